@@ -1,0 +1,84 @@
+#pragma once
+
+// The local game site: our stand-in for the game's web server, served on loopback.
+// Tests start one on a free port, drive it through the program's browser views and read
+// back what reached it from the request log.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gamesim {
+
+// One request as it reached the site.
+struct LoggedRequest {
+    std::string method;                           // "GET" or "POST"
+    std::string target;                           // path with query, as sent
+    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too)
+    std::string account;                          // the logged-in account, empty when logged out
+    std::chrono::system_clock::time_point time;
+};
+
+// A fault that a test switches on for one path (the path without its query).
+struct Fault {
+    enum class Kind {
+        Delay,          // answer normally after delayMs
+        NeverAnswer,    // hold the connection open until the fault is cleared or the site stops
+        Http500,        // answer "500 Internal Server Error" with a small error page
+        ConnectionReset,// close the connection without an answer
+        Frames,         // answer a frameset page whose frames load the normal page
+        LoggedOut,      // answer the not-logged-in notice whatever the session
+    };
+    Kind kind = Kind::Delay;
+    int delayMs = 0;
+};
+
+class GameSite {
+public:
+    GameSite();
+    ~GameSite();
+    GameSite(const GameSite&) = delete;
+    GameSite& operator=(const GameSite&) = delete;
+
+    // Starts serving on 127.0.0.1; port 0 picks a free port. Returns false when it cannot bind.
+    bool start(int port = 0);
+    void stop();
+    int port() const;
+    std::string baseUrl() const; // "http://127.0.0.1:<port>", no trailing slash
+
+    // Accounts. "demo"/"demo" is always there.
+    void addAccount(const std::string& user, const std::string& password);
+    // Loads "user password" lines (blank lines and lines starting with '#' are skipped).
+    bool loadAccounts(const std::string& path);
+
+    // Starts a new game day: every once-a-day chore can be done again.
+    void advanceDay();
+    // Per-account state that tests set up.
+    void setBankBalance(const std::string& user, std::int64_t neopoints);
+    void setTill(const std::string& user, std::int64_t neopoints);
+    // Items on the donation tree (shared by all accounts).
+    void setDonationItems(const std::vector<std::string>& items);
+    std::size_t donationItemCount() const;
+    // How many wizard searches for an item come back without a shop at or under the price
+    // before one does (listings come and go).
+    void setWizardMissesBeforeOffer(int misses);
+    // Ends every session of the account, as a time-out on the real site would.
+    void expireSessions(const std::string& user);
+
+    void setFault(const std::string& path, Fault fault);
+    void clearFault(const std::string& path);
+    void clearFaults();
+
+    std::vector<LoggedRequest> requestLog() const;
+    void clearRequestLog();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace gamesim

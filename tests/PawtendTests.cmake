@@ -1,0 +1,23 @@
+# pawtend_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+#
+# Unit tests carry the label "unit" and run offscreen; tests that need real browser views
+# carry "view" (they run under the X server that scripts/test provides).
+function(pawtend_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set(env "")
+    if("unit" IN_LIST T_LABELS)
+        set(env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    # The program looks for ".\\resources\\..." in the working directory first, as players run it.
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env}" WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+endfunction()
