@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace platform {
+
+// What the automation needs to know of one element of the loaded page.
+struct DomElement {
+    QString tagName; // upper case for HTML elements ("INPUT", "A")
+    QString type;    // the type attribute as written
+    QString name;    // the name attribute as written
+    QString value;   // the current value
+    QString href;    // the link address, absolute
+};
+
+// Outcome of an action on the page; code 0 means it worked.
+struct ViewStatus {
+    int code = 0;
+    QString description;
+    bool ok() const { return code == 0; }
+};
+
+// An embedded browser view as the automation windows use it: one page at a time, a page-load
+// event for every finished load, and the loaded document read as markup and as its list of
+// elements. Element indexes count from 0 in document order (0 is the root element) and refer to
+// the page as it was when its load finished.
+class BrowserView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Starts loading the address and returns at once; DocumentComplete reports the end.
+    virtual void Navigate(const QString& address) = 0;
+    // Stops the load in progress.
+    virtual void Stop() = 0;
+    // Full address of the top-level document now shown.
+    virtual QString LocationURL() const = 0;
+
+    // The markup inside the document's root element; empty when no HTML document is loaded.
+    virtual QString documentMarkup() const = 0;
+    // Number of elements of the document, root element included.
+    virtual ViewStatus elementCount(int* count) const = 0;
+    // The element at index; none outside 0..count-1.
+    virtual std::optional<DomElement> Item(int index) const = 0;
+    // Writes an element's value (as a user typing it would, without events).
+    virtual ViewStatus setValue(int index, const QString& value) = 0;
+    // Acts as a user's click: a submit button submits its form, a link is followed.
+    virtual ViewStatus Click(int index) = 0;
+
+signals:
+    // A document finished loading, successfully or not. topLevel is false for a frame's own
+    // document; address is that of the document that finished.
+    void DocumentComplete(bool topLevel, const QString& address);
+};
+
+} // namespace platform
