@@ -1,0 +1,75 @@
+#pragma once
+
+#include "BrowserView.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+// A browser view for unit tests: pages are markup the test hands in, loads finish through the
+// event loop as real ones do, and every click and value written is recorded.
+class ScriptedBrowserView : public BrowserView {
+    Q_OBJECT
+public:
+    explicit ScriptedBrowserView(QWidget* parent = nullptr);
+
+    // --- the test's side ---------------------------------------------------------------
+    // The page served for address. Frames raise their own page-load events before the page's.
+    void setPage(const QString& address, const QString& markup, const QStringList& frames = {});
+    // Serves pages for addresses that setPage does not know; return a null string for "no
+    // such page" (the load then ends on an empty document).
+    void setPageSource(std::function<QString(const QString& address)> source);
+    // Called for every click on an element that is not a link (a submit button, say); it may
+    // Navigate to the page the click would load.
+    void setClickHandler(std::function<void(const DomElement&)> handler);
+    // Makes the next actions fail as a page might, one status per action, in order.
+    void failNextActions(const QList<ViewStatus>& failures);
+    // Makes counting the elements fail.
+    void failElementCount(const ViewStatus& failure) { countFailure_ = failure; }
+
+    QStringList navigations() const { return navigations_; }
+    QList<DomElement> clickedElements() const { return clicked_; }
+    int stopCount() const { return stops_; }
+    // Loads started and not finished yet.
+    int pendingLoads() const { return pending_.size(); }
+
+    // --- BrowserView ---------------------------------------------------------------------
+    void Navigate(const QString& address) override;
+    void Stop() override;
+    QString LocationURL() const override { return location_; }
+    QString documentMarkup() const override { return markup_; }
+    ViewStatus elementCount(int* count) const override;
+    std::optional<DomElement> Item(int index) const override;
+    ViewStatus setValue(int index, const QString& value) override;
+    ViewStatus Click(int index) override;
+
+private:
+    struct Page {
+        QString markup;
+        QStringList frames;
+    };
+    void finishLoad(quint64 serial, const QString& address);
+    Page pageFor(const QString& address) const;
+    std::optional<ViewStatus> takeFailure();
+
+    QHash<QString, Page> pages_;
+    std::function<QString(const QString&)> source_;
+    std::function<void(const DomElement&)> clickHandler_;
+    QList<ViewStatus> failures_;
+    ViewStatus countFailure_;
+
+    QString location_;
+    QString markup_;
+    QList<DomElement> elements_;
+
+    QStringList navigations_;
+    QList<DomElement> clicked_;
+    int stops_ = 0;
+    QList<quint64> pending_;
+    quint64 nextSerial_ = 0;
+};
+
+} // namespace platform

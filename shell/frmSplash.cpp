@@ -1,0 +1,10 @@
+#include "shell/frmSplash.h"
+
+namespace shell {
+
+frmSplash::frmSplash(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+} // namespace shell
