@@ -6,10 +6,13 @@
 
 #include "platform/BrowserView.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QObject>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QString>
+#include <functional>
 
 namespace viewtest {
 
@@ -23,6 +26,13 @@ inline void useFreshBrowserData()
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 }
+
+// Base of the test classes that create views. QTEST_MAIN calls initMain before it creates the
+// application: the engine wants to share its graphics context with the application's.
+class ViewTestCase : public QObject {
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+};
 
 // Records the page-load events of a view from its construction on.
 class PageLoadWatch {
@@ -54,19 +64,34 @@ inline bool navigateAndWait(platform::BrowserView& view, const QString& address,
     return watch.wait(timeoutMs);
 }
 
-// The index of the first element with the given tag name and name attribute, or -1.
-inline int findElement(const platform::BrowserView& view, const QString& tagName,
-                       const QString& name)
+// The index of the first element of the view's page that matches, or -1.
+inline int findElement(const platform::BrowserView& view,
+                       const std::function<bool(const platform::DomElement&)>& matches)
 {
     int count = 0;
     if (!view.elementCount(&count).ok())
         return -1;
     for (int i = 0; i < count; ++i) {
-        const auto element = view.Item(i);
-        if (element && element->tagName == tagName && element->name == name)
+        if (const auto element = view.Item(i); element && matches(*element))
             return i;
     }
     return -1;
+}
+
+// The index of the first input element named name, or -1.
+inline int findInput(const platform::BrowserView& view, const QString& name)
+{
+    return findElement(view, [&](const platform::DomElement& element) {
+        return element.tagName == QLatin1String("INPUT") && element.name == name;
+    });
+}
+
+// The index of the first submit button, or -1.
+inline int findSubmitButton(const platform::BrowserView& view)
+{
+    return findElement(view, [](const platform::DomElement& element) {
+        return element.tagName == QLatin1String("INPUT") && element.type == QLatin1String("submit");
+    });
 }
 
 } // namespace viewtest

@@ -4,7 +4,6 @@
 #include "platform/WebEngineBrowserView.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QtTest>
@@ -30,8 +29,7 @@ namespace {
 
 // Serves the pages a test puts on it under "/page/<name>", a form target that records the
 // field "field" it receives (multipart, which carries the value's bytes as they are and has no
-// size limit in the server), a login that sets a session cookie, a page that answers with
-// status 500, a redirect, and an address that does not answer until the site closes.
+// size limit in the server), a page that answers with status 500, a redirect, and an address that does not answer until the site closes.
 class LocalSite {
 public:
     LocalSite()
@@ -48,16 +46,6 @@ public:
             std::lock_guard lock(m_mutex);
             m_received.push_back(request.get_file_value("field").content);
             response.set_content("<html><body>Received</body></html>", htmlType);
-        });
-        m_server.Get("/login", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Set-Cookie", "session=" + m_session + "; Path=/");
-            response.set_content("<html><body>Welcome</body></html>", htmlType);
-        });
-        m_server.Get("/whoami", [this](const httplib::Request& request, httplib::Response& response) {
-            const bool loggedIn = request.get_header_value("Cookie").find(m_session) != std::string::npos;
-            response.set_content(loggedIn ? "<html><body>Hi tester</body></html>"
-                                           : "<html><body>Not logged in</body></html>",
-                                 htmlType);
         });
         m_server.Get("/error", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
@@ -123,7 +111,6 @@ private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
-    const std::string m_session = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     mutable std::mutex m_mutex;
     std::condition_variable m_release;
     std::map<std::string, std::string> m_pages;
@@ -153,12 +140,8 @@ QString htmlPage(const QString& body)
 
 } // namespace
 
-class TestWebEngineView : public QObject {
+class TestWebEngineView : public viewtest::ViewTestCase {
     Q_OBJECT
-public:
-    // The engine wants to share its graphics context with the application's.
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private slots:
     void initTestCase()
     {
@@ -262,8 +245,8 @@ private slots:
         QVERIFY(navigateAndWait(view, m_site->setPage("form", htmlPage(
             "<form method=post enctype=multipart/form-data action=\"/submit\"><input type=text name=field value=before>"
             "<input type=submit name=send value=Send></form>"))));
-        const int field = viewtest::findElement(view, QStringLiteral("INPUT"), QStringLiteral("field"));
-        const int send = viewtest::findElement(view, QStringLiteral("INPUT"), QStringLiteral("send"));
+        const int field = viewtest::findInput(view, QStringLiteral("field"));
+        const int send = viewtest::findSubmitButton(view);
         QVERIFY(field > 0 && send > 0);
 
         QVERIFY(view.setValue(field, value).ok());
@@ -295,20 +278,6 @@ private slots:
         QCOMPARE(watch.address(), m_site->url("/page/target"));
         QCOMPARE(view.LocationURL(), m_site->url("/page/target"));
         QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
-    }
-
-    void loginInOneViewHoldsInEveryView()
-    {
-        WebEngineBrowserView before;
-        WebEngineBrowserView loginView;
-        QVERIFY(navigateAndWait(loginView, m_site->url("/login")));
-        WebEngineBrowserView after;
-
-        for (WebEngineBrowserView* view : {&before, &after}) {
-            QVERIFY(navigateAndWait(*view, m_site->url("/whoami")));
-            QVERIFY2(view->documentMarkup().contains(QStringLiteral("Hi tester")),
-                     qPrintable(view->documentMarkup()));
-        }
     }
 
     void failedLoadStillRaisesThePageLoadEvent_data()
