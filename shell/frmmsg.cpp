@@ -68,6 +68,7 @@ void AutoSizeLabel::setText(const QString& text)
 {
     QLabel::setText(text);
     adjustSize();
+    emit textChanged(text);
 }
 
 frmmsg::frmmsg(QWidget* parent)

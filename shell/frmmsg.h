@@ -15,6 +15,10 @@ public:
     // Replaces the text and fits the label to it (hides QLabel::setText on purpose: every
     // write, the callers' direct ones included, must keep the label fitted).
     void setText(const QString& text);
+
+signals:
+    // Every write, also of the same text again.
+    void textChanged(const QString& text);
 };
 
 // The notification popup: the one place where the program tells the player what it is doing.

@@ -113,7 +113,7 @@ private:
     TestSettings settings_{Base};
     std::unique_ptr<platform::ManualClock> clock_;
     QPointer<LoginSiteView> site_;
-    // The popup's one-line text after each page-load event had been handled.
+    // Every message the popup's one-line text has shown, in order.
     QStringList trace_;
 };
 
@@ -141,11 +141,12 @@ void tst_frmlog2::cleanup()
 
 void tst_frmlog2::startLogin()
 {
+    connect(popup().Label4, &shell::AutoSizeLabel::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) // the popup clears both lines before each message
+            trace_.append(text);
+    });
     account::frmlog2& window = program().frmlog2();
     QVERIFY(site_);
-    // Connected after the window's own handler, so it sees each event's outcome.
-    connect(site_, &platform::BrowserView::DocumentComplete, this,
-            [this] { trace_.append(popup().isVisible() ? popup().Label4->text() : "(hidden)"); });
     window.login();
     QVERIFY(!window.isVisible());
     QVERIFY(popup().isVisible());
@@ -164,7 +165,9 @@ void tst_frmlog2::goodLogin()
     settle();
 
     QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
-    QCOMPARE(trace_, (QStringList{"Entering username...", "Entering password...", "(hidden)"}));
+    QCOMPARE(trace_, (QStringList{"Logging in...", "Logging in...", "Entering username...",
+                                  "Entering password...", "Login completed."}));
+    QVERIFY(!popup().isVisible());
     QCOMPARE(site_->navigations().last(), Base + "/petcentral.phtml");
     QVERIFY(program().hasForm1()); // told the main window
     QVERIFY(!program().frmlogin().isVisible());
@@ -233,7 +236,8 @@ void tst_frmlog2::secondLoginStartsOver()
 
     // The password page of the first login was never reached; the second ran to its end.
     QCOMPARE(site_->posts, (QStringList{"username demo", "username demo", "password right"}));
-    QCOMPARE(trace_.last(), QStringLiteral("(hidden)"));
+    QCOMPARE(trace_.last(), QStringLiteral("Login completed."));
+    QVERIFY(!popup().isVisible());
     QVERIFY(program().hasForm1());
 }
 
