@@ -317,6 +317,7 @@ bool GameSite::start(int port)
     const int bound = port == 0 ? server->bind_to_any_port(kHost) : (server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0)
         return false;
+    server->widenBacklog();
     {
         std::lock_guard lock(d->mutex);
         d->stopping = false;

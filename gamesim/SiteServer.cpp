@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -104,12 +105,23 @@ thread_local Connection* t_current = nullptr;
 SiteServer::SiteServer()
 {
     new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // httplib would also set SO_REUSEPORT, letting a second site share the port unnoticed.
+    set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 void SiteServer::dropCurrentConnection()
 {
     if (t_current)
         t_current->drop();
+}
+
+void SiteServer::widenBacklog()
+{
+    // httplib listens with a backlog of five; on Linux listening again just resizes the queue.
+    ::listen(svr_sock_, SOMAXCONN);
 }
 
 void SiteServer::shutDown()
@@ -144,6 +156,10 @@ void SiteServer::untrack(socket_t sock)
 
 bool SiteServer::process_and_close_socket(socket_t sock)
 {
+    // httplib writes the head and the body of an answer separately; without this the body
+    // would wait for the client's delayed acknowledgement of the head.
+    const int yes = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     bool answered = false;
     Connection connection(sock);
     if (track(sock)) {
