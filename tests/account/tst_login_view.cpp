@@ -1,5 +1,6 @@
 // The login on the real browser engine against the local game site.
 
+#include "LoginTestSupport.h"
 #include "TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
-const QString Refusals[] = {QStringLiteral("Invalid Username!"), QStringLiteral("Invalid Password!")};
 } // namespace
 
 class tst_login_view : public viewtest::ViewTestCase {
@@ -41,7 +41,7 @@ private:
     TestSettings settings_;
     gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
-    QStringList trace_; // every message of the popup's one-line text
+    std::unique_ptr<logintest::PopupTrace> trace_;
 };
 
 void tst_login_view::initTestCase()
@@ -56,16 +56,13 @@ void tst_login_view::initTestCase()
 void tst_login_view::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_.clear();
-    connect(popup().Label4, &shell::AutoSizeLabel::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty())
-            trace_.append(text);
-    });
+    trace_ = std::make_unique<logintest::PopupTrace>();
     site_.clearRequestLog();
 }
 
 void tst_login_view::cleanup()
 {
+    trace_.reset();
     program().reset();
     clock_.reset();
     site_.expireSessions("demo");
@@ -83,7 +80,8 @@ void tst_login_view::startLogin(const QString& user, const QString& password)
 
 bool tst_login_view::loggedIn() const
 {
-    return !trace_.isEmpty() && trace_.last() == QStringLiteral("Login completed.")
+    return !trace_->messages.isEmpty()
+           && trace_->messages.last() == QStringLiteral("Login completed.")
            && !program().frmmsg().isVisible();
 }
 
@@ -91,7 +89,7 @@ void tst_login_view::goodLogin()
 {
     startLogin(QStringLiteral("demo"), QStringLiteral("demo"));
     QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), PageTimeoutMs);
-    QCOMPARE(trace_.mid(trace_.lastIndexOf("Logging in...")),
+    QCOMPARE(trace_->messages.mid(trace_->messages.lastIndexOf("Logging in...")),
              (QStringList{"Logging in...", "Entering username...", "Entering password...",
                           "Login completed."}));
     QVERIFY(program().hasForm1());
@@ -135,16 +133,10 @@ void tst_login_view::refusedAccount()
     QFETCH(QString, password);
     QFETCH(QString, message);
     startLogin(user, password);
-    QTRY_VERIFY_WITH_TIMEOUT(trace_.contains(message), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(trace_->messages.contains(message), PageTimeoutMs);
 
-    QVERIFY(popup().isVisible());
-    QVERIFY(program().frmlogin().isVisible());
-    QVERIFY(!program().hasForm1());
     QVERIFY(!site_.isLoggedIn(user.toStdString()));
-    clock_->advance(1999);
-    QVERIFY(popup().isVisible());
-    clock_->advance(1);
-    QVERIFY(!popup().isVisible());
+    logintest::verifyRefusal(*clock_, message);
 }
 
 void tst_login_view::passwordWithMarkupAndNonAsciiLetters()
@@ -159,16 +151,16 @@ void tst_login_view::passwordWithMarkupAndNonAsciiLetters()
 void tst_login_view::secondLoginStartsOver()
 {
     startLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-    QTRY_VERIFY_WITH_TIMEOUT(trace_.contains("Entering username..."), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(trace_->messages.contains("Entering username..."), PageTimeoutMs);
     program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), PageTimeoutMs);
 
-    QCOMPARE(trace_.mid(trace_.lastIndexOf("Logging in...")),
+    QCOMPARE(trace_->messages.mid(trace_->messages.lastIndexOf("Logging in...")),
              (QStringList{"Logging in...", "Entering username...", "Entering password...",
                           "Login completed."}));
     // Nothing of either login comes after the end.
     QTest::qWait(500);
-    QCOMPARE(trace_.last(), QStringLiteral("Login completed."));
+    QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
 }
 
