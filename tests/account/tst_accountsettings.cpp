@@ -1,8 +1,9 @@
+#include "SessionGuard.h"
+
 #include "account/AccountSettings.h"
 
 #include <QDirIterator>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace account;
@@ -35,6 +36,7 @@ void clearSettings()
 class TestAccountSettings : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void rememberKeepsPasswordOutOfSettingsFile();
     void forgetKeepsRememberAndTakesNothingElse();
@@ -42,7 +44,15 @@ private slots:
     void rememberReadAsWholeNumber_data();
     void rememberReadAsWholeNumber();
     void passwordFoundInNoFileInClear();
+
+private:
+    OwnSettingsFolder settingsFolder_;
 };
+
+void TestAccountSettings::initTestCase()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+}
 
 void TestAccountSettings::init()
 {
@@ -115,31 +125,29 @@ void TestAccountSettings::rememberReadAsWholeNumber()
 
 void TestAccountSettings::passwordFoundInNoFileInClear()
 {
-    // Every file of the throw-away home that the test session provides; the user's own home
-    // is not searched.
-    const QString home = QDir::homePath();
-    if (!home.startsWith(QDir::tempPath()))
-        QSKIP("needs the throw-away home of scripts/test-session");
-
     AccountSettings().remember(QStringLiteral("demo"), Password);
     QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).sync();
 
     const QList<QByteArray> forms = {
         Password.toUtf8(), Password.toLatin1(),
         QByteArray(reinterpret_cast<const char*>(Password.utf16()), Password.size() * 2)};
+    // Every file of the session's home (where the secret store keeps its files) and of the
+    // settings folder.
     int searched = 0;
-    QDirIterator files(home, QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = file.readAll();
-        ++searched;
-        for (const QByteArray& form : forms)
-            QVERIFY2(!content.contains(form), qPrintable(file.fileName()));
+    for (const QString& folder : {QDir::homePath(), settingsFolder_.path()}) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            ++searched;
+            for (const QByteArray& form : forms)
+                QVERIFY2(!content.contains(form), qPrintable(file.fileName()));
+        }
     }
-    QVERIFY(searched > 0); // the settings file at least
+    QVERIFY(searched >= 2); // the settings file and the keyring at least
 }
 
 QTEST_GUILESS_MAIN(TestAccountSettings)

@@ -1,3 +1,5 @@
+#include "SessionGuard.h"
+
 #include "account/AccountSettings.h"
 
 #include <QSettings>
@@ -11,6 +13,9 @@ class TestNoSecretStore : public QObject {
     Q_OBJECT
 private slots:
     void rememberWithoutPassword();
+
+private:
+    OwnSettingsFolder settingsFolder_;
 };
 
 void TestNoSecretStore::rememberWithoutPassword()
