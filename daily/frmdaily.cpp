@@ -47,10 +47,30 @@ QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width
 
 } // namespace
 
+class frmdaily::HandlerScope {
+public:
+    explicit HandlerScope(frmdaily& window)
+        : window_(window)
+    {
+        ++window_.runningHandlers_;
+    }
+    ~HandlerScope()
+    {
+        if (--window_.runningHandlers_ == 0 && window_.closed_)
+            window_.deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    frmdaily& window_;
+};
+
 frmdaily::frmdaily(QWidget* parent)
     : QWidget(parent)
     , WebBrowser1(platform::createBrowserView(this))
-    , driver_(*WebBrowser1, this, account::ClickFailures::Reported)
+    , waitGuard_(std::make_unique<QObject>())
+    , driver_(*WebBrowser1, waitGuard_.get(), account::ClickFailures::Reported)
 {
     setWindowTitle(QStringLiteral("Vantry's Pawtend Daily To Dos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -103,14 +123,20 @@ void frmdaily::setVisible(bool visible)
 
 void frmdaily::closeEvent(QCloseEvent* event)
 {
-    // A run in progress stops here: its waits end once the window is gone.
+    // A run in progress stops here: its waits end at once and its handlers unwind.
+    closed_ = true;
+    waitGuard_.reset();
     program().release(this);
-    deleteLater();
+    if (runningHandlers_ == 0)
+        deleteLater();
     event->accept();
 }
 
 void frmdaily::XpBs1_Click()
 {
+    if (closed_)
+        return;
+    const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
     move(platform::twipsToPixels(FarAwayLeft), y());
     CollectInterest(*this);
@@ -124,6 +150,9 @@ void frmdaily::EndRun()
 
 void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)
 {
+    if (closed_)
+        return;
+    const HandlerScope scope(*this);
     driver_.recordLoad(address);
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
     // notice is looked for on it.
@@ -145,7 +174,8 @@ QString frmdaily::capturePage()
 
 bool frmdaily::waitForPageLoad()
 {
-    return platform::waitUntil(this, [this] { return !driver_.LoadedUrl.isEmpty(); });
+    return platform::waitUntil(waitGuard_.get(),
+                               [this] { return !driver_.LoadedUrl.isEmpty(); });
 }
 
 bool frmdaily::isTicked(Chore chore) const

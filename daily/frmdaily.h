@@ -4,6 +4,7 @@
 #include "daily/DailyChores.h"
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -60,6 +61,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class HandlerScope;
     void buildControls();
 
     // ChoreRun
@@ -71,9 +73,16 @@ private:
     QString tillAmountText() const override;
     void setTillAmountText(const QString& text) override;
 
+    // The run's waits end as soon as this goes, which closing the window makes it do at once.
+    std::unique_ptr<QObject> waitGuard_;
     account::PageDriver driver_;
     int SavedLeft = 0;
     bool placed_ = false;
+    // Set when the player closes the window: from then on it acts on no page.
+    bool closed_ = false;
+    // How many of the window's handlers are running (nested in one another's waits). A closed
+    // window is deleted only once none is, so that no handler returns into a deleted window.
+    int runningHandlers_ = 0;
 };
 
 } // namespace daily
