@@ -6,6 +6,14 @@ namespace platform { class BrowserView; }
 
 namespace tools {
 
+// A control with its name, so that the window's controls can be found by the names it gives
+// them (findChild) and told apart in accessibility tools.
+template <class Control> Control* named(const char* name, Control* control)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
 // A window whose work on the game's pages ends the moment the player closes it.
 //
 // Closing marks the window closed, so that every page-load event still under way finds it

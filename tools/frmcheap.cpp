@@ -33,20 +33,21 @@ QRect twipsRect(double left, double top, double width, double height)
 
 frmcheap::frmcheap(QWidget* parent)
     : ToolWindow(AfterClose::Discard, parent)
-    , Frame1(new QGroupBox(QStringLiteral("Tools"), this))
-    , Label1(new QLabel(QStringLiteral("Item:"), Frame1))
-    , Text1(new QLineEdit(Frame1))
-    , Label2(new QLabel(QStringLiteral("Max Price:"), Frame1))
-    , Text2(new QLineEdit(Frame1))
-    , command1(new QPushButton(QStringLiteral("Start"), Frame1))
-    , Label3(new QLabel(
-          QStringLiteral("Search will carry on until items fulfilling your expectation is found."),
-          Frame1))
-    , web(platform::createBrowserView(this))
-    , tb(new QPlainTextEdit(this))
-    , tb2(new QPlainTextEdit(this))
+    , Frame1(named("Frame1", new QGroupBox(QStringLiteral("Tools"), this)))
+    , Label1(named("Label1", new QLabel(QStringLiteral("Item:"), Frame1)))
+    , Text1(named("Text1", new QLineEdit(Frame1)))
+    , Label2(named("Label2", new QLabel(QStringLiteral("Max Price:"), Frame1)))
+    , Text2(named("Text2", new QLineEdit(Frame1)))
+    , command1(named("command1", new QPushButton(QStringLiteral("Start"), Frame1)))
+    , Label3(named("Label3", new QLabel(QStringLiteral("Search will carry on until items "
+                                                       "fulfilling your expectation is found."),
+                                        Frame1)))
+    , web(named("web", platform::createBrowserView(this)))
+    , tb(named("tb", new QPlainTextEdit(this)))
+    , tb2(named("tb2", new QPlainTextEdit(this)))
     , page_(*web, this)
 {
+    setObjectName(QStringLiteral("frmcheap"));
     setWindowTitle(QStringLiteral("Cheap Item Search"));
     setWindowState(Qt::WindowMaximized);
     QPalette white = palette();

@@ -39,11 +39,12 @@ void restartAfterLogin()
 
 frmmoney2::frmmoney2(QWidget* parent)
     : ToolWindow(AfterClose::Discard, parent)
-    , WebBrowser1(platform::createBrowserView(this))
-    , Label1(new QLabel(this))
-    , tb(new QPlainTextEdit(this))
+    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
+    , Label1(named("Label1", new QLabel(this)))
+    , tb(named("tb", new QPlainTextEdit(this)))
     , page_(*WebBrowser1, this)
 {
+    setObjectName(QStringLiteral("frmmoney2"));
     setWindowTitle(QStringLiteral("Donation Tree Grabber"));
     setWindowState(Qt::WindowMaximized);
     tb->hide();

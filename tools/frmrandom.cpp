@@ -8,8 +8,9 @@ namespace tools {
 
 frmrandom::frmrandom(QWidget* parent)
     : ToolWindow(AfterClose::Keep, parent)
-    , WebBrowser1(platform::createBrowserView(this))
+    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
 {
+    setObjectName(QStringLiteral("frmrandom"));
     setWindowTitle(QStringLiteral("Random Event Seeker"));
     setStoppedOnClose(WebBrowser1);
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
