@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace account {
+
+// Scheme and host of the game's web server, without a trailing slash, as the per-user settings
+// store holds it (organization and application "Pawtend", section "Settings", key
+// "GameServerBase"); the real game's address when the setting is absent or empty. Read afresh
+// on every call, so that a changed setting holds from the next page on.
+QString GameServerBase();
+
+// The full address of a game page: GameServerBase followed by path ("/bank.phtml") exactly as
+// written.
+QString gamePageAddress(const QString& path);
+
+} // namespace account
