@@ -9,11 +9,25 @@
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
+#include "xpbutton/XpBs.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
+
+// A scripted view that, like the real engine, runs one navigation at a time: starting one
+// cancels the one still on its way.
+class OneLoadAtATimeView : public platform::ScriptedBrowserView {
+public:
+    using ScriptedBrowserView::ScriptedBrowserView;
+    void Navigate(const QString& address) override
+    {
+        Stop();
+        ScriptedBrowserView::Navigate(address);
+    }
+};
 
 // The game's site as the Daily To Dos window's scripted view plays it: a page for each path,
 // and for each button the page its press loads. It installs itself as the source of every
@@ -34,7 +48,7 @@ public:
         : settings_(QString::fromLatin1(Base))
     {
         platform::setBrowserViewFactory([this](QWidget* parent) {
-            auto* view = new platform::ScriptedBrowserView(parent);
+            auto* view = new OneLoadAtATimeView(parent);
             view->setPageSource([this](const QString& address) { return serve(address); });
             view->setClickHandler(
                 [this, view](const platform::DomElement& button) { press(*view, button); });
@@ -68,11 +82,11 @@ public:
         return static_cast<platform::ScriptedBrowserView&>(*window().WebBrowser1);
     }
 
-    // Shows the window, presses Start and returns once the run has no page on its way.
+    // Shows the window, clicks "Start Now!" and returns once the run has no page on its way.
     void run()
     {
         window().show();
-        window().XpBs1_Click();
+        QTest::mouseClick(window().XpBs1, Qt::LeftButton);
         settle();
     }
 

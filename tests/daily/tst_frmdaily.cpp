@@ -1,5 +1,7 @@
 #include "ScriptedGame.h"
 
+#include "platform/MarkupElements.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -89,21 +91,24 @@ void tickOnly(frmdaily& window, const QList<int>& chores)
         boxes[chore - 1]->setChecked(chores.contains(chore));
 }
 
-// Presses OK on the next message box and hands back its text.
-QString closeNextMessageBox()
-{
-    QString text;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    poll.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 5000);
-    return text;
-}
+// Presses OK on each message box that comes up, keeping its text.
+class MessageBoxCloser : public QObject {
+public:
+    MessageBoxCloser()
+    {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace
 
@@ -158,6 +163,8 @@ void tst_frmdaily::layout()
         QCOMPARE(boxes[i]->parentWidget(), window.Frame1);
         QCOMPARE(boxes[i]->y(), 24 + 24 * i); // 360 twips apart, in chore order
     }
+    QCOMPARE(window.XpBs1->Caption(), QStringLiteral("Start Now!"));
+    QCOMPARE(window.XpBs1->geometry(), QRect(8, 232, 249, 25));
     QCOMPARE(window.tb->toPlainText(), QStringLiteral("Text1"));
     QVERIFY(window.tb2->toPlainText().isEmpty());
     QCOMPARE(window.List1->parentWidget(), window.Frame2);
@@ -173,8 +180,8 @@ void tst_frmdaily::layout()
 
     window.show();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
 }
 
 void tst_frmdaily::showingAnOpenWindowLeavesItAsItIs()
@@ -643,12 +650,10 @@ void tst_frmdaily::failedPressIsReported()
     game.window().show();
     game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
 
-    QString report;
-    QTimer::singleShot(0, [&] { report = closeNextMessageBox(); });
+    MessageBoxCloser boxes;
     game.run();
-    QTRY_VERIFY(!report.isEmpty());
 
-    QCOMPARE(report, QStringLiteral("70 - Permission denied"));
+    QCOMPARE(boxes.texts, QStringList{"70 - Permission denied"});
     QCOMPARE(game.trace(), QStringList{"load " + Bank});
 }
 
