@@ -54,7 +54,13 @@ public:
                 [this, view](const platform::DomElement& button) { press(*view, button); });
             return view;
         });
-        program().frmmsg().installEventFilter(this);
+        for (shell::AutoSizeLabel* line : {program().frmmsg().Label1, program().frmmsg().Label4}) {
+            QObject::connect(line, &shell::AutoSizeLabel::textChanged, this,
+                             [this](const QString& text) {
+                                 if (!text.isEmpty())
+                                     messages_.append(text);
+                             });
+        }
     }
 
     ~ScriptedGame()
@@ -125,8 +131,8 @@ public:
         return QStringLiteral("<no such event>");
     }
     void clearTrace() { events_.clear(); }
-    // Each text the popup came up with from hidden, in order.
-    QStringList shownMessages() const { return shown_; }
+    // Every message the popup was given, in order.
+    QStringList messages() const { return messages_; }
 
     QStringList log()
     {
@@ -154,14 +160,6 @@ public:
 
     // The clock of the popup's countdown: tests move it on by hand.
     platform::ManualClock clock;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            shown_.append(popupMessage());
-        return false;
-    }
 
 private:
     QString serve(const QString& address)
@@ -202,5 +200,5 @@ private:
     QHash<QString, std::function<void()>> onServe_;
     QPointer<daily::frmdaily> window_;
     QList<Event> events_;
-    QStringList shown_;
+    QStringList messages_;
 };

@@ -251,21 +251,20 @@ void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
         "load /market.phtml?type=till&done",
     }));
 
-    // What the popup showed as the run went (each chore's outcome is still up when the next
-    // chore's page arrives).
-    QCOMPARE(game.popupAt("load /bank.phtml"), QStringLiteral("Visiting bank..."));
-    QCOMPARE(game.popupAt("press Collect 37 NP of Interest!"), QStringLiteral("Collecting 37 NP"));
+    QCOMPARE(game.messages(), QStringList({
+        "Visiting bank...",
+        "Collecting 37 NP",
+        "Spinning Wheel of Mediocrity",
+        "You grabbed one omelette!",
+        "Spinning Wheel of Excitement",
+        "Visiting Healing Spring",
+        "Visiting Coltzan's Shrine",
+        "Spinning Fruit Machine",
+        "Withdrawing 1234NP from shop till...",
+    }));
+    // The prize is collected before the next chore starts; the withdrawal message is timed.
     QCOMPARE(game.popupAt("load /prehistoric/mediocrity.phtml?prize"),
              QStringLiteral("Spinning Wheel of Mediocrity"));
-    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml"),
-             QStringLiteral("You grabbed one omelette!"));
-    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml?prize"),
-             QStringLiteral("Spinning Wheel of Excitement"));
-    QCOMPARE(game.popupAt("load /desert/shrine.phtml"), QStringLiteral("Visiting Healing Spring"));
-    QCOMPARE(game.popupAt("load /desert/fruitmachine.phtml"),
-             QStringLiteral("Visiting Coltzan's Shrine"));
-    QCOMPARE(game.popupAt("load /market.phtml?type=till"),
-             QStringLiteral("Spinning Fruit Machine"));
     QCOMPARE(game.popupAt("press Withdraw [amount=1234]"),
              QStringLiteral("Withdrawing 1234NP from shop till... (for 3000 ms)"));
 
@@ -329,7 +328,7 @@ void tst_frmdaily::till_data()
 {
     QTest::addColumn<QString>("tillPage");
     QTest::addColumn<QStringList>("trace");
-    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("tb2");
     QTest::addColumn<QStringList>("log");
 
@@ -358,7 +357,7 @@ void tst_frmdaily::till()
 {
     QFETCH(QString, tillPage);
     QFETCH(QStringList, trace);
-    QFETCH(QStringList, shown);
+    QFETCH(QStringList, messages);
     QFETCH(QString, tb2);
     QFETCH(QStringList, log);
 
@@ -371,7 +370,7 @@ void tst_frmdaily::till()
     game.run();
 
     QCOMPARE(game.trace(), trace);
-    QCOMPARE(game.shownMessages(), shown);
+    QCOMPARE(game.messages(), messages);
     QCOMPARE(game.window().tb2->toPlainText(), tb2);
     QCOMPARE(game.log(), log);
     // Every outcome ends the run: the popup is hidden and the window is back.
@@ -392,7 +391,7 @@ void tst_frmdaily::tillWithoutAmountDoesNotWithdrawAnEarlierOne()
     game.run();
     QCOMPARE(game.trace(), QStringList{"load " + Till});
     QVERIFY(game.window().tb2->toPlainText().isEmpty());
-    QCOMPARE(game.shownMessages().last(), QStringLiteral("No shop till"));
+    QCOMPARE(game.messages().last(), QStringLiteral("No shop till"));
     QCOMPARE(game.log(), QStringList{"Collected shop till"}); // the first run's only
 }
 
@@ -519,7 +518,7 @@ void tst_frmdaily::wheelOwnPagesAreOnlyRecorded()
     // neither captured nor checked for the logged-out notice.
     QCOMPARE(game.trace(), QStringList{"load " + path});
     QCOMPARE(game.window().tb->toPlainText() == QStringLiteral("Text1"), !read);
-    QCOMPARE(game.shownMessages().contains(LoggedOutMessage), read);
+    QCOMPARE(game.messages().contains(LoggedOutMessage), read);
 }
 
 void tst_frmdaily::eventBeforeFirstRun_data()
