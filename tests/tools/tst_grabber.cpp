@@ -5,6 +5,7 @@
 #include "tools/TakeLinks.h"
 #include "tools/frmmoney2.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -215,15 +216,23 @@ void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
     grabber->start();
     QTRY_VERIFY(!view->clickedElements().isEmpty());
 
-    // Closed by code that then waits itself, as a window's own handler may: the window must be
-    // freed during that wait, not once control gets back to the level that closed it.
-    grabber->close();
-    QObject closer;
-    bool gaveUp = false;
-    QTimer::singleShot(3000, &closer, [&] { gaveUp = true; });
-    QVERIFY(platform::waitUntil(&closer, [&] { return grabber.isNull() || gaveUp; }));
-    QVERIFY(grabber.isNull());
-    QVERIFY(&program().frmmoney2() != nullptr);
+    // Closed by an event handler that then waits itself, as a window's handler may: the window
+    // must be freed during that wait, not once control is back at the level that closed it.
+    // The handler runs in an event loop of its own, as the program's handlers run in its loop.
+    QEventLoop programLoop;
+    bool freedDuringTheWait = false;
+    QTimer::singleShot(0, &programLoop, [&] {
+        grabber->close();
+        QObject closer;
+        bool gaveUp = false;
+        QTimer::singleShot(3000, &closer, [&] { gaveUp = true; });
+        platform::waitUntil(&closer, [&] { return grabber.isNull() || gaveUp; });
+        freedDuringTheWait = grabber.isNull();
+        programLoop.quit();
+    });
+    programLoop.exec();
+    QVERIFY(freedDuringTheWait);
+    QVERIFY(!program().hasFrmmoney2());
     QVERIFY(!program().frmmoney2().isVisible());
 }
 
