@@ -40,11 +40,9 @@ bool isSubmitFor(const DomElement& element, const QString& label)
 
 // The Daily To Dos report: the failure's code and description under the program's title. The
 // box has no parent because its window stands out of sight while it works.
-void showFailureBox(const ViewStatus& failure)
+void showFailureBox(const QString& text)
 {
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
-                          QStringLiteral("%1 - %2").arg(failure.code).arg(failure.description),
-                          QMessageBox::Ok);
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text, QMessageBox::Ok);
 }
 
 } // namespace
@@ -124,7 +122,7 @@ void PageDriver::SetFieldValue(const QString& name, const QString& value)
 void PageDriver::report(const ViewStatus& failure) const
 {
     if (mode_ == ClickFailures::Reported && reporter_)
-        reporter_(failure);
+        reporter_(QStringLiteral("%1 - %2").arg(failure.code).arg(failure.description));
 }
 
 } // namespace account

@@ -27,8 +27,9 @@ enum class ClickFailures {
 // its page-load handler, for every event (frames included): that is what ends NavigateAndWait.
 class PageDriver {
 public:
-    // Receives each failure of ClickSubmit in Reported mode.
-    using FailureReporter = std::function<void(const platform::ViewStatus& failure)>;
+    // Receives the text of each failure of ClickSubmit in Reported mode: the failure's code,
+    // " - " and its description.
+    using FailureReporter = std::function<void(const QString& text)>;
 
     // guard is the window: a wait ends (returning false) as soon as it is destroyed.
     PageDriver(platform::BrowserView& view, QObject* guard,

@@ -1,14 +1,96 @@
 #include "account/frmlog2.h"
 
+#include "account/GameServer.h"
+#include "account/frmlogin.h"
+#include "platform/BrowserViewFactory.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
 namespace account {
+
+namespace {
+// The game's refusal of an account, on whichever page it comes.
+const QString RefusalMarker = QStringLiteral("Sorry, but ");
+constexpr int RefusalShownMs = 2000;
+} // namespace
 
 frmlog2::frmlog2(QWidget* parent)
     : QWidget(parent)
+    , web(platform::createBrowserView(this))
+    , tb(new QPlainTextEdit(this))
+    , driver_(*web, this, ClickFailures::Silent)
 {
+    setWindowTitle(QStringLiteral("Quick Log In"));
+    tb->hide();
+    web->setGeometry(rect());
+    connect(web, &platform::BrowserView::DocumentComplete, this, &frmlog2::web_DocumentComplete);
+    login();
+}
+
+void frmlog2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    web->setGeometry(rect());
 }
 
 void frmlog2::login()
 {
+    program().frmmsg().showmsg(QStringLiteral("Logging in..."));
+    web->Navigate(gamePageAddress(QStringLiteral("/loginpage.phtml")));
+}
+
+void frmlog2::web_DocumentComplete()
+{
+    // Frames report too; it is always the whole page that is read and the view's own address
+    // that tells where the login stands.
+    const QString page = driver_.CapturePageText(tb);
+    if (containsIgnoringCase(page, RefusalMarker)) {
+        refuse(QStringLiteral("Invalid Username!"));
+        return;
+    }
+    const QString here = web->LocationURL();
+    if (here == gamePageAddress(QStringLiteral("/badpassword.phtml")))
+        badps();
+    else if (here == gamePageAddress(QStringLiteral("/loginpage.phtml")))
+        conlogin();
+    else if (here == gamePageAddress(QStringLiteral("/hi.phtml")))
+        conlogin2();
+    else if (here == gamePageAddress(QStringLiteral("/petcentral.phtml")))
+        logindone();
+}
+
+void frmlog2::conlogin()
+{
+    driver_.SetFieldValue(QStringLiteral("username"), program().AccountUser);
+    driver_.ClickSubmit(QStringLiteral("Log In to Neopets!"));
+    program().frmmsg().Label4->setText(QStringLiteral("Entering username..."));
+}
+
+void frmlog2::conlogin2()
+{
+    driver_.SetFieldValue(QStringLiteral("password"), program().AccountPassword);
+    driver_.ClickSubmit(QStringLiteral("Submit"));
+    program().frmmsg().Label4->setText(QStringLiteral("Entering password..."));
+}
+
+void frmlog2::badps()
+{
+    refuse(QStringLiteral("Invalid Password!"));
+}
+
+void frmlog2::refuse(const QString& message)
+{
+    // The player corrects the account in the dialog; the login state stays as it was.
+    program().frmmsg().timemsg(message, RefusalShownMs);
+    program().frmlogin().show();
+}
+
+void frmlog2::logindone()
+{
+    program().frmmsg().Label4->setText(QStringLiteral("Login completed."));
+    program().Form1().inside();
+    program().frmmsg().hidemsg();
 }
 
 } // namespace account

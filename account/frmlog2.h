@@ -1,15 +1,41 @@
 #pragma once
 
+#include "account/PageDriver.h"
+#include "platform/BrowserView.h"
+
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace account {
 
-// The login window, never shown.
+// The login window, never shown: it hosts the view in which the game's two-step login pages
+// are driven (user name, then password), reporting progress in the popup. Each page-load event
+// is handled from scratch from the page's text and the view's address, so a login holds no
+// state of its own and a new one simply starts over. Constructing it starts a login.
 class frmlog2 : public QWidget {
     Q_OBJECT
 public:
     explicit frmlog2(QWidget* parent = nullptr);
+
+    // Starts a login from the game's login page and returns at once; page-load events do the
+    // rest.
     void login();
+
+    platform::BrowserView* web; // fills the window
+    QPlainTextEdit* tb;         // hidden; receives the captured page text
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void web_DocumentComplete();
+    void conlogin();
+    void conlogin2();
+    void badps();
+    void logindone();
+    void refuse(const QString& message);
+
+    PageDriver driver_;
 };
 
 } // namespace account

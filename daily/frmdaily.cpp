@@ -1,10 +1,203 @@
 #include "daily/frmdaily.h"
 
+#include "platform/BrowserViewFactory.h"
+#include "platform/Twips.h"
+#include "platform/Wait.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <cmath>
+
 namespace daily {
+
+namespace {
+
+// Where the window waits during a run: far beyond the right edge of any desktop, so that the
+// player sees only the popup while it stays shown.
+constexpr int FarAwayLeft = 500000; // twips
+
+const QString LoggedOutNotice = QStringLiteral(
+    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
+    "created an account yet!");
+const QString LoggedOutMessage =
+    QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
+
+// Places a control by its left, top, width and height in twips, relative to its container.
+template <class Control> Control* place(Control* control, int left, int top, int width, int height)
+{
+    using platform::twipsToPixels;
+    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                         twipsToPixels(height));
+    return control;
+}
+
+QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
+{
+    auto* box = place(new QCheckBox(caption, frame), 240, top, width, height);
+    box->setChecked(true);
+    return box;
+}
+
+} // namespace
+
+class frmdaily::HandlerScope {
+public:
+    explicit HandlerScope(frmdaily& window)
+        : window_(window)
+    {
+        ++window_.runningHandlers_;
+    }
+    ~HandlerScope()
+    {
+        if (--window_.runningHandlers_ == 0 && window_.closed_)
+            window_.deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    frmdaily& window_;
+};
 
 frmdaily::frmdaily(QWidget* parent)
     : QWidget(parent)
+    , WebBrowser1(platform::createBrowserView(this))
+    , waitGuard_(std::make_unique<QObject>())
+    , driver_(*WebBrowser1, waitGuard_.get(), account::ClickFailures::Reported)
 {
+    setWindowTitle(QStringLiteral("Vantry's Pawtend Daily To Dos"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(platform::twipsToPixels(3915), platform::twipsToPixels(3930));
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    buildControls();
+    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+            &frmdaily::WebBrowser1_DocumentComplete);
+}
+
+frmdaily::~frmdaily() = default;
+
+void frmdaily::buildControls()
+{
+    Frame1 = place(new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120,
+                   3735, 3255);
+    Check1 = choreBox(Frame1, QStringLiteral("Collect Bank Interest"), 360, 2655, 255);
+    Check2 = choreBox(Frame1, QStringLiteral("Wheel of Mediocrity"), 720, 3015, 255);
+    Check3 = choreBox(Frame1, QStringLiteral("Free omelete"), 1080, 2295, 225);
+    Check4 = choreBox(Frame1, QStringLiteral("Wheel of Excitement"), 1440, 3015, 255);
+    Check5 = choreBox(Frame1, QStringLiteral("Healing Spring"), 1800, 3255, 255);
+    Check6 = choreBox(Frame1, QStringLiteral("Coltzan's Shrine"), 2160, 2895, 255);
+    Check7 = choreBox(Frame1, QStringLiteral("Fruit Machine"), 2520, 1815, 255);
+    Check8 = choreBox(Frame1, QStringLiteral("Collect Shop Till"), 2880, 3375, 255);
+
+    // The event log, the text fields and the view lie beyond the client area: they work unseen.
+    Frame2 = place(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135, 3495);
+    List1 = place(new QListWidget(Frame2), 120, 360, 2895, 2985);
+    tb = place(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455, 1335);
+    tb2 = place(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
+    place(WebBrowser1, 3360, 4800, 12255, 9975);
+}
+
+void frmdaily::setVisible(bool visible)
+{
+    if (visible && isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (visible && !placed_) {
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QWidget::setVisible(visible);
+}
+
+void frmdaily::closeEvent(QCloseEvent* event)
+{
+    // A run in progress stops here: its waits end at once and its handlers unwind.
+    closed_ = true;
+    waitGuard_.reset();
+    program().release(this);
+    if (runningHandlers_ == 0)
+        deleteLater();
+    event->accept();
+}
+
+void frmdaily::XpBs1_Click()
+{
+    if (closed_)
+        return;
+    const HandlerScope scope(*this);
+    SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
+    move(platform::twipsToPixels(FarAwayLeft), y());
+    CollectInterest(*this);
+}
+
+void frmdaily::EndRun()
+{
+    program().frmmsg().hidemsg();
+    move(platform::twipsToPixels(SavedLeft), y());
+}
+
+void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)
+{
+    if (closed_)
+        return;
+    const HandlerScope scope(*this);
+    driver_.recordLoad(address);
+    // A wheel's own page is left to the chore that waits for it; not even the logged-out
+    // notice is looked for on it.
+    if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
+        return;
+    const QString page = capturePage();
+    if (account::containsExact(page, LoggedOutNotice)) {
+        EndRun();
+        program().frmmsg().timemsg(LoggedOutMessage, 5000);
+        return;
+    }
+    actOnStep(*this, driver_.Step, page);
+}
+
+QString frmdaily::capturePage()
+{
+    return driver_.CapturePageText(tb);
+}
+
+bool frmdaily::waitForPageLoad()
+{
+    return platform::waitUntil(waitGuard_.get(),
+                               [this] { return !driver_.LoadedUrl.isEmpty(); });
+}
+
+bool frmdaily::isTicked(Chore chore) const
+{
+    const QCheckBox* const boxes[] = {Check1, Check2, Check3, Check4,
+                                      Check5, Check6, Check7, Check8};
+    return boxes[static_cast<int>(chore)]->isChecked();
+}
+
+void frmdaily::appendLog(const QString& text)
+{
+    List1->addItem(text);
+}
+
+QString frmdaily::tillAmountText() const
+{
+    return tb2->toPlainText();
+}
+
+void frmdaily::setTillAmountText(const QString& text)
+{
+    tb2->setPlainText(text);
 }
 
 } // namespace daily

@@ -1,14 +1,88 @@
 #pragma once
 
+#include "account/PageDriver.h"
+#include "daily/DailyChores.h"
+
 #include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace platform { class BrowserView; }
 
 namespace daily {
 
-// The Daily To Dos window.
-class frmdaily : public QWidget {
+// The Daily To Dos window: the player ticks chores and starts them; the window then moves out
+// of sight, walks the chain of chores on the game's pages in its own browser view, reports
+// through the popup, logs what it did, and comes back at the end of the run.
+//
+// Closing it discards everything (boxes, log, Step, the till amount); the next one starts fresh.
+class frmdaily : public QWidget, private ChoreRun {
     Q_OBJECT
 public:
     explicit frmdaily(QWidget* parent = nullptr);
+    ~frmdaily() override;
+
+    // Showing the window while it is open only brings it to the front; the first show centres it.
+    void setVisible(bool visible) override;
+
+    // The Step word: what the page now loading is for. It keeps its last word after a run.
+    QString step() const { return driver_.Step; }
+    // The window's left edge remembered when the last run started, in twips.
+    int savedLeft() const { return SavedLeft; }
+
+    QGroupBox* Frame1;            // holds the chore boxes
+    QCheckBox* Check1;            // chore 1, bank interest
+    QCheckBox* Check2;            // chore 2, Wheel of Mediocrity
+    QCheckBox* Check3;            // chore 3, Giant Omelette
+    QCheckBox* Check4;            // chore 4, Wheel of Excitement
+    QCheckBox* Check5;            // chore 5, Healing Springs
+    QCheckBox* Check6;            // chore 6, Coltzan's Shrine
+    QCheckBox* Check7;            // chore 7, Fruit Machine
+    QCheckBox* Check8;            // chore 8, shop till
+    QGroupBox* Frame2;            // holds the event log; lies beyond the visible area
+    QListWidget* List1;           // the event log: one item per chore carried out
+    QPlainTextEdit* tb;           // the captured page text
+    QPlainTextEdit* tb2;          // the shop till's amount text, kept between runs
+    platform::BrowserView* WebBrowser1;
+
+public slots:
+    // Start: moves the window out of sight and begins the chain with chore 1.
+    void XpBs1_Click();
+    // Page-load handler: records the load and acts on the page under the Step word.
+    void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
+    // Ends a run: hides the popup and brings the window back.
+    void EndRun() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class HandlerScope;
+    void buildControls();
+
+    // ChoreRun
+    account::PageDriver& page() override { return driver_; }
+    QString capturePage() override;
+    bool waitForPageLoad() override;
+    bool isTicked(Chore chore) const override;
+    void appendLog(const QString& text) override;
+    QString tillAmountText() const override;
+    void setTillAmountText(const QString& text) override;
+
+    // The run's waits end as soon as this goes, which closing the window makes it do at once.
+    std::unique_ptr<QObject> waitGuard_;
+    account::PageDriver driver_;
+    int SavedLeft = 0;
+    bool placed_ = false;
+    // Set when the player closes the window: from then on it acts on no page.
+    bool closed_ = false;
+    // How many of the window's handlers are running (nested in one another's waits). A closed
+    // window is deleted only once none is, so that no handler returns into a deleted window.
+    int runningHandlers_ = 0;
 };
 
 } // namespace daily

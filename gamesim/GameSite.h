@@ -18,7 +18,8 @@ namespace gamesim {
 struct LoggedRequest {
     std::string method;                           // "GET" or "POST"
     std::string target;                           // path with query, as sent
-    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too)
+    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too);
+                                                  // a non-empty "password" reads "********"
     std::string account;                          // the logged-in account, empty when logged out
     std::chrono::system_clock::time_point time;
 };
@@ -60,6 +61,12 @@ public:
     // Per-account state that tests set up.
     void setBankBalance(const std::string& user, std::int64_t neopoints);
     void setTill(const std::string& user, std::int64_t neopoints);
+    // What the account holds now; 0 for an account the site does not know.
+    std::int64_t bankBalance(const std::string& user) const;
+    std::int64_t till(const std::string& user) const;
+    std::int64_t neopointsOnHand(const std::string& user) const;
+    // Whether any browser is logged in as the account.
+    bool isLoggedIn(const std::string& user) const;
     // Items on the donation tree (shared by all accounts).
     void setDonationItems(const std::vector<std::string>& items);
     std::size_t donationItemCount() const;

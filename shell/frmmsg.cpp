@@ -1,22 +1,243 @@
 #include "shell/frmmsg.h"
 
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
 namespace shell {
 
-frmmsg::frmmsg(QWidget* parent)
-    : QWidget(parent)
+using platform::twipsToPixels;
+
+namespace {
+
+// Sweep of the activity bar, in twips.
+constexpr double BarRightEnd = 2400;
+constexpr double BarLeftEnd = 0;
+constexpr double BarStep = 150;
+constexpr int BarTickMs = 50;
+
+const QString LineBreak = QStringLiteral("\r\n");
+const QString IconPath = QStringLiteral(":/pictures/pawtend.png");
+
+void placeTwips(QWidget* widget, double left, double top, double width, double height)
 {
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+void fill(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont arial(double points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+AutoSizeLabel* messageLabel(QWidget* parent, double left, double top, double points,
+                            Qt::Alignment alignment)
+{
+    auto* label = new AutoSizeLabel(parent);
+    label->setFont(arial(points, true));
+    label->setAlignment(alignment);
+    label->move(twipsToPixels(left), twipsToPixels(top));
+    return label;
+}
+
+} // namespace
+
+AutoSizeLabel::AutoSizeLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    // Messages are shown as written: game pages and user names may hold markup characters.
+    setTextFormat(Qt::PlainText);
+}
+
+void AutoSizeLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    adjustSize();
+    emit textChanged(text);
+}
+
+frmmsg::frmmsg(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , Frame1(new QWidget(this))
+    , lblProductName(new QLabel(QStringLiteral("Vantry's Pawtend"), Frame1))
+    , imgLogo(new QLabel(Frame1))
+    , Label2(new QLabel(QStringLiteral("Close"), Frame1))
+    , Picture1(new QWidget(Frame1))
+    , pic(new QWidget(Frame1))
+    , Label1(messageLabel(Frame1, 105, 1155, 8.25, Qt::AlignHCenter | Qt::AlignTop))
+    , Label4(messageLabel(Frame1, 120, 1200, 9, Qt::AlignLeft | Qt::AlignTop))
+    , barLeft_(BarRightEnd)
+{
+    setWindowTitle(QStringLiteral("Vantry's Pawtend"));
+    setFixedSize(twipsToPixels(3240), twipsToPixels(1665));
+    fill(this, Qt::black);
+
+    placeTwips(Frame1, 50, 50, 3135, 1575);
+    fill(Frame1, Qt::white);
+    Frame1->setMouseTracking(true);
+    Frame1->installEventFilter(this);
+
+    lblProductName->setFont(arial(15.75, true));
+    lblProductName->setAlignment(Qt::AlignCenter);
+    lblProductName->move(twipsToPixels(120), twipsToPixels(120));
+    lblProductName->adjustSize();
+
+    imgLogo->setPixmap(QPixmap(IconPath));
+    imgLogo->setScaledContents(true);
+    placeTwips(imgLogo, 1320, 480, 495, 465);
+
+    Label2->setFont(arial(8.25, false));
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette linkPalette = Label2->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    Label2->setPalette(linkPalette);
+    fill(Label2, Qt::white);
+    placeTwips(Label2, 2400, 840, 615, 255);
+    Label2->setMouseTracking(true);
+    Label2->installEventFilter(this);
+
+    placeTwips(Picture1, 0, 1080, 3135, 50);
+    fill(Picture1, Qt::black);
+    placeTwips(pic, BarRightEnd, 1080, 735, 50);
+    fill(pic, palette().color(QPalette::Highlight));
+    pic->raise();
+
+    // The bar runs from now to the end of the program, shown or hidden.
+    animate1.setInterval(BarTickMs);
+    animate2.setInterval(BarTickMs);
+    connect(&animate1, &platform::UiTimer::timeout, this, &frmmsg::animate1_Timer);
+    connect(&animate2, &platform::UiTimer::timeout, this, &frmmsg::animate2_Timer);
+    animate1.start();
+
+    Timer1.setSingleShot(true); // fires once per start
+    connect(&Timer1, &platform::UiTimer::timeout, this, &frmmsg::Timer1_Timer);
 }
 
 void frmmsg::showmsg(const QString& msg)
 {
+    setMainWindowEnabled(false);
+    Label1->setText(QString());
+    Label4->setText(QString());
+    if (msg.contains(LineBreak))
+        Label1->setText(msg);
+    else
+        Label4->setText(msg);
+    centreOnFirstShow();
+    // A window that appears goes on top of the topmost ones; one already shown is brought back
+    // there, as another topmost window (the bar) may have covered it meanwhile.
+    if (isVisible())
+        raise();
+    else
+        show();
 }
 
 void frmmsg::timemsg(const QString& msg, int time)
 {
+    Timer1.setInterval(time);
+    showmsg(msg);
+    Timer1.start();
 }
 
 void frmmsg::hidemsg()
 {
+    Label1->setText(QString());
+    Label4->setText(QString());
+    hide();
+    setMainWindowEnabled(true);
+}
+
+void frmmsg::Timer1_Timer()
+{
+    hidemsg();
+}
+
+void frmmsg::Label2_Click()
+{
+    hidemsg(); // a running countdown keeps running
+}
+
+void frmmsg::animate1_Timer()
+{
+    barLeft_ += BarStep;
+    if (barLeft_ >= BarRightEnd) {
+        barLeft_ = BarRightEnd;
+        animate1.stop();
+        animate2.start();
+    }
+    placeBar();
+}
+
+void frmmsg::animate2_Timer()
+{
+    barLeft_ -= BarStep;
+    if (barLeft_ <= BarLeftEnd) {
+        barLeft_ = BarLeftEnd;
+        animate2.stop();
+        animate1.start();
+    }
+    placeBar();
+}
+
+void frmmsg::placeBar()
+{
+    pic->move(twipsToPixels(barLeft_), pic->y());
+}
+
+bool frmmsg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label2) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            setCloseUnderlined(true);
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && Label2->rect().contains(mouse->position().toPoint()))
+                Label2_Click();
+        }
+    } else if (watched == Frame1 && event->type() == QEvent::MouseMove) {
+        // Moves over the controls on the panel reach it too; only its free area counts.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!Frame1->childAt(mouse->position().toPoint()))
+            setCloseUnderlined(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmmsg::setCloseUnderlined(bool underlined)
+{
+    QFont font = Label2->font();
+    font.setUnderline(underlined);
+    Label2->setFont(font);
+}
+
+void frmmsg::centreOnFirstShow()
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void frmmsg::setMainWindowEnabled(bool enabled)
+{
+    // Before the main window exists there is nothing to switch; it starts enabled.
+    if (program().hasForm1())
+        program().Form1().setEnabled(enabled);
 }
 
 } // namespace shell

@@ -1,0 +1,241 @@
+#include "daily/DailyChores.h"
+
+#include "account/PageDriver.h"
+#include "daily/PageReadings.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <iterator>
+
+namespace daily {
+
+using account::PageDriver;
+
+namespace {
+
+shell::frmmsg& popup()
+{
+    return program().frmmsg();
+}
+
+// Chores 2 to 7 work alike: load the chore's page, press its button, and read the page the
+// button loads (or go on at once when the button is missing).
+struct ButtonChore {
+    Chore chore;
+    const char* firstWord;   // Step while the chore's own page loads
+    const char* path;
+    const char* secondWord;  // Step while the page of its button loads
+    const char* buttonLabel;
+    const char* whenMissing; // shown when the page has no such button; null for nothing
+};
+
+const ButtonChore MediocrityWheel{Chore::Mediocrity, "wheel1", "/prehistoric/mediocrity.phtml",
+                                  "wheel2", "Spin Spin Spin the Wheel of Mediocrity!",
+                                  "Cannot spin Wheel of Mediocrity"};
+const ButtonChore GiantOmelette{Chore::Omelette, "freeom", "/prehistoric/omelette.phtml", "om",
+                                "Grab some Omelette", nullptr};
+const ButtonChore ExcitementWheel{Chore::Excitement, "wheeler1", "/faerieland/wheel.phtml",
+                                  "wheeler2", "Spin Spin Spin the Wheel of Excitement!",
+                                  "Cannot spin wheel of Excitement"};
+const ButtonChore HealingSprings{Chore::Springs, "healspring", "/faerieland/springs.phtml",
+                                 "healspring2", "Heal My Pets", nullptr};
+const ButtonChore ColtzansShrine{Chore::Shrine, "shrine", "/desert/shrine.phtml", "shrine2",
+                                 "Approach the Shrine", nullptr};
+const ButtonChore FruitMachine{Chore::FruitMachine, "mac", "/desert/fruitmachine.phtml", "mac1",
+                               "Spin The Wheel!!!", "Error spinning wheel"};
+
+void startButtonChore(ChoreRun& run, const ButtonChore& chore)
+{
+    if (!run.isTicked(chore.chore)) {
+        handOver(run, chore.chore);
+        return;
+    }
+    PageDriver& page = run.page();
+    page.Step = chore.firstWord;
+    if (!page.NavigateAndWait(chore.path))
+        return; // the window was closed
+    page.Step = chore.secondWord;
+    if (page.PageHasSubmit(chore.buttonLabel)) {
+        page.ClickSubmit(chore.buttonLabel);
+        return;
+    }
+    if (chore.whenMissing)
+        popup().showmsg(chore.whenMissing);
+    handOver(run, chore.chore);
+}
+
+// The two wheels end on a page with a prize to collect.
+struct WheelPrize {
+    Chore chore;
+    const char* spunWord;  // Step while the page after the spin loads
+    const char* prizeWord; // Step while the page of the prize loads
+    const char* collecting;
+    const char* cannotCollect;
+};
+
+const WheelPrize WheelPrizes[] = {
+    {Chore::Mediocrity, "wheel2", "wheel3", "Spinning Wheel of Mediocrity",
+     "Cannot spin Wheel of Mediocrity"},
+    {Chore::Excitement, "wheeler2", "wheeler3", "Spinning Wheel of Excitement",
+     "Cannot spin Wheel of Excitement"},
+};
+
+void collectWheelPrize(ChoreRun& run, const WheelPrize& wheel)
+{
+    const QString prizeButton = QStringLiteral("Collect your Prize");
+    PageDriver& page = run.page();
+    if (!page.PageHasSubmit(prizeButton)) {
+        popup().showmsg(wheel.cannotCollect);
+        handOver(run, wheel.chore);
+        return;
+    }
+    page.Step = wheel.prizeWord;
+    popup().showmsg(wheel.collecting);
+    // The view runs one navigation at a time: loading the next chore's page at once could cancel
+    // the prize form before its post has left. So the next chore waits for the prize page.
+    page.LoadedUrl.clear();
+    page.ClickSubmit(prizeButton);
+    if (!run.waitForPageLoad())
+        return; // the window was closed
+    handOver(run, wheel.chore);
+}
+
+// Chores 3, 5, 6 and 7 tell from a marker on their result page how the visit went; the visit is
+// logged and the run goes on either way.
+struct ResultReading {
+    Chore chore;
+    const char* word; // the Step word under which the result page arrives
+    const char* marker;
+    bool markerIgnoresCase;
+    const char* markerFound;
+    const char* markerNotFound;
+    const char* logText;
+};
+
+const ResultReading ResultReadings[] = {
+    {Chore::Omelette, "om", "<b>Sabre-X</b> growls", true, "Cannot grab Free Omelette",
+     "You grabbed one omelette!", "Visited Giant Omelette"},
+    {Chore::Springs, "healspring2", "Sorry", false, "Cannot heal pet(s)",
+     "Visiting Healing Spring", "Visited Healing Spring"},
+    {Chore::Shrine, "shrine2", "Maybe you should wait a while before visiting the shrine again....",
+     false, "The shrine didn't do anything", "Visiting Coltzan's Shrine",
+     "Visited Coltzan's Shrine"},
+    {Chore::FruitMachine, "mac1", "You have already played today.", false,
+     "Cannot spin Fruit Machine", "Spinning Fruit Machine", "Played Fruit Machine"},
+};
+
+void readResult(ChoreRun& run, const ResultReading& reading, const QString& page)
+{
+    const bool found = reading.markerIgnoresCase
+                           ? account::containsIgnoringCase(page, reading.marker)
+                           : account::containsExact(page, reading.marker);
+    popup().showmsg(found ? reading.markerFound : reading.markerNotFound);
+    run.appendLog(reading.logText);
+    handOver(run, reading.chore);
+}
+
+template <class Row, std::size_t N>
+const Row* rowFor(const Row (&table)[N], const QString& step, const char* Row::*word)
+{
+    for (const Row& row : table) {
+        if (step == QLatin1String(row.*word))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CollectInterest(ChoreRun& run)
+{
+    if (!run.isTicked(Chore::Bank)) {
+        handOver(run, Chore::Bank);
+        return;
+    }
+    PageDriver& page = run.page();
+    page.Step = QStringLiteral("bank");
+    popup().showmsg(QStringLiteral("Visiting bank..."));
+    if (!page.NavigateAndWait(QStringLiteral("/bank.phtml")))
+        return; // the window was closed
+    const QString interest = cutBankInterest(run.capturePage());
+    const QString label = bankInterestLabel(interest);
+    if (!page.PageHasSubmit(label)) {
+        popup().showmsg(QStringLiteral("No bank interest"));
+        handOver(run, Chore::Bank);
+        return;
+    }
+    page.Step = QStringLiteral("collected");
+    popup().showmsg(QStringLiteral("Collecting ") + interest + QStringLiteral(" NP"));
+    run.appendLog(QStringLiteral("Collected bank interest"));
+    page.ClickSubmit(label);
+}
+
+void SpinMediocrity(ChoreRun& run) { startButtonChore(run, MediocrityWheel); }
+void GrabOmelette(ChoreRun& run) { startButtonChore(run, GiantOmelette); }
+void SpinExcitement(ChoreRun& run) { startButtonChore(run, ExcitementWheel); }
+void HealPets(ChoreRun& run) { startButtonChore(run, HealingSprings); }
+void VisitShrine(ChoreRun& run) { startButtonChore(run, ColtzansShrine); }
+void PlayFruitMachine(ChoreRun& run) { startButtonChore(run, FruitMachine); }
+
+void CollectTill(ChoreRun& run)
+{
+    if (!run.isTicked(Chore::Till)) {
+        run.EndRun();
+        return;
+    }
+    PageDriver& page = run.page();
+    page.Step = QStringLiteral("till1");
+    if (!page.NavigateAndWait(QStringLiteral("/market.phtml?type=till")))
+        return; // the window was closed
+    // A page that shows no amount is an empty till. Keeping an earlier run's amount instead
+    // would withdraw that amount a second time.
+    run.setTillAmountText(cutTillAmountText(run.capturePage()).value_or(QString()));
+    const double amount = readLeadingNumber(run.tillAmountText());
+    if (amount <= 0) {
+        popup().showmsg(QStringLiteral("No shop till"));
+        run.EndRun();
+        return;
+    }
+    const QString digits = plainDigits(amount);
+    popup().timemsg(QStringLiteral("Withdrawing ") + digits + QStringLiteral("NP from shop till..."),
+                    3000);
+    const QString withdraw = QStringLiteral("Withdraw");
+    if (!page.PageHasSubmit(withdraw)) {
+        run.EndRun(); // no page would follow the press to end the run
+        return;
+    }
+    page.SetFieldValue(QStringLiteral("amount"), digits);
+    page.Step = QStringLiteral("till2");
+    page.ClickSubmit(withdraw);
+}
+
+void handOver(ChoreRun& run, Chore from)
+{
+    using StartOperation = void (*)(ChoreRun&);
+    static constexpr StartOperation Chain[] = {CollectInterest, SpinMediocrity, GrabOmelette,
+                                               SpinExcitement,  HealPets,       VisitShrine,
+                                               PlayFruitMachine, CollectTill};
+    const auto next = static_cast<std::size_t>(from) + 1;
+    if (next < std::size(Chain))
+        Chain[next](run);
+    else
+        run.EndRun();
+}
+
+void actOnStep(ChoreRun& run, const QString& step, const QString& page)
+{
+    if (step == QLatin1String("collected")) {
+        handOver(run, Chore::Bank);
+    } else if (step == QLatin1String("till2")) {
+        run.appendLog(QStringLiteral("Collected shop till"));
+        run.EndRun();
+    } else if (const WheelPrize* wheel = rowFor(WheelPrizes, step, &WheelPrize::spunWord)) {
+        collectWheelPrize(run, *wheel);
+    } else if (const ResultReading* reading = rowFor(ResultReadings, step, &ResultReading::word)) {
+        readResult(run, *reading, page);
+    }
+    // Every other word ("bank", the chores' first words, "wheel3", "wheeler3") names a page
+    // that needs nothing from the handler.
+}
+
+} // namespace daily

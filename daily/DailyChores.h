@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+namespace account { class PageDriver; }
+
+// The eight once-a-day chores of the Daily To Dos and the chain that runs them one after the
+// other. A run is one chain of calls: each chore either presses a button on its page and returns
+// to the event loop (the window's page-load handler picks the run up again through actOnStep
+// when the pressed button's page arrives) or hands over to the next chore at once.
+namespace daily {
+
+// In run order.
+enum class Chore { Bank, Mediocrity, Omelette, Excitement, Springs, Shrine, FruitMachine, Till };
+
+// What the chores need of the window that runs them.
+class ChoreRun {
+public:
+    // The window's page driver, with its Step word and LoadedUrl.
+    virtual account::PageDriver& page() = 0;
+    // Reads the loaded page into the window's page text field and returns it.
+    virtual QString capturePage() = 0;
+    // Waits until the window's page-load handler records a load (LoadedUrl was cleared before
+    // the press whose page is awaited). False when the window was closed meanwhile: the caller
+    // must then return at once and touch nothing of the run.
+    [[nodiscard]] virtual bool waitForPageLoad() = 0;
+    // Whether the player ticked the chore's box.
+    virtual bool isTicked(Chore chore) const = 0;
+    // Appends one item to the event log.
+    virtual void appendLog(const QString& text) = 0;
+    // The till's amount text, which the window keeps from one run to the next.
+    virtual QString tillAmountText() const = 0;
+    virtual void setTillAmountText(const QString& text) = 0;
+    // Hides the popup and brings the window back to where it was before the run.
+    virtual void EndRun() = 0;
+
+protected:
+    ~ChoreRun() = default;
+};
+
+// The start operations, in run order. Each begins by looking at its own box.
+void CollectInterest(ChoreRun& run);
+void SpinMediocrity(ChoreRun& run);
+void GrabOmelette(ChoreRun& run);
+void SpinExcitement(ChoreRun& run);
+void HealPets(ChoreRun& run);
+void VisitShrine(ChoreRun& run);
+void PlayFruitMachine(ChoreRun& run);
+void CollectTill(ChoreRun& run);
+
+// Starts the chore after `from`; after the last one, ends the run.
+void handOver(ChoreRun& run, Chore from);
+
+// Acts on a freshly loaded page (already captured as `page`) under the Step word that was in
+// force when it arrived. Words that name no result page do nothing.
+void actOnStep(ChoreRun& run, const QString& step, const QString& page);
+
+} // namespace daily

@@ -1,0 +1,111 @@
+#include "daily/PageReadings.h"
+
+namespace daily {
+
+namespace {
+
+// Positions here count from 1 and are 0 for a marker that does not occur, so that the
+// arithmetic on them gives the same cut for a missing marker as the game's pages have always
+// been read with.
+qsizetype positionOf(const QString& text, const QString& marker)
+{
+    return text.indexOf(marker) + 1;
+}
+
+// Up to length characters of text from position start (counting from 1).
+QString charactersFrom(const QString& text, qsizetype start, qsizetype length)
+{
+    return text.mid(start - 1, length);
+}
+
+bool isSkippedBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+QString cutBankInterest(const QString& page)
+{
+    const QString opening = QStringLiteral("value=\"Collect ");
+    const QString closing = QStringLiteral(" NP of Interest!");
+    const qsizetype a = positionOf(page, opening);
+    const qsizetype b = positionOf(page, closing);
+    const qsizetype length = b - a - opening.size();
+    if (length < 0)
+        return {};
+    return charactersFrom(page, a + opening.size(), length).remove(QLatin1Char(','));
+}
+
+QString bankInterestLabel(const QString& interest)
+{
+    return QStringLiteral("Collect ") + interest + QStringLiteral(" NP of Interest!");
+}
+
+std::optional<QString> cutTillAmountText(const QString& page)
+{
+    const QString opening = QStringLiteral("have <B>");
+    const qsizetype a = positionOf(page, opening) + opening.size();
+    const qsizetype b = positionOf(page, QStringLiteral(" NP"));
+    if (b - a < 0)
+        return std::nullopt;
+    return charactersFrom(page, a, b - a);
+}
+
+double readLeadingNumber(const QString& text)
+{
+    QString characters = text;
+    characters.remove(QLatin1Char(','));
+    characters.removeIf(isSkippedBlank);
+
+    // The longest prefix that is a number: [sign] digits [. digits] [e [sign] digits].
+    qsizetype end = 0;
+    const auto skipDigits = [&](qsizetype from) {
+        while (from < characters.size() && isDigit(characters.at(from)))
+            ++from;
+        return from;
+    };
+    const auto skipSign = [&](qsizetype from) {
+        if (from < characters.size()
+            && (characters.at(from) == QLatin1Char('+') || characters.at(from) == QLatin1Char('-')))
+            ++from;
+        return from;
+    };
+
+    const qsizetype mantissaStart = skipSign(0);
+    end = skipDigits(mantissaStart);
+    bool hasDigits = end > mantissaStart;
+    if (end < characters.size() && characters.at(end) == QLatin1Char('.')) {
+        const qsizetype fractionEnd = skipDigits(end + 1);
+        hasDigits = hasDigits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!hasDigits)
+        return 0;
+    if (end < characters.size() && characters.at(end).toLower() == QLatin1Char('e')) {
+        const qsizetype exponentDigits = skipSign(end + 1);
+        const qsizetype exponentEnd = skipDigits(exponentDigits);
+        if (exponentEnd > exponentDigits)
+            end = exponentEnd;
+    }
+    bool ok = false;
+    const double number = characters.left(end).toDouble(&ok);
+    return ok ? number : 0;
+}
+
+QString plainDigits(double amount)
+{
+    QString text = QString::number(amount, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace daily

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How the Daily To Dos read amounts off the game's pages. The pages are read as the game writes
+// them, by the text around an amount rather than by their structure, so these are plain text
+// functions.
+namespace daily {
+
+// The interest the bank offers: the text between `value="Collect ` and the page's first
+// ` NP of Interest!`, with every comma removed ("1,234" gives "1234"). Empty when the closing
+// marker stands too early; meaningless when the opening one is missing, which the caller learns
+// because no button carries the label built from it.
+QString cutBankInterest(const QString& page);
+
+// The value of the bank's interest button for an interest amount.
+QString bankInterestLabel(const QString& interest);
+
+// The till's amount text: from just after "have <B>" up to the page's first " NP". Nothing when
+// that " NP" stands before the amount's start (or is missing), so that no amount can be cut.
+std::optional<QString> cutTillAmountText(const QString& page);
+
+// The number a text begins with, read as the till amount is: commas are dropped and blanks, tabs
+// and line feeds skipped wherever they stand; then an optional sign, digits, one decimal point
+// and an exponent, up to the first character that cannot continue the number. 0 when the text
+// does not begin with a number.
+double readLeadingNumber(const QString& text);
+
+// An amount as the game's forms take it: plain decimal digits, no grouping, no exponent.
+QString plainDigits(double amount);
+
+} // namespace daily

@@ -1,0 +1,495 @@
+#include "gamesim/GameSite.h"
+
+#include "gamesim/Html.h"
+#include "gamesim/Pages.h"
+#include "gamesim/SiteServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace gamesim {
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr const char* kSessionCookie = "np_session";
+constexpr std::size_t kMaxFormBytes = 1 << 20;
+// Frame pages are kept for the frames that load them; a few dozen covers any test.
+constexpr std::size_t kKeptFramePages = 64;
+
+std::string sessionCookieOf(const httplib::Request& http)
+{
+    for (std::size_t i = 0; i < http.get_header_value_count("Cookie"); ++i) {
+        const std::string header = http.get_header_value("Cookie", i);
+        std::size_t start = 0;
+        while (start < header.size()) {
+            const std::size_t end = std::min(header.find(';', start), header.size());
+            std::string_view cookie(header.data() + start, end - start);
+            while (!cookie.empty() && cookie.front() == ' ')
+                cookie.remove_prefix(1);
+            const std::size_t equals = cookie.find('=');
+            if (equals != std::string_view::npos && cookie.substr(0, equals) == kSessionCookie)
+                return std::string(cookie.substr(equals + 1));
+            start = end + 1;
+        }
+    }
+    return {};
+}
+
+// What the request log keeps of a form: everything but the password in clear.
+FormFields loggedFields(const FormFields& fields)
+{
+    FormFields logged = fields;
+    for (auto& [name, value] : logged) {
+        if (name == "password" && !value.empty())
+            value = "********";
+    }
+    return logged;
+}
+
+// Fields of a posted body: url-encoded as browsers send forms, or multipart.
+bool readPostedFields(const httplib::Request& http, const httplib::ContentReader& reader, FormFields& fields)
+{
+    if (http.is_multipart_form_data()) {
+        std::vector<httplib::MultipartFormData> parts;
+        const bool read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                return true;
+            },
+            [&](const char* data, std::size_t size) {
+                parts.back().content.append(data, size);
+                return true;
+            });
+        for (const auto& part : parts)
+            fields.emplace(part.name, part.content);
+        return read;
+    }
+    std::string body;
+    if (!reader([&](const char* data, std::size_t size) {
+            body.append(data, size);
+            return true;
+        })) {
+        return false;
+    }
+    if (http.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(body, params);
+        fields.insert(params.begin(), params.end());
+    }
+    return true;
+}
+
+void writeReply(const Reply& reply, httplib::Response& response)
+{
+    response.status = reply.status;
+    // Every page reflects the account's state at this moment; a browser must never reuse one.
+    response.set_header("Cache-Control", "no-store");
+    if (!reply.redirectTo.empty())
+        response.set_header("Location", reply.redirectTo);
+    if (reply.newSessionId) {
+        const std::string lifetime = reply.newSessionId->empty() ? "; Max-Age=0" : "";
+        response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *reply.newSessionId + "; Path=/"
+                                              + lifetime + "; HttpOnly; SameSite=Lax");
+    }
+    response.set_content(reply.html, "text/html; charset=utf-8");
+}
+
+} // namespace
+
+struct GameSite::Impl {
+    Impl();
+
+    void installHandlers(SiteServer& server);
+    void serve(const httplib::Request& http, const FormFields& fields, bool formRead, httplib::Response& response);
+
+    // What a fault on the request's path makes of it: nothing, a reply of its own, the usual
+    // answer in frames, or no answer at all.
+    enum class FaultEffect { None, OwnReply, Framed, NoAnswer };
+    FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const std::string& path, Reply& reply);
+    const Fault* faultOn(const std::string& path) const;
+    Reply dispatch(const httplib::Request& http, const FormFields& fields);
+    Reply frameset(const std::string& path, const Reply& inner);
+    const Reply* framePage(const FormFields& fields) const;
+    // One of an account's amounts of Neopoints; unknown accounts have none and get none.
+    std::int64_t amount(const std::string& user, std::int64_t Account::*which);
+    void setAmount(const std::string& user, std::int64_t Account::*which, std::int64_t neopoints);
+
+    mutable std::mutex mutex;
+    std::condition_variable faultsChanged; // wakes the requests that a fault delays or holds
+    SiteState site;
+    Routes routes;
+    std::map<std::string, Fault> faults;
+    std::vector<LoggedRequest> log;
+    std::map<std::string, Reply> framePages; // by token, for the frames of a framed answer
+    std::deque<std::string> framePageOrder;
+    bool stopping = false;
+
+    std::unique_ptr<SiteServer> server;
+    std::thread listener;
+    std::atomic<int> port = 0;
+};
+
+GameSite::Impl::Impl()
+{
+    addAccountPages(routes);
+    addChorePages(routes);
+    addMarketPages(routes);
+    addWorldPages(routes);
+}
+
+void GameSite::Impl::installHandlers(SiteServer& server)
+{
+    // [\s\S] rather than '.', which would miss paths holding a line break.
+    const std::string anyPath = R"([\s\S]*)";
+    server.Get(anyPath, [this](const httplib::Request& http, httplib::Response& response) {
+        const FormFields fields(http.params.begin(), http.params.end());
+        serve(http, fields, true, response);
+    });
+    server.Post(anyPath, [this](const httplib::Request& http, httplib::Response& response,
+                                const httplib::ContentReader& reader) {
+        FormFields fields(http.params.begin(), http.params.end());
+        const bool read = readPostedFields(http, reader, fields);
+        serve(http, fields, read, response);
+    });
+    // Requests that httplib refuses before they reach a page still get one.
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) {
+            response.set_content(layoutPage("Request Refused", "<p>The site could not handle this request.</p>\n"),
+                                 "text/html; charset=utf-8");
+        }
+    });
+    server.set_payload_max_length(kMaxFormBytes);
+}
+
+void GameSite::Impl::serve(const httplib::Request& http, const FormFields& fields, bool formRead,
+                           httplib::Response& response)
+{
+    std::unique_lock lock(mutex);
+    log.push_back({http.method, http.target, loggedFields(fields), site.userOf(sessionCookieOf(http)),
+                   std::chrono::system_clock::now()});
+
+    if (const Reply* page = framePage(fields)) {
+        writeReply(*page, response);
+        return;
+    }
+    const auto usualAnswer = [&] {
+        return formRead ? dispatch(http, fields) : Reply::refused("The form could not be read.");
+    };
+    Reply reply;
+    switch (applyFault(lock, http.path, reply)) {
+    case FaultEffect::NoAnswer:
+        SiteServer::dropCurrentConnection();
+        return;
+    case FaultEffect::OwnReply:
+        break;
+    case FaultEffect::Framed:
+        reply = frameset(http.path, usualAnswer());
+        break;
+    case FaultEffect::None:
+        reply = usualAnswer();
+        break;
+    }
+    writeReply(reply, response);
+}
+
+GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mutex>& lock, const std::string& path,
+                                                       Reply& reply)
+{
+    const auto held = [&] {
+        const Fault* fault = faultOn(path);
+        return fault && fault->kind == Fault::Kind::NeverAnswer;
+    };
+    if (held()) {
+        faultsChanged.wait(lock, [&] { return stopping || !held(); });
+        if (stopping)
+            return FaultEffect::NoAnswer;
+    }
+    // Looked up only now: a held request meets whatever fault replaced the hold.
+    const Fault* fault = faultOn(path);
+    if (!fault)
+        return FaultEffect::None;
+    switch (fault->kind) {
+    case Fault::Kind::Delay:
+        if (faultsChanged.wait_for(lock, std::chrono::milliseconds(fault->delayMs), [&] { return stopping; }))
+            return FaultEffect::NoAnswer;
+        return FaultEffect::None;
+    case Fault::Kind::Http500:
+        reply = Reply::page("Internal Server Error", "<p>Something went wrong on our side. Please try again later.</p>\n",
+                            500);
+        return FaultEffect::OwnReply;
+    case Fault::Kind::ConnectionReset:
+        return FaultEffect::NoAnswer;
+    case Fault::Kind::Frames:
+        return FaultEffect::Framed;
+    case Fault::Kind::LoggedOut:
+        reply = Reply::notLoggedIn();
+        return FaultEffect::OwnReply;
+    case Fault::Kind::NeverAnswer:
+        break;
+    }
+    return FaultEffect::None;
+}
+
+std::int64_t GameSite::Impl::amount(const std::string& user, std::int64_t Account::*which)
+{
+    std::lock_guard lock(mutex);
+    const Account* account = site.account(user);
+    return account ? account->*which : 0;
+}
+
+void GameSite::Impl::setAmount(const std::string& user, std::int64_t Account::*which, std::int64_t neopoints)
+{
+    std::lock_guard lock(mutex);
+    if (Account* account = site.account(user))
+        account->*which = neopoints;
+}
+
+const Fault* GameSite::Impl::faultOn(const std::string& path) const
+{
+    const auto found = faults.find(path);
+    return found == faults.end() ? nullptr : &found->second;
+}
+
+Reply GameSite::Impl::dispatch(const httplib::Request& http, const FormFields& fields)
+{
+    const auto route = routes.find(http.path);
+    if (route == routes.end())
+        return Reply::notFound();
+    const std::string sessionId = sessionCookieOf(http);
+    const std::string user = site.userOf(sessionId);
+    Account* account = site.account(user);
+    if (route->second.needsLogin && !account)
+        return Reply::notLoggedIn();
+    PageRequest request{http.method, http.path, fields, site, sessionId, account ? user : std::string(), account};
+    return route->second.handler(request);
+}
+
+// Both frames show what the request would have got without frames: the page itself, kept
+// under a token for the frames to fetch, or the page its redirect leads to.
+Reply GameSite::Impl::frameset(const std::string& path, const Reply& inner)
+{
+    std::string source = inner.redirectTo;
+    if (source.empty()) {
+        const std::string token = randomToken();
+        framePages[token] = inner;
+        framePageOrder.push_back(token);
+        if (framePageOrder.size() > kKeptFramePages) {
+            framePages.erase(framePageOrder.front());
+            framePageOrder.pop_front();
+        }
+        source = path + "?framed=" + token;
+    }
+    const std::string frame = "\" src=\"" + escapeHtml(source) + "\">\n";
+    Reply reply;
+    reply.html = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Neopets</title>\n</head>\n"
+                 "<frameset rows=\"50%,50%\">\n<frame name=\"upper" + frame + "<frame name=\"lower" + frame
+                 + "</frameset>\n</html>\n";
+    reply.newSessionId = inner.newSessionId;
+    return reply;
+}
+
+const Reply* GameSite::Impl::framePage(const FormFields& fields) const
+{
+    const auto token = fields.find("framed");
+    if (token == fields.end())
+        return nullptr;
+    const auto page = framePages.find(token->second);
+    return page == framePages.end() ? nullptr : &page->second;
+}
+
+GameSite::GameSite()
+    : d(std::make_unique<Impl>())
+{
+}
+
+GameSite::~GameSite()
+{
+    stop();
+}
+
+bool GameSite::start(int port)
+{
+    if (d->server || port < 0 || port > 65535)
+        return false;
+    auto server = std::make_unique<SiteServer>();
+    d->installHandlers(*server);
+    const int bound = port == 0 ? server->bind_to_any_port(kHost) : (server->bind_to_port(kHost, port) ? port : -1);
+    if (bound <= 0)
+        return false;
+    server->widenBacklog();
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = false;
+    }
+    d->port = bound;
+    d->server = std::move(server);
+    d->listener = std::thread([server = d->server.get()] { server->listen_after_bind(); });
+    return true;
+}
+
+void GameSite::stop()
+{
+    if (!d->server)
+        return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->faultsChanged.notify_all();
+    d->server->shutDown();
+    d->listener.join();
+    d->server.reset();
+    d->port = 0;
+}
+
+int GameSite::port() const
+{
+    return d->port;
+}
+
+std::string GameSite::baseUrl() const
+{
+    return std::string("http://") + kHost + ":" + std::to_string(d->port);
+}
+
+void GameSite::addAccount(const std::string& user, const std::string& password)
+{
+    if (user.empty())
+        return;
+    std::lock_guard lock(d->mutex);
+    d->site.accounts[user].password = password;
+}
+
+bool GameSite::loadAccounts(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    bool wellFormed = true;
+    const char* blanks = " \t\r";
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t userStart = line.find_first_not_of(blanks);
+        if (userStart == std::string::npos || line[userStart] == '#')
+            continue;
+        const std::size_t userEnd = line.find_first_of(blanks, userStart);
+        const std::size_t passwordStart = userEnd == std::string::npos ? userEnd : line.find_first_not_of(blanks, userEnd);
+        if (passwordStart == std::string::npos) {
+            wellFormed = false;
+            continue;
+        }
+        const std::size_t passwordEnd = line.find_last_not_of(blanks) + 1;
+        addAccount(line.substr(userStart, userEnd - userStart), line.substr(passwordStart, passwordEnd - passwordStart));
+    }
+    return wellFormed && !file.bad();
+}
+
+void GameSite::advanceDay()
+{
+    std::lock_guard lock(d->mutex);
+    for (auto& [user, account] : d->site.accounts)
+        account.startNewDay();
+}
+
+void GameSite::setBankBalance(const std::string& user, std::int64_t neopoints)
+{
+    d->setAmount(user, &Account::bankBalance, neopoints);
+}
+
+void GameSite::setTill(const std::string& user, std::int64_t neopoints)
+{
+    d->setAmount(user, &Account::till, neopoints);
+}
+
+std::int64_t GameSite::bankBalance(const std::string& user) const
+{
+    return d->amount(user, &Account::bankBalance);
+}
+
+std::int64_t GameSite::till(const std::string& user) const
+{
+    return d->amount(user, &Account::till);
+}
+
+std::int64_t GameSite::neopointsOnHand(const std::string& user) const
+{
+    return d->amount(user, &Account::onHand);
+}
+
+bool GameSite::isLoggedIn(const std::string& user) const
+{
+    std::lock_guard lock(d->mutex);
+    const auto& sessions = d->site.sessions;
+    return std::any_of(sessions.begin(), sessions.end(), [&](const auto& session) { return session.second == user; });
+}
+
+void GameSite::setDonationItems(const std::vector<std::string>& items)
+{
+    std::lock_guard lock(d->mutex);
+    d->site.setDonationItems(items);
+}
+
+std::size_t GameSite::donationItemCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->site.donationTree.size();
+}
+
+void GameSite::setWizardMissesBeforeOffer(int misses)
+{
+    std::lock_guard lock(d->mutex);
+    d->site.wizardMissesBeforeOffer = std::max(0, misses);
+    d->site.wizardSearches.clear();
+}
+
+void GameSite::expireSessions(const std::string& user)
+{
+    std::lock_guard lock(d->mutex);
+    d->site.endSessionsOf(user);
+}
+
+void GameSite::setFault(const std::string& path, Fault fault)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->faults[path] = fault;
+    }
+    d->faultsChanged.notify_all();
+}
+
+void GameSite::clearFault(const std::string& path)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->faults.erase(path);
+    }
+    d->faultsChanged.notify_all();
+}
+
+void GameSite::clearFaults()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->faults.clear();
+    }
+    d->faultsChanged.notify_all();
+}
+
+std::vector<LoggedRequest> GameSite::requestLog() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+void GameSite::clearRequestLog()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+} // namespace gamesim

@@ -1,0 +1,29 @@
+#pragma once
+
+// Markup helpers shared by every page of the site: escaping, Neopoint amounts, the one page
+// layout and the few form pieces the pages are built from.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gamesim {
+
+// Escapes the five characters that could break out of text or a quoted attribute. Every other
+// byte passes through as sent, so odd input comes back exactly as it arrived.
+std::string escapeHtml(std::string_view text);
+
+// An amount as the game writes it: digits grouped in threes with commas ("1,234,567").
+std::string formatNp(std::int64_t amount);
+
+// A whole page of the site: the common head, banner and footer around `content`.
+// `title` is plain text; `content` is markup.
+std::string layoutPage(std::string_view title, std::string_view content);
+
+// A form that posts to `action`: `fields` is the markup of its inputs, `button` the label of its
+// submit button.
+std::string postForm(std::string_view action, std::string_view fields, std::string_view button);
+std::string hiddenField(std::string_view name, std::string_view value);
+std::string textField(std::string_view name, int size);
+
+} // namespace gamesim

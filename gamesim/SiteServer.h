@@ -1,0 +1,39 @@
+#pragma once
+
+// The HTTP server under the site. On top of httplib's parsing and routing it answers one
+// request per connection, can drop the connection of the request being handled without any
+// answer, and shuts down without waiting for clients that keep connections open.
+
+#include <httplib.h>
+
+#include <mutex>
+#include <set>
+
+namespace gamesim {
+
+class SiteServer : public httplib::Server {
+public:
+    SiteServer();
+
+    // Called from a handler: no answer is written for the request this thread is handling,
+    // and its connection is reset.
+    static void dropCurrentConnection();
+
+    // Lets connections queue up as a browser opens them, several at once. Call after binding.
+    void widenBacklog();
+
+    // Stops accepting and ends every open connection, so that the listening loop and its
+    // workers return promptly. Call before joining the thread that listens.
+    void shutDown();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    bool track(socket_t sock);
+    void untrack(socket_t sock);
+
+    std::mutex m_openMutex;
+    std::set<socket_t> m_open;
+    bool m_shuttingDown = false;
+};
+
+} // namespace gamesim

@@ -1,0 +1,17 @@
+#pragma once
+
+class QWebEngineProfile;
+
+namespace platform {
+
+// The one browser profile that every view of the program uses. Sharing it is what makes a
+// login made in one window's view hold for all the others: they share its cookie jar. Its
+// cookies are kept on disk in the per-user data folder, so a login also outlives the run when
+// the site allows it.
+//
+// Created on first use and owned by the application object, so it outlives every view that
+// is destroyed before the application (pages must go before their profile). Call only on the
+// user-interface thread, with a QApplication in place.
+QWebEngineProfile* sharedBrowserProfile();
+
+} // namespace platform

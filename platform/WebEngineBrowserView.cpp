@@ -1,0 +1,180 @@
+#include "WebEngineBrowserView.h"
+
+#include "BrowserProfile.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace platform {
+
+namespace {
+
+// Most automation views work unseen: a script dialog there would wait for a player who never
+// sees it. Alerts are passed over, a confirmation is given (the automation clicked on purpose)
+// and a prompt is declined.
+class UnattendedPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl&, const QString&) override { }
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return true; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+};
+
+// Our scripts run apart from the page's own, so a page can neither see nor replace them.
+constexpr quint32 scriptWorld = QWebEngineScript::ApplicationWorld;
+
+} // namespace
+
+WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
+    : BrowserView(parent)
+{
+    m_view = new QWebEngineView(this);
+    m_view->setPage(new UnattendedPage(sharedBrowserProfile(), m_view));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
+            &WebEngineBrowserView::onLoadingChanged);
+}
+
+WebEngineBrowserView::~WebEngineBrowserView()
+{
+    // Tearing the page down may still report its load or answer a pending script; neither may
+    // reach this view any more.
+    disconnect(m_view->page(), nullptr, this, nullptr);
+    ++m_loadSerial;
+    delete m_view;
+}
+
+void WebEngineBrowserView::Navigate(const QString& address)
+{
+    m_view->load(QUrl(address));
+}
+
+void WebEngineBrowserView::Stop()
+{
+    m_view->stop();
+}
+
+QString WebEngineBrowserView::LocationURL() const
+{
+    return m_view->url().toString();
+}
+
+QString WebEngineBrowserView::documentMarkup() const
+{
+    return m_snapshot ? m_snapshot->markup : QString();
+}
+
+ViewStatus WebEngineBrowserView::elementCount(int* count) const
+{
+    if (!m_snapshot)
+        return {NoDocument, tr("No page has been loaded")};
+    *count = int(m_snapshot->elements.size());
+    return {};
+}
+
+std::optional<DomElement> WebEngineBrowserView::Item(int index) const
+{
+    if (!checkIndex(index).ok())
+        return std::nullopt;
+    return m_snapshot->elements.at(index);
+}
+
+ViewStatus WebEngineBrowserView::setValue(int index, const QString& value)
+{
+    const ViewStatus status = checkIndex(index);
+    if (!status.ok())
+        return status;
+    runElementAction(QStringLiteral("setValue"), index, value);
+    // Scripts run in the order they are sent, so the page holds the value before any later
+    // click reaches it; the snapshot follows at once so that readers see it too.
+    m_snapshot->elements[index].value = value;
+    return status;
+}
+
+ViewStatus WebEngineBrowserView::Click(int index)
+{
+    const ViewStatus status = checkIndex(index);
+    if (status.ok())
+        runElementAction(QStringLiteral("click"), index);
+    return status;
+}
+
+void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        ++m_loadSerial;
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        takeSnapshot(info.url(), true);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // A refusal by the server (status 404, 500...) shows the server's own page, which is
+        // read like any other; otherwise the engine shows its error page, which is no page of
+        // the site: the load is reported with nothing to read.
+        takeSnapshot(info.url(), info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        takeSnapshot(info.url(), false);
+        return;
+    }
+}
+
+void WebEngineBrowserView::takeSnapshot(const QUrl& address, bool documentReadable)
+{
+    const quint64 loadSerial = m_loadSerial;
+    const QString location = address.toString();
+    if (!documentReadable) {
+        // Raised from the event loop like a read snapshot, never inside the engine's signal.
+        QTimer::singleShot(0, this, [this, loadSerial, location] {
+            publishSnapshot(loadSerial, location, PageSnapshot());
+        });
+        return;
+    }
+    const QPointer<WebEngineBrowserView> self(this);
+    m_view->page()->runJavaScript(PageSnapshot::readScript(), scriptWorld,
+                                  [self, loadSerial, location](const QVariant& result) {
+                                      if (self)
+                                          self->publishSnapshot(loadSerial, location,
+                                                                PageSnapshot::fromScriptResult(result));
+                                  });
+}
+
+void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& address,
+                                           const PageSnapshot& snapshot)
+{
+    // A load that began since shows another page by now; its own event will follow.
+    if (loadSerial != m_loadSerial)
+        return;
+    m_snapshot = snapshot;
+    emit DocumentComplete(true, address);
+}
+
+ViewStatus WebEngineBrowserView::checkIndex(int index) const
+{
+    if (!m_snapshot)
+        return {NoDocument, tr("No page has been loaded")};
+    if (index < 0 || index >= m_snapshot->elements.size())
+        return {NoSuchElement, tr("Element %1 is not on the page").arg(index)};
+    return {};
+}
+
+void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value)
+{
+    m_view->page()->runJavaScript(elementActionScript(action, index, value), scriptWorld);
+}
+
+} // namespace platform

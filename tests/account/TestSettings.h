@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+
+// Points the per-user settings store at a folder of the test's own, so that no test reads or
+// writes the player's real settings, and sets the game server's address in it.
+class TestSettings {
+public:
+    explicit TestSettings(const QString& gameServerBase = QStringLiteral("http://game.test"))
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        setGameServerBase(gameServerBase);
+    }
+
+    void setGameServerBase(const QString& base)
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                  QStringLiteral("Pawtend"))
+            .setValue(QStringLiteral("Settings/GameServerBase"), base);
+    }
+
+    void removeGameServerBase()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                  QStringLiteral("Pawtend"))
+            .remove(QStringLiteral("Settings/GameServerBase"));
+    }
+
+private:
+    QTemporaryDir dir_;
+};

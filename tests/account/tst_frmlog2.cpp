@@ -1,0 +1,230 @@
+#include "LoginTestSupport.h"
+#include "TestSettings.h"
+
+#include "account/frmlog2.h"
+#include "account/frmlogin.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/ScriptedBrowserView.h"
+#include "platform/UiTimer.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+using platform::DomElement;
+
+namespace {
+
+const QString Base = QStringLiteral("http://game.test");
+
+// A scripted stand-in for the game's two login pages: the login page takes the user name, the
+// next page the password, and the site answers as the game does. As a real engine does, a new
+// load replaces one still under way.
+class LoginSiteView : public platform::ScriptedBrowserView {
+public:
+    explicit LoginSiteView(QWidget* parent)
+        : ScriptedBrowserView(parent)
+    {
+        setPageSource([this](const QString& address) { return page(address); });
+        setClickHandler([this](const DomElement& button) { submit(button); });
+    }
+
+    void Navigate(const QString& address) override
+    {
+        Stop();
+        ScriptedBrowserView::Navigate(address);
+    }
+
+    QString refusal = QStringLiteral("Sorry, but we could not find that account.");
+    QString user = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+    // What reached the site, in order: "username <name>", "password right" / "password wrong".
+    QStringList posts;
+
+private:
+    QString field(const QString& name) const
+    {
+        int count = 0;
+        elementCount(&count);
+        for (int i = 0; i < count; ++i)
+            if (Item(i)->name == name)
+                return Item(i)->value;
+        return {};
+    }
+
+    QString page(const QString& address) const
+    {
+        const auto html = [](const QString& body) { return "<html><body>" + body + "</body></html>"; };
+        if (address == Base + "/loginpage.phtml")
+            return html("<form><input type=text name=username>"
+                        "<input type=submit value='Log In to Neopets!'></form>");
+        if (address == Base + "/hi.phtml")
+            return html(userKnown_ ? "<form><input type=password name=password>"
+                                     "<input type=submit value=Submit></form>"
+                                   : refusal);
+        if (address == Base + "/petcentral.phtml")
+            return html("Welcome to Pet Central");
+        if (address == Base + "/badpassword.phtml")
+            return html("That password is not right.");
+        return QString();
+    }
+
+    void submit(const DomElement& button)
+    {
+        if (button.value == "Log In to Neopets!") {
+            posts.append("username " + field("username"));
+            userKnown_ = field("username") == user;
+            Navigate(Base + "/hi.phtml");
+        } else if (button.value == "Submit") {
+            const bool right = field("password") == password;
+            posts.append(right ? "password right" : "password wrong");
+            Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
+        }
+    }
+
+    bool userKnown_ = false;
+};
+
+} // namespace
+
+class tst_frmlog2 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void goodLogin();
+    void refusedUserName_data();
+    void refusedUserName();
+    void wrongPassword();
+    void secondLoginStartsOver();
+
+private:
+    // Starts the login as the account dialog does: the first use loads the window, which logs
+    // in by itself, and the dialog asks for a login as well.
+    void startLogin();
+    // Waits until the site's last page has been handled.
+    void settle();
+    shell::frmmsg& popup() { return program().frmmsg(); }
+
+    TestSettings settings_{Base};
+    std::unique_ptr<platform::ManualClock> clock_;
+    QPointer<LoginSiteView> site_;
+    std::unique_ptr<logintest::PopupTrace> trace_;
+};
+
+void tst_frmlog2::initTestCase()
+{
+    platform::setBrowserViewFactory([this](QWidget* parent) {
+        site_ = new LoginSiteView(parent);
+        return site_.data();
+    });
+}
+
+void tst_frmlog2::init()
+{
+    clock_ = std::make_unique<platform::ManualClock>();
+    trace_ = std::make_unique<logintest::PopupTrace>();
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+}
+
+void tst_frmlog2::cleanup()
+{
+    trace_.reset();
+    program().reset();
+    clock_.reset();
+}
+
+void tst_frmlog2::startLogin()
+{
+    account::frmlog2& window = program().frmlog2();
+    QVERIFY(site_);
+    window.login();
+    QVERIFY(!window.isVisible());
+    QVERIFY(popup().isVisible());
+    QCOMPARE(popup().Label4->text(), QStringLiteral("Logging in..."));
+}
+
+void tst_frmlog2::settle()
+{
+    QTRY_COMPARE(site_->pendingLoads(), 0);
+    QCoreApplication::processEvents();
+}
+
+void tst_frmlog2::goodLogin()
+{
+    startLogin();
+    settle();
+
+    QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
+    QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
+                                            "Entering username...", "Entering password...",
+                                            "Login completed."}));
+    QVERIFY(!popup().isVisible());
+    QCOMPARE(site_->navigations().last(), Base + "/petcentral.phtml");
+    QVERIFY(program().hasForm1()); // told the main window
+    QVERIFY(!program().frmlogin().isVisible());
+    QCOMPARE(popup().Label4->text(), QString());
+}
+
+void tst_frmlog2::refusedUserName_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("unknown user") << "nobody" << "Sorry, but we could not find that account.";
+    QTest::newRow("marker in capitals") << "nobody" << "SORRY, BUT NO SUCH ACCOUNT";
+    QTest::newRow("marker in small letters") << "nobody" << "sorry, but no.";
+    QTest::newRow("empty user name is sent as it is") << "" << "Sorry, but who?";
+}
+
+void tst_frmlog2::refusedUserName()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, refusal);
+    program().AccountUser = user;
+    startLogin();
+    site_->refusal = refusal;
+    settle();
+
+    QCOMPARE(site_->posts, QStringList{"username " + user});
+    // The refusal came on the password page's address: the marker wins over the address.
+    QCOMPARE(site_->LocationURL(), Base + "/hi.phtml");
+    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
+}
+
+void tst_frmlog2::wrongPassword()
+{
+    program().AccountPassword = QStringLiteral("not it");
+    startLogin();
+    settle();
+
+    QCOMPARE(site_->posts, (QStringList{"username demo", "password wrong"}));
+    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
+}
+
+void tst_frmlog2::secondLoginStartsOver()
+{
+    startLogin();
+    // Once the user name is on its way, the player asks for a login again.
+    bool again = false;
+    connect(site_, &platform::BrowserView::DocumentComplete, this, [&] {
+        if (std::exchange(again, true))
+            return;
+        program().frmlog2().login();
+        QCOMPARE(popup().Label4->text(), QStringLiteral("Logging in..."));
+    });
+    settle();
+
+    // The password page of the first login was never reached; the second ran to its end.
+    QCOMPARE(site_->posts, (QStringList{"username demo", "username demo", "password right"}));
+    QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
+    QVERIFY(!popup().isVisible());
+    QVERIFY(program().hasForm1());
+}
+
+QTEST_MAIN(tst_frmlog2)
+#include "tst_frmlog2.moc"

@@ -1,0 +1,677 @@
+#include "ScriptedGame.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using daily::frmdaily;
+
+namespace {
+
+const QString Bank = QStringLiteral("/bank.phtml");
+const QString Mediocrity = QStringLiteral("/prehistoric/mediocrity.phtml");
+const QString Omelette = QStringLiteral("/prehistoric/omelette.phtml");
+const QString Excitement = QStringLiteral("/faerieland/wheel.phtml");
+const QString Springs = QStringLiteral("/faerieland/springs.phtml");
+const QString Shrine = QStringLiteral("/desert/shrine.phtml");
+const QString FruitMachine = QStringLiteral("/desert/fruitmachine.phtml");
+const QString Till = QStringLiteral("/market.phtml?type=till");
+
+const QString LoggedOutPage = QStringLiteral(
+    "<HTML><BODY><P>Oops! You cannot view this page because you are not logged in, or perhaps "
+    "you have not created an account yet!</P></BODY></HTML>");
+const QString LoggedOutMessage =
+    QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
+
+QString body(const QString& inside)
+{
+    return QStringLiteral("<HTML><BODY>") + inside + QStringLiteral("</BODY></HTML>");
+}
+
+QString submit(const QString& value)
+{
+    return QStringLiteral("<INPUT type=submit value=\"") + value + QStringLiteral("\">");
+}
+
+QString form(const QString& inside)
+{
+    return body(QStringLiteral("<FORM>") + inside + QStringLiteral("</FORM>"));
+}
+
+QString tillPage(const QString& amountText)
+{
+    return form(QStringLiteral("<P>You currently have <B>") + amountText
+                + QStringLiteral(" NP</B> in your till.</P><INPUT name=amount value=\"\">")
+                + submit(QStringLiteral("Withdraw")));
+}
+const QString EmptyTill = tillPage(QStringLiteral("0"));
+
+// The pages of a game day on which every chore can still be done, each button leading to the
+// path with "?done" (the till's with "&done").
+void setUpFreshDay(ScriptedGame& game)
+{
+    const auto chore = [&](const QString& path, const QString& button, const QString& result) {
+        game.page(path, form(submit(button)));
+        game.press(path, button, path + QStringLiteral("?done"));
+        game.page(path + QStringLiteral("?done"), body(result));
+    };
+    chore(Bank, QStringLiteral("Collect 37 NP of Interest!"), QStringLiteral("<P>Collected</P>"));
+    const auto wheel = [&](const QString& path, const QString& spin) {
+        const QString spun = path + QStringLiteral("?spun");
+        game.page(path, form(submit(spin)));
+        game.press(path, spin, spun);
+        game.page(spun, form(QStringLiteral("<P>You won 20 NP</P>")
+                             + submit(QStringLiteral("Collect your Prize"))));
+        game.press(spun, QStringLiteral("Collect your Prize"), path + QStringLiteral("?prize"));
+        game.page(path + QStringLiteral("?prize"), body(QStringLiteral("<P>Prize taken</P>")));
+    };
+    wheel(Mediocrity, QStringLiteral("Spin Spin Spin the Wheel of Mediocrity!"));
+    chore(Omelette, QStringLiteral("Grab some Omelette"), QStringLiteral("<P>A slice</P>"));
+    wheel(Excitement, QStringLiteral("Spin Spin Spin the Wheel of Excitement!"));
+    chore(Springs, QStringLiteral("Heal My Pets"), QStringLiteral("<P>All healed</P>"));
+    chore(Shrine, QStringLiteral("Approach the Shrine"), QStringLiteral("<P>Nothing</P>"));
+    chore(FruitMachine, QStringLiteral("Spin The Wheel!!!"), QStringLiteral("<P>Cherry</P>"));
+    game.page(Till, tillPage(QStringLiteral("1,234")));
+    game.press(Till, QStringLiteral("Withdraw"), Till + QStringLiteral("&done"));
+    game.page(Till + QStringLiteral("&done"), body(QStringLiteral("<P>Withdrawn</P>")));
+}
+
+// Ticks exactly the chores numbered (1 to 8).
+void tickOnly(frmdaily& window, const QList<int>& chores)
+{
+    QCheckBox* const boxes[] = {window.Check1, window.Check2, window.Check3, window.Check4,
+                                window.Check5, window.Check6, window.Check7, window.Check8};
+    for (int chore = 1; chore <= 8; ++chore)
+        boxes[chore - 1]->setChecked(chores.contains(chore));
+}
+
+// Presses OK on the next message box and hands back its text.
+QString closeNextMessageBox()
+{
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 5000);
+    return text;
+}
+
+} // namespace
+
+class tst_frmdaily : public QObject {
+    Q_OBJECT
+private slots:
+    void layout();
+    void showingAnOpenWindowLeavesItAsItIs();
+    void allBoxesClearedLoadsNothing();
+    void fullRunDoesEveryChoreInChainOrder();
+    void bankInterest_data();
+    void bankInterest();
+    void till_data();
+    void till();
+    void tillWithoutAmountDoesNotWithdrawAnEarlierOne();
+    void resultMarkers_data();
+    void resultMarkers();
+    void missingButtonsHandOver_data();
+    void missingButtonsHandOver();
+    void wheelOwnPagesAreOnlyRecorded_data();
+    void wheelOwnPagesAreOnlyRecorded();
+    void eventBeforeFirstRun_data();
+    void eventBeforeFirstRun();
+    void loggedOutAfterAPressEndsTheRun();
+    void logGrowsOverRunsAndReopeningEmptiesIt();
+    void lateEventActsUnderTheLastWord_data();
+    void lateEventActsUnderTheLastWord();
+    void failedPressIsReported();
+    void closingDuringARunStopsIt();
+};
+
+void tst_frmdaily::layout()
+{
+    ScriptedGame game;
+    frmdaily& window = game.window();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vantry's Pawtend Daily To Dos"));
+    QCOMPARE(window.size(), QSize(261, 262)); // 3915 x 3930 twips
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(window.font().pointSize(), 9);
+
+    const QStringList captions = {"Collect Bank Interest", "Wheel of Mediocrity", "Free omelete",
+                                  "Wheel of Excitement",  "Healing Spring",      "Coltzan's Shrine",
+                                  "Fruit Machine",        "Collect Shop Till"};
+    const QCheckBox* const boxes[] = {window.Check1, window.Check2, window.Check3, window.Check4,
+                                      window.Check5, window.Check6, window.Check7, window.Check8};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(boxes[i]->text(), captions.at(i));
+        QVERIFY(boxes[i]->isChecked());
+        QCOMPARE(boxes[i]->parentWidget(), window.Frame1);
+        QCOMPARE(boxes[i]->y(), 24 + 24 * i); // 360 twips apart, in chore order
+    }
+    QCOMPARE(window.tb->toPlainText(), QStringLiteral("Text1"));
+    QVERIFY(window.tb2->toPlainText().isEmpty());
+    QCOMPARE(window.List1->parentWidget(), window.Frame2);
+
+    // Only the chore frame (and the Start button) show; the rest works beyond the client area.
+    const QRect client = window.rect();
+    QVERIFY(client.contains(window.Frame1->geometry()));
+    for (const QWidget* unseen : {static_cast<QWidget*>(window.Frame2),
+                                  static_cast<QWidget*>(window.tb),
+                                  static_cast<QWidget*>(window.tb2),
+                                  static_cast<QWidget*>(window.WebBrowser1)})
+        QVERIFY(!client.contains(unseen->geometry().topLeft()));
+
+    window.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
+}
+
+void tst_frmdaily::showingAnOpenWindowLeavesItAsItIs()
+{
+    ScriptedGame game;
+    frmdaily& window = game.window();
+    window.show();
+    window.move(40, 50);
+    window.Check3->setChecked(false);
+    game.window().show();
+    QCOMPARE(window.pos(), QPoint(40, 50));
+    QVERIFY(!window.Check3->isChecked());
+    QCOMPARE(&game.window(), &window);
+}
+
+void tst_frmdaily::allBoxesClearedLoadsNothing()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), {});
+    game.window().show();
+    const int left = game.window().x();
+    game.run();
+    QCOMPARE(game.trace(), QStringList());
+    QCOMPARE(game.window().x(), left);
+    QVERIFY(!program().frmmsg().isVisible());
+    QVERIFY(game.log().isEmpty());
+    QVERIFY(game.window().step().isEmpty());
+}
+
+void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.window().show();
+    const int left = game.window().x();
+    game.run();
+
+    QCOMPARE(game.trace(), QStringList({
+        "load /bank.phtml",
+        "press Collect 37 NP of Interest!",
+        "load /bank.phtml?done",
+        "load /prehistoric/mediocrity.phtml",
+        "press Spin Spin Spin the Wheel of Mediocrity!",
+        "load /prehistoric/mediocrity.phtml?spun",
+        "press Collect your Prize",
+        "load /prehistoric/mediocrity.phtml?prize",
+        "load /prehistoric/omelette.phtml",
+        "press Grab some Omelette",
+        "load /prehistoric/omelette.phtml?done",
+        "load /faerieland/wheel.phtml",
+        "press Spin Spin Spin the Wheel of Excitement!",
+        "load /faerieland/wheel.phtml?spun",
+        "press Collect your Prize",
+        "load /faerieland/wheel.phtml?prize",
+        "load /faerieland/springs.phtml",
+        "press Heal My Pets",
+        "load /faerieland/springs.phtml?done",
+        "load /desert/shrine.phtml",
+        "press Approach the Shrine",
+        "load /desert/shrine.phtml?done",
+        "load /desert/fruitmachine.phtml",
+        "press Spin The Wheel!!!",
+        "load /desert/fruitmachine.phtml?done",
+        "load /market.phtml?type=till",
+        "press Withdraw [amount=1234]",
+        "load /market.phtml?type=till&done",
+    }));
+
+    // What the popup showed as the run went (each chore's outcome is still up when the next
+    // chore's page arrives).
+    QCOMPARE(game.popupAt("load /bank.phtml"), QStringLiteral("Visiting bank..."));
+    QCOMPARE(game.popupAt("press Collect 37 NP of Interest!"), QStringLiteral("Collecting 37 NP"));
+    QCOMPARE(game.popupAt("load /prehistoric/mediocrity.phtml?prize"),
+             QStringLiteral("Spinning Wheel of Mediocrity"));
+    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml"),
+             QStringLiteral("You grabbed one omelette!"));
+    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml?prize"),
+             QStringLiteral("Spinning Wheel of Excitement"));
+    QCOMPARE(game.popupAt("load /desert/shrine.phtml"), QStringLiteral("Visiting Healing Spring"));
+    QCOMPARE(game.popupAt("load /desert/fruitmachine.phtml"),
+             QStringLiteral("Visiting Coltzan's Shrine"));
+    QCOMPARE(game.popupAt("load /market.phtml?type=till"),
+             QStringLiteral("Spinning Fruit Machine"));
+    QCOMPARE(game.popupAt("press Withdraw [amount=1234]"),
+             QStringLiteral("Withdrawing 1234NP from shop till... (for 3000 ms)"));
+
+    QCOMPARE(game.log(), QStringList({"Collected bank interest", "Visited Giant Omelette",
+                                      "Visited Healing Spring", "Visited Coltzan's Shrine",
+                                      "Played Fruit Machine", "Collected shop till"}));
+
+    // Out of sight for the whole run, back in place after it.
+    for (const auto& event : game.events())
+        QCOMPARE(event.windowX, 33333); // 500000 twips
+    QCOMPARE(game.window().x(), left);
+    QCOMPARE(game.window().savedLeft(), left * 15);
+    QVERIFY(!program().frmmsg().isVisible());
+    QCOMPARE(game.window().step(), QStringLiteral("till2"));
+    QCOMPARE(game.window().tb2->toPlainText(), QStringLiteral("1,234"));
+}
+
+void tst_frmdaily::bankInterest_data()
+{
+    QTest::addColumn<QString>("bankPage");
+    QTest::addColumn<QStringList>("pressed");
+    QTest::addColumn<QString>("popup"); // when the next chore's page arrives
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList collected = {"Collected bank interest"};
+    QTest::newRow("37") << form(submit("Collect 37 NP of Interest!"))
+                        << QStringList{"press Collect 37 NP of Interest!"} << "Collecting 37 NP"
+                        << collected;
+    QTest::newRow("1,234 on the button too") << form(submit("Collect 1,234 NP of Interest!"))
+                                              << QStringList{} << "No bank interest"
+                                              << QStringList{};
+    QTest::newRow("1,234 in the text, 1234 on the button")
+        << form("<INPUT type=hidden value=\"Collect 1,234 NP of Interest!\">"
+                + submit("Collect 1234 NP of Interest!"))
+        << QStringList{"press Collect 1234 NP of Interest!"} << "Collecting 1234 NP" << collected;
+    QTest::newRow("no interest") << body("<P>Come back tomorrow</P>") << QStringList{}
+                                 << "No bank interest" << QStringList{};
+}
+
+void tst_frmdaily::bankInterest()
+{
+    QFETCH(QString, bankPage);
+    QFETCH(QStringList, pressed);
+    QFETCH(QString, popup);
+    QFETCH(QStringList, log);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(Bank, bankPage);
+    game.press(Bank, "Collect 1234 NP of Interest!", Bank + "?done");
+    tickOnly(game.window(), {1, 3});
+    game.run();
+
+    QStringList presses = game.trace().filter(QRegularExpression("^press Collect"));
+    QCOMPARE(presses, pressed);
+    QCOMPARE(game.popupAt("load " + Omelette), popup);
+    QCOMPARE(game.log().mid(0, game.log().size() - 1), log); // the omelette's entry comes last
+}
+
+void tst_frmdaily::till_data()
+{
+    QTest::addColumn<QString>("tillPage");
+    QTest::addColumn<QStringList>("trace");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("tb2");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList tillOnly = {"load " + Till};
+    QTest::newRow("1,234") << tillPage("1,234")
+                           << QStringList{"load " + Till, "press Withdraw [amount=1234]",
+                                          "load " + Till + "&done"}
+                           << QStringList{"Withdrawing 1234NP from shop till..."} << "1,234"
+                           << QStringList{"Collected shop till"};
+    QTest::newRow("empty till") << EmptyTill << tillOnly << QStringList{"No shop till"} << "0"
+                                << QStringList{};
+    QTest::newRow("no amount marker")
+        << body("<P>You have no shop.</P>") << tillOnly << QStringList{"No shop till"} << ""
+        << QStringList{};
+    QTest::newRow("an earlier NP than the amount")
+        << body("<P>Prices in NP</P>") + tillPage("1,234") << tillOnly
+        << QStringList{"No shop till"} << "" << QStringList{};
+    QTest::newRow("negative amount") << tillPage("-5") << tillOnly << QStringList{"No shop till"}
+                                     << "-5" << QStringList{};
+    QTest::newRow("no Withdraw button")
+        << body("<P>You currently have <B>50 NP</B> in your till.</P>") << tillOnly
+        << QStringList{"Withdrawing 50NP from shop till..."} << "50" << QStringList{};
+}
+
+void tst_frmdaily::till()
+{
+    QFETCH(QString, tillPage);
+    QFETCH(QStringList, trace);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, tb2);
+    QFETCH(QStringList, log);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(Till, tillPage);
+    tickOnly(game.window(), {8});
+    game.window().show();
+    const int left = game.window().x();
+    game.run();
+
+    QCOMPARE(game.trace(), trace);
+    QCOMPARE(game.shownMessages(), shown);
+    QCOMPARE(game.window().tb2->toPlainText(), tb2);
+    QCOMPARE(game.log(), log);
+    // Every outcome ends the run: the popup is hidden and the window is back.
+    QVERIFY(!program().frmmsg().isVisible());
+    QCOMPARE(game.window().x(), left);
+}
+
+void tst_frmdaily::tillWithoutAmountDoesNotWithdrawAnEarlierOne()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), {8});
+    game.run();
+    QCOMPARE(game.window().tb2->toPlainText(), QStringLiteral("1,234"));
+
+    game.page(Till, body("<P>Prices in NP</P><P>You have <B>1,234 NP</B></P>"));
+    game.clearTrace();
+    game.run();
+    QCOMPARE(game.trace(), QStringList{"load " + Till});
+    QVERIFY(game.window().tb2->toPlainText().isEmpty());
+    QCOMPARE(game.shownMessages().last(), QStringLiteral("No shop till"));
+    QCOMPARE(game.log(), QStringList{"Collected shop till"}); // the first run's only
+}
+
+void tst_frmdaily::resultMarkers_data()
+{
+    QTest::addColumn<int>("chore");
+    QTest::addColumn<QString>("resultPath");
+    QTest::addColumn<QString>("resultText");
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QString>("log");
+
+    const QString omelette = Omelette + "?done";
+    QTest::newRow("omelette grabbed") << 3 << omelette << "<P>You took a slice</P>"
+                                      << "You grabbed one omelette!" << "Visited Giant Omelette";
+    QTest::newRow("omelette guarded") << 3 << omelette << "<b>Sabre-X</b> growls at you"
+                                      << "Cannot grab Free Omelette" << "Visited Giant Omelette";
+    QTest::newRow("omelette guarded, other case")
+        << 3 << omelette << "<B>SABRE-X</B> GROWLS" << "Cannot grab Free Omelette"
+        << "Visited Giant Omelette";
+    QTest::newRow("springs healed") << 5 << Springs + "?done" << "<P>All better</P>"
+                                    << "Visiting Healing Spring" << "Visited Healing Spring";
+    QTest::newRow("springs sorry") << 5 << Springs + "?done" << "Sorry, come back later"
+                                   << "Cannot heal pet(s)" << "Visited Healing Spring";
+    QTest::newRow("springs lower-case sorry is no marker")
+        << 5 << Springs + "?done" << "sorry" << "Visiting Healing Spring"
+        << "Visited Healing Spring";
+    QTest::newRow("shrine visited") << 6 << Shrine + "?done" << "<P>A gift</P>"
+                                    << "Visiting Coltzan's Shrine" << "Visited Coltzan's Shrine";
+    QTest::newRow("shrine too soon")
+        << 6 << Shrine + "?done"
+        << "Maybe you should wait a while before visiting the shrine again...."
+        << "The shrine didn't do anything" << "Visited Coltzan's Shrine";
+    QTest::newRow("fruit machine spun") << 7 << FruitMachine + "?done" << "<P>Cherry</P>"
+                                        << "Spinning Fruit Machine" << "Played Fruit Machine";
+    QTest::newRow("fruit machine played already")
+        << 7 << FruitMachine + "?done" << "You have already played today."
+        << "Cannot spin Fruit Machine" << "Played Fruit Machine";
+}
+
+void tst_frmdaily::resultMarkers()
+{
+    QFETCH(int, chore);
+    QFETCH(QString, resultPath);
+    QFETCH(QString, resultText);
+    QFETCH(QString, popup);
+    QFETCH(QString, log);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(resultPath, body(resultText));
+    game.page(Till, EmptyTill);
+    tickOnly(game.window(), {chore, 8});
+    game.run();
+
+    // Either way the visit is logged and the run goes on to the next ticked chore.
+    QCOMPARE(game.trace().last(), "load " + Till);
+    QCOMPARE(game.popupAt("load " + Till), popup);
+    QCOMPARE(game.log(), QStringList{log});
+}
+
+void tst_frmdaily::missingButtonsHandOver_data()
+{
+    QTest::addColumn<int>("chore");
+    QTest::addColumn<QString>("pageWithoutButton");
+    QTest::addColumn<QString>("popup"); // when the next chore's page arrives
+
+    QTest::newRow("mediocrity spin") << 2 << Mediocrity << "Cannot spin Wheel of Mediocrity";
+    QTest::newRow("mediocrity prize") << 2 << Mediocrity + "?spun"
+                                      << "Cannot spin Wheel of Mediocrity";
+    QTest::newRow("omelette") << 3 << Omelette << "";
+    QTest::newRow("excitement spin") << 4 << Excitement << "Cannot spin wheel of Excitement";
+    QTest::newRow("excitement prize") << 4 << Excitement + "?spun"
+                                      << "Cannot spin Wheel of Excitement";
+    QTest::newRow("springs") << 5 << Springs << "";
+    QTest::newRow("shrine") << 6 << Shrine << "";
+    QTest::newRow("fruit machine") << 7 << FruitMachine << "Error spinning wheel";
+}
+
+void tst_frmdaily::missingButtonsHandOver()
+{
+    QFETCH(int, chore);
+    QFETCH(QString, pageWithoutButton);
+    QFETCH(QString, popup);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(pageWithoutButton, body("<P>Come back tomorrow</P>"));
+    game.page(Till, EmptyTill);
+    tickOnly(game.window(), {chore, 8});
+    game.window().show();
+    const int left = game.window().x();
+    game.run();
+
+    QCOMPARE(game.trace().last(), "load " + Till);
+    QCOMPARE(game.popupAt("load " + Till), popup);
+    QVERIFY(game.log().isEmpty());
+    QCOMPARE(game.window().x(), left);
+}
+
+void tst_frmdaily::wheelOwnPagesAreOnlyRecorded_data()
+{
+    QTest::addColumn<int>("chore");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("wheel1") << 2 << Mediocrity << false;
+    QTest::newRow("wheeler1") << 4 << Excitement << false;
+    QTest::newRow("freeom, for contrast") << 3 << Omelette << true;
+}
+
+void tst_frmdaily::wheelOwnPagesAreOnlyRecorded()
+{
+    QFETCH(int, chore);
+    QFETCH(QString, path);
+    QFETCH(bool, read);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(path, LoggedOutPage);
+    tickOnly(game.window(), {chore});
+    game.run();
+
+    // The chore went on after its page arrived, so the load was recorded; the page itself was
+    // neither captured nor checked for the logged-out notice.
+    QCOMPARE(game.trace(), QStringList{"load " + path});
+    QCOMPARE(game.window().tb->toPlainText() == QStringLiteral("Text1"), !read);
+    QCOMPARE(game.shownMessages().contains(LoggedOutMessage), read);
+}
+
+void tst_frmdaily::eventBeforeFirstRun_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("popup");
+
+    QTest::newRow("a game page") << body("<P>Welcome</P>") << "";
+    QTest::newRow("the logged-out notice") << LoggedOutPage << LoggedOutMessage + " (for 5000 ms)";
+}
+
+void tst_frmdaily::eventBeforeFirstRun()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, popup);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page("/somewhere", page);
+    game.window().show();
+    game.loadByItself("/somewhere");
+
+    QCOMPARE(game.window().tb->toPlainText(), platform::innerMarkup(page));
+    QCOMPARE(ScriptedGame::popupText(), popup);
+    QCOMPARE(game.trace(), QStringList{"load /somewhere"});
+    QVERIFY(game.log().isEmpty());
+    QVERIFY(game.window().step().isEmpty());
+}
+
+void tst_frmdaily::loggedOutAfterAPressEndsTheRun()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.page(Omelette + "?done", LoggedOutPage);
+    tickOnly(game.window(), {3, 6, 8});
+    game.window().show();
+    const int left = game.window().x();
+    game.run();
+
+    QCOMPARE(game.trace(), QStringList({"load " + Omelette, "press Grab some Omelette",
+                                        "load " + Omelette + "?done"}));
+    QCOMPARE(game.window().x(), left);
+    QCOMPARE(program().frmmsg().Label1->text(), LoggedOutMessage); // two lines
+    QCOMPARE(ScriptedGame::popupText(), LoggedOutMessage + " (for 5000 ms)");
+    QVERIFY(game.log().isEmpty());
+    QCOMPARE(game.window().step(), QStringLiteral("om"));
+
+    game.clock.advance(4999);
+    QVERIFY(program().frmmsg().isVisible());
+    game.clock.advance(1);
+    QVERIFY(!program().frmmsg().isVisible());
+}
+
+void tst_frmdaily::logGrowsOverRunsAndReopeningEmptiesIt()
+{
+    const QStringList oneRun = {"Collected bank interest", "Visited Giant Omelette",
+                                "Visited Healing Spring", "Visited Coltzan's Shrine",
+                                "Played Fruit Machine", "Collected shop till"};
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.run();
+    game.window().Check2->setChecked(false);
+    game.run();
+    QCOMPARE(game.log(), oneRun + oneRun);
+
+    QPointer<frmdaily> closed = &game.window();
+    closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(closed.isNull());
+
+    frmdaily& reopened = game.window();
+    QVERIFY(game.log().isEmpty());
+    QVERIFY(reopened.Check2->isChecked());
+    QVERIFY(reopened.step().isEmpty());
+    QCOMPARE(reopened.savedLeft(), 0);
+    QVERIFY(reopened.tb2->toPlainText().isEmpty());
+}
+
+void tst_frmdaily::lateEventActsUnderTheLastWord_data()
+{
+    QTest::addColumn<QList<int>>("chores");
+    QTest::addColumn<QString>("lastWord");
+    QTest::addColumn<QString>("latePath");
+    QTest::addColumn<QStringList>("lateTrace");
+    QTest::addColumn<QStringList>("lateLog");
+
+    QTest::newRow("till2") << QList<int>{8} << "till2" << Till + "&done"
+                           << QStringList{"load " + Till + "&done"}
+                           << QStringList{"Collected shop till"};
+    // The hand-over runs the chain on from chore 2, which now has the omelette ticked.
+    QTest::newRow("collected") << QList<int>{1} << "collected" << Bank + "?done"
+                               << QStringList{"load " + Bank + "?done", "load " + Omelette,
+                                              "press Grab some Omelette",
+                                              "load " + Omelette + "?done"}
+                               << QStringList{"Visited Giant Omelette"};
+}
+
+void tst_frmdaily::lateEventActsUnderTheLastWord()
+{
+    QFETCH(QList<int>, chores);
+    QFETCH(QString, lastWord);
+    QFETCH(QString, latePath);
+    QFETCH(QStringList, lateTrace);
+    QFETCH(QStringList, lateLog);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), chores);
+    game.run();
+    QCOMPARE(game.window().step(), lastWord);
+    const QStringList logAfterRun = game.log();
+    const int left = game.window().x();
+
+    game.window().Check3->setChecked(true);
+    game.clearTrace();
+    game.loadByItself(latePath);
+    QCOMPARE(game.trace(), lateTrace);
+    QCOMPARE(game.log(), logAfterRun + lateLog);
+    QCOMPARE(game.window().x(), left); // EndRun again, back to the same place
+    QVERIFY(!program().frmmsg().isVisible());
+}
+
+void tst_frmdaily::failedPressIsReported()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), {1});
+    game.window().show();
+    game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
+
+    QString report;
+    QTimer::singleShot(0, [&] { report = closeNextMessageBox(); });
+    game.run();
+    QTRY_VERIFY(!report.isEmpty());
+
+    QCOMPARE(report, QStringLiteral("70 - Permission denied"));
+    QCOMPARE(game.trace(), QStringList{"load " + Bank});
+}
+
+void tst_frmdaily::closingDuringARunStopsIt()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    QPointer<frmdaily> window = &game.window();
+    game.onServe(Omelette, [&] { window->close(); });
+    window->show();
+    window->XpBs1_Click();
+    platform::waitUntil(window, [] { return false; }); // until the closed window is gone
+
+    QVERIFY(window.isNull());
+    QCOMPARE(game.trace().last(), "load " + Omelette);
+    const QStringList traceAtClose = game.trace();
+    QCoreApplication::processEvents();
+    QCOMPARE(game.trace(), traceAtClose);
+
+    // The next one starts fresh.
+    QVERIFY(game.log().isEmpty());
+    QVERIFY(game.window().step().isEmpty());
+}
+
+QTEST_MAIN(tst_frmdaily)
+#include "tst_frmdaily.moc"

@@ -1,0 +1,126 @@
+#include "daily/PageReadings.h"
+
+#include <QTest>
+
+using namespace daily;
+
+class tst_PageReadings : public QObject {
+    Q_OBJECT
+private slots:
+    void bankInterest_data();
+    void bankInterest();
+    void tillAmountText_data();
+    void tillAmountText();
+    void leadingNumber_data();
+    void leadingNumber();
+    void plainDigits_data();
+    void plainDigits();
+};
+
+void tst_PageReadings::bankInterest_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("interest");
+
+    QTest::newRow("plain amount")
+        << "<INPUT type=submit value=\"Collect 37 NP of Interest!\">" << "37";
+    QTest::newRow("commas removed")
+        << "<INPUT type=submit value=\"Collect 1,234,567 NP of Interest!\">" << "1234567";
+    QTest::newRow("first closing marker counts")
+        << "value=\"Collect 5 NP of Interest! and 6 NP of Interest!" << "5";
+    QTest::newRow("no markers") << "<P>You have no bank account.</P>" << "";
+    QTest::newRow("closing marker before the opening one")
+        << " NP of Interest! value=\"Collect 5" << "";
+    QTest::newRow("closing marker only: cut from the fifteenth character")
+        << "abcdefghijklmnopq NP of Interest!" << "opq";
+    QTest::newRow("opening marker only") << "value=\"Collect 12" << "";
+    QTest::newRow("markers touching") << "value=\"Collect  NP of Interest!" << "";
+}
+
+void tst_PageReadings::bankInterest()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, interest);
+    QCOMPARE(cutBankInterest(page), interest);
+    QCOMPARE(bankInterestLabel(interest), "Collect " + interest + " NP of Interest!");
+}
+
+void tst_PageReadings::tillAmountText_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("amount with comma")
+        << "<P>You currently have <B>1,234 NP</B> in your till.</P>" << true << "1,234";
+    QTest::newRow("nothing between the markers") << "have <B> NP" << true << "";
+    QTest::newRow("earlier NP than the amount")
+        << "<P>Prices in NP</P><P>You have <B>50 NP</B></P>" << false << "";
+    QTest::newRow("no NP at all") << "You have <B>50</B>" << false << "";
+    QTest::newRow("no amount marker: cut from the eighth character")
+        << "0123456789 NP" << true << "789";
+    QTest::newRow("no amount marker, NP too early") << "ab NP" << false << "";
+    QTest::newRow("marker case matters")
+        << "you have <b>77 NP</b>" << true << "e <b>77";
+}
+
+void tst_PageReadings::tillAmountText()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, cut);
+    QFETCH(QString, text);
+    const std::optional<QString> amount = cutTillAmountText(page);
+    QCOMPARE(amount.has_value(), cut);
+    if (cut)
+        QCOMPARE(*amount, text);
+}
+
+void tst_PageReadings::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+
+    QTest::newRow("digits") << "1234" << 1234.0;
+    QTest::newRow("grouped") << "1,234,567" << 1234567.0;
+    QTest::newRow("trailing text") << "50 NP" << 50.0;
+    QTest::newRow("blanks inside are skipped") << " 1 2\t3\n4" << 1234.0;
+    QTest::newRow("carriage return stops") << "12\r34" << 12.0;
+    QTest::newRow("sign") << "-17" << -17.0;
+    QTest::newRow("plus sign") << "+17" << 17.0;
+    QTest::newRow("decimal point") << "12.5.7" << 12.5;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("exponent") << "2e3NP" << 2000.0;
+    QTest::newRow("exponent with sign") << "25E-1" << 2.5;
+    QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("not a number") << "<b>77" << 0.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("point alone") << "." << 0.0;
+}
+
+void tst_PageReadings::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QCOMPARE(readLeadingNumber(text), number);
+}
+
+void tst_PageReadings::plainDigits_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("digits");
+
+    QTest::newRow("whole") << 1234.0 << "1234";
+    QTest::newRow("large, no exponent") << 1e20 << "100000000000000000000";
+    QTest::newRow("fraction") << 12.5 << "12.5";
+}
+
+void tst_PageReadings::plainDigits()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, digits);
+    QCOMPARE(daily::plainDigits(amount), digits);
+}
+
+QTEST_GUILESS_MAIN(tst_PageReadings)
+#include "tst_pagereadings.moc"

@@ -1,0 +1,372 @@
+// The browser view on the real engine, against a small site on loopback.
+
+#include "ViewTestSupport.h"
+#include "platform/WebEngineBrowserView.h"
+
+#include <QPointer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QtTest>
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using platform::WebEngineBrowserView;
+using viewtest::PageLoadWatch;
+using viewtest::navigateAndWait;
+
+namespace {
+
+// Serves the pages a test puts on it under "/page/<name>", a form target that records the
+// field "field" it receives (multipart, which carries the value's bytes as they are and has no
+// size limit in the server), a page that answers with status 500, a redirect, and an address that does not answer until the site closes.
+class LocalSite {
+public:
+    LocalSite()
+    {
+        m_server.Get(R"(/page/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(m_mutex);
+            const auto page = m_pages.find(request.matches[1]);
+            if (page == m_pages.end())
+                response.status = 404;
+            else
+                response.set_content(page->second, htmlType);
+        });
+        m_server.Post("/submit", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(m_mutex);
+            m_received.push_back(request.get_file_value("field").content);
+            response.set_content("<html><body>Received</body></html>", htmlType);
+        });
+        m_server.Get("/error", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("<html><body>Internal trouble</body></html>", htmlType);
+        });
+        m_server.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/page/target");
+        });
+        m_server.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(m_mutex);
+            ++m_hangRequests;
+            m_release.wait(lock, [this] { return m_closing; });
+            response.set_content("<html><body>Late</body></html>", htmlType);
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+
+    ~LocalSite()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_release.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
+
+    // Serves html under "/page/<name>" and returns that address.
+    QString setPage(const std::string& name, const QString& html)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pages[name] = html.toStdString();
+        return url(QStringLiteral("/page/") + QString::fromStdString(name));
+    }
+
+    // The decoded values of "field" received so far, in order.
+    QStringList receivedFields() const
+    {
+        std::lock_guard lock(m_mutex);
+        QStringList fields;
+        for (const std::string& field : m_received)
+            fields.append(QString::fromStdString(field));
+        return fields;
+    }
+
+    // How many requests for "/hang" have arrived.
+    int hangRequests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_hangRequests;
+    }
+
+private:
+    static constexpr const char* htmlType = "text/html; charset=utf-8";
+
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_release;
+    std::map<std::string, std::string> m_pages;
+    std::vector<std::string> m_received;
+    int m_hangRequests = 0;
+    bool m_closing = false;
+};
+
+// A port on loopback that refuses connections: one that was free a moment ago.
+int refusingPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+QString htmlPage(const QString& body)
+{
+    return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
+}
+
+} // namespace
+
+class TestWebEngineView : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        viewtest::useFreshBrowserData();
+        m_site = std::make_unique<LocalSite>();
+    }
+    void cleanupTestCase() { m_site.reset(); }
+
+    void viewWithoutPageRefusesActions()
+    {
+        WebEngineBrowserView view;
+        int count = -1;
+        QCOMPARE(view.elementCount(&count).code, int(WebEngineBrowserView::NoDocument));
+        QCOMPARE(view.Click(0).code, int(WebEngineBrowserView::NoDocument));
+        QVERIFY(!view.setValue(0, QStringLiteral("x")).ok());
+        QVERIFY(!view.Item(0));
+        QVERIFY(view.documentMarkup().isEmpty());
+    }
+
+    void markupIsSerialisedAsTheMarkersExpect_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("till marker 'have <B>'")
+            << "You have <b>1,000 NP</b> in your till."
+            << "You have <B>1,000 NP</B> in your till.";
+        QTest::newRow("bank marker 'value=\"Collect '")
+            << "<form action=\"/submit\"><input type=submit value='Collect Interest'></form>"
+            << "<FORM action=\"/submit\"><INPUT type=\"submit\" value=\"Collect Interest\"></FORM>";
+        QTest::newRow("void elements have no end tag")
+            << "a<br>b<img src=\"x.gif\"><hr>" << "a<BR>b<IMG src=\"x.gif\"><HR>";
+        QTest::newRow("attribute names as parsed, values quoted and escaped")
+            << "<p ID=top title='say \"hi\" & <bye>'>x</p>"
+            << "<P id=\"top\" title=\"say &quot;hi&quot; &amp; <bye>\">x</P>";
+        QTest::newRow("text escaped") << "1 &lt; 2 &amp;&amp; 3 &gt; 2 &quot;q&quot;&nbsp;end"
+                                      << "1 &lt; 2 &amp;&amp; 3 &gt; 2 \"q\"&nbsp;end";
+        QTest::newRow("comments kept") << "<!-- take me -->x" << "<!-- take me -->x";
+        QTest::newRow("script and style text as written")
+            << "<script>if (1 < 2 && 3 > 2) {}</script><style>a > b {}</style>"
+            << "<SCRIPT>if (1 < 2 && 3 > 2) {}</SCRIPT><STYLE>a > b {}</STYLE>";
+        QTest::newRow("foreign elements keep their case")
+            << "<svg viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>"
+            << "<svg viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>";
+    }
+    void markupIsSerialisedAsTheMarkersExpect()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        WebEngineBrowserView view;
+        QVERIFY(navigateAndWait(view, m_site->setPage("markup", htmlPage(source))));
+        QCOMPARE(view.documentMarkup(), QStringLiteral("<HEAD></HEAD><BODY>%1</BODY>").arg(expected));
+    }
+
+    void elementListFollowsDocumentOrder()
+    {
+        WebEngineBrowserView view;
+        const QString address = m_site->setPage("elements", htmlPage(
+            "<a href=\"/page/target\">go</a>"
+            "<form><input type=TEXT name=user value=\"as written\">"
+            "<select name=pick><option value=1>one<option value=2 selected>two</select></form>"));
+        QVERIFY(navigateAndWait(view, address));
+
+        const QStringList tags{"HTML", "HEAD", "BODY", "A", "FORM", "INPUT", "SELECT", "OPTION", "OPTION"};
+        int count = 0;
+        QVERIFY(view.elementCount(&count).ok());
+        QCOMPARE(count, tags.size());
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(view.Item(i)->tagName, tags.at(i));
+        QCOMPARE(view.Item(3)->href, m_site->url("/page/target"));
+        QCOMPARE(view.Item(5)->type, QStringLiteral("TEXT"));
+        QCOMPARE(view.Item(5)->name, QStringLiteral("user"));
+        QCOMPARE(view.Item(5)->value, QStringLiteral("as written"));
+        QCOMPARE(view.Item(6)->value, QStringLiteral("2"));
+        QCOMPARE(view.Item(7)->value, QStringLiteral("1"));
+        QVERIFY(view.Item(0)->href.isEmpty());
+
+        QVERIFY(!view.Item(count));
+        QVERIFY(!view.Item(-1));
+        QCOMPARE(view.Click(count).code, int(WebEngineBrowserView::NoSuchElement));
+        QVERIFY(!view.Click(count).description.isEmpty());
+        QCOMPARE(view.setValue(-1, QStringLiteral("x")).code, int(WebEngineBrowserView::NoSuchElement));
+    }
+
+    void fieldValuesReachTheServerExactly_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("script breaking out of a string") << "'); document.body.innerHTML=''; ('";
+        QTest::newRow("double quotes and backslashes") << "\"); x(\"\\\" \\n \\u0041";
+        QTest::newRow("end of script tag") << "</script><script>document.body.innerHTML=''</script>";
+        QTest::newRow("template literal") << "`${document.body.innerHTML=''}`";
+        QTest::newRow("form encoding characters") << "a+b&c=d%41%% --boundary";
+        QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c");
+        QTest::newRow("non-Latin letters") << QString::fromUtf8("Grüße ✓ 日本 😺");
+        QTest::newRow("10000 characters") << QString(10000, QLatin1Char('x'));
+        QTest::newRow("empty") << QString();
+    }
+    void fieldValuesReachTheServerExactly()
+    {
+        QFETCH(QString, value);
+        WebEngineBrowserView view;
+        QVERIFY(navigateAndWait(view, m_site->setPage("form", htmlPage(
+            "<form method=post enctype=multipart/form-data action=\"/submit\"><input type=text name=field value=before>"
+            "<input type=submit name=send value=Send></form>"))));
+        const int field = viewtest::findInput(view, QStringLiteral("field"));
+        const int send = viewtest::findSubmitButton(view);
+        QVERIFY(field > 0 && send > 0);
+
+        QVERIFY(view.setValue(field, value).ok());
+        QCOMPARE(view.Item(field)->value, value);
+        const int receivedBefore = int(m_site->receivedFields().size());
+        PageLoadWatch watch(view);
+        QVERIFY(view.Click(send).ok());
+        QVERIFY(watch.wait());
+
+        QCOMPARE(watch.address(), m_site->url("/submit"));
+        const QStringList received = m_site->receivedFields();
+        QCOMPARE(received.size(), receivedBefore + 1);
+        QCOMPARE(received.last(), value);
+    }
+
+    void linkClickIsFollowedThroughRedirects()
+    {
+        WebEngineBrowserView view;
+        m_site->setPage("target", htmlPage("Arrived"));
+        QVERIFY(navigateAndWait(view, m_site->setPage("links", htmlPage("<a href=\"/redirect\">go</a>"))));
+        const int link = 3;
+        QCOMPARE(view.Item(link)->tagName, QStringLiteral("A"));
+
+        PageLoadWatch watch(view);
+        QVERIFY(view.Click(link).ok());
+        QVERIFY(watch.wait());
+        QCOMPARE(watch.count(), 1);
+        QVERIFY(watch.topLevel());
+        QCOMPARE(watch.address(), m_site->url("/page/target"));
+        QCOMPARE(view.LocationURL(), m_site->url("/page/target"));
+        QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
+    }
+
+    void failedLoadStillRaisesThePageLoadEvent_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("connection refused: nothing to read")
+            << QStringLiteral("http://127.0.0.1:%1/bank.phtml").arg(refusingPort()) << QString();
+        QTest::newRow("HTTP 500: the server's page is read")
+            << m_site->url("/error") << QStringLiteral("<HEAD></HEAD><BODY>Internal trouble</BODY>");
+    }
+    void failedLoadStillRaisesThePageLoadEvent()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, markup);
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        view.Navigate(address);
+        QVERIFY(watch.wait());
+        QVERIFY(watch.topLevel());
+        QCOMPARE(watch.address(), address);
+        QCOMPARE(view.LocationURL(), address);
+        QCOMPARE(view.documentMarkup(), markup);
+    }
+
+    void stoppedLoadRaisesThePageLoadEvent()
+    {
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        const int requestsBefore = m_site->hangRequests();
+        view.Navigate(m_site->url("/hang"));
+        QTRY_VERIFY(m_site->hangRequests() > requestsBefore);
+        view.Stop();
+        QVERIFY(watch.wait());
+        QVERIFY(view.documentMarkup().isEmpty());
+        int count = -1;
+        QVERIFY(view.elementCount(&count).ok());
+        QCOMPARE(count, 0);
+    }
+
+    void snapshotOfAPageLeftAtOnceIsDropped()
+    {
+        WebEngineBrowserView view;
+        QWebEnginePage* page = view.findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        const QString first = m_site->setPage("first", htmlPage("first"));
+        const QString second = m_site->setPage("second", htmlPage("second"));
+        // Runs after the view has asked for the first page's snapshot.
+        connect(page, &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == QUrl(first))
+                view.Navigate(second);
+        });
+        PageLoadWatch watch(view);
+        view.Navigate(first);
+        QVERIFY(watch.wait());
+        QCOMPARE(watch.address(), second);
+        QCOMPARE(view.documentMarkup(), QStringLiteral("<HEAD></HEAD><BODY>second</BODY>"));
+        QCOMPARE(watch.count(), 1);
+    }
+
+    void viewDestroyedWhileLoadingLeavesNoTrace()
+    {
+        auto* waiting = new WebEngineBrowserView;
+        const int requestsBefore = m_site->hangRequests();
+        waiting->Navigate(m_site->url("/hang"));
+        QTRY_VERIFY(m_site->hangRequests() > requestsBefore);
+        delete waiting;
+
+        // Destroyed when its load has finished but before its snapshot has come back.
+        QPointer<WebEngineBrowserView> reading = new WebEngineBrowserView;
+        QWebEnginePage* page = reading->findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        connect(page, &QWebEnginePage::loadingChanged, reading, [&](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                reading->deleteLater();
+        });
+        PageLoadWatch watch(*reading);
+        reading->Navigate(m_site->setPage("short", htmlPage("short")));
+        QTRY_VERIFY(!reading);
+        QCOMPARE(watch.count(), 0);
+
+        WebEngineBrowserView survivor;
+        QVERIFY(navigateAndWait(survivor, m_site->url("/page/short")));
+        QVERIFY(survivor.documentMarkup().contains(QStringLiteral("short")));
+    }
+
+private:
+    std::unique_ptr<LocalSite> m_site;
+};
+
+QTEST_MAIN(TestWebEngineView)
+#include "tst_webengineview.moc"

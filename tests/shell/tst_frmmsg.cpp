@@ -1,0 +1,258 @@
+#include "platform/Twips.h"
+#include "platform/UiTimer.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+using shell::frmmsg;
+
+class tst_frmmsg : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void messageGoesToOneLabel_data();
+    void messageGoesToOneLabel();
+    void directWriteReplacesOnlyTheOneLineText();
+
+    void countdown_data();
+    void countdown();
+
+    void mainWindowIsOffWhileAMessageShows();
+    void noMainWindowIsCreated();
+
+    void barSweepsBetweenItsEnds();
+    void barRunsHiddenAndIgnoresMessages();
+
+    void closeLinkHidesAndUnderlinesOnHover();
+    void centredOnFirstShowOnly();
+
+private:
+    frmmsg& popup() { return program().frmmsg(); }
+    std::unique_ptr<platform::ManualClock> clock_;
+};
+
+void tst_frmmsg::init()
+{
+    // Before the popup exists, so that its timers run on test time.
+    clock_ = std::make_unique<platform::ManualClock>();
+}
+
+void tst_frmmsg::cleanup()
+{
+    program().reset();
+    clock_.reset();
+}
+
+void tst_frmmsg::messageGoesToOneLabel_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<bool>("multiLine");
+    QTest::newRow("plain") << "Checking Account..." << false;
+    QTest::newRow("CR LF") << "Vantry's Pawtend\r\nVersion 1.0" << true;
+    QTest::newRow("CR LF alone") << "\r\n" << true;
+    QTest::newRow("lone LF") << "one\ntwo" << false;
+    QTest::newRow("lone CR") << "one\rtwo" << false;
+    QTest::newRow("LF CR is no pair") << "one\n\rtwo" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("markup shown as text") << "<b>Hi</b> &amp;" << false;
+}
+
+void tst_frmmsg::messageGoesToOneLabel()
+{
+    QFETCH(QString, msg);
+    QFETCH(bool, multiLine);
+    popup().showmsg(QStringLiteral("an earlier message\r\nin two lines"));
+    popup().showmsg(msg);
+
+    QVERIFY(popup().isVisible());
+    QCOMPARE(popup().Label1->text(), multiLine ? msg : QString());
+    QCOMPARE(popup().Label4->text(), multiLine ? QString() : msg);
+    QCOMPARE(popup().Label4->textFormat(), Qt::PlainText);
+    QCOMPARE(popup().Label1->textFormat(), Qt::PlainText);
+
+    popup().hidemsg();
+    QVERIFY(!popup().isVisible());
+    QCOMPARE(popup().Label1->text(), QString());
+    QCOMPARE(popup().Label4->text(), QString());
+}
+
+void tst_frmmsg::directWriteReplacesOnlyTheOneLineText()
+{
+    popup().timemsg(QStringLiteral("Logging in..."), 3000);
+    const int narrow = popup().Label4->width();
+    popup().Label4->setText(QStringLiteral("Entering a much longer username..."));
+    QVERIFY(popup().Label4->width() > narrow); // anchored left, grows with its text
+    QVERIFY(popup().isVisible());
+    QVERIFY(popup().Timer1.isActive());
+    clock_->advance(3000);
+    QVERIFY(!popup().isVisible());
+}
+
+// Each step: "show <text>", "time <ms> <text>", "hide", "close", "wait <ms>",
+// "expect <text>" (shown with that text), "expect hidden", "countdown on" / "countdown off".
+void tst_frmmsg::countdown_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("timemsg hides after its time, once")
+        << QStringList{"time 2000 A", "wait 1999", "expect A", "wait 1", "expect hidden",
+                       "countdown off", "show B", "wait 60000", "expect B"};
+    QTest::newRow("showmsg leaves no countdown")
+        << QStringList{"show A", "countdown off", "wait 60000", "expect A"};
+    QTest::newRow("showmsg over a timed message is hidden by the earlier countdown")
+        << QStringList{"time 2000 A", "wait 1500", "show B", "expect B", "wait 499", "expect B",
+                       "wait 1", "expect hidden"};
+    QTest::newRow("timemsg over a timed message gets its full time")
+        << QStringList{"time 2000 A", "wait 1500", "time 1000 B", "wait 999", "expect B",
+                       "wait 1", "expect hidden", "countdown off"};
+    QTest::newRow("close leaves the countdown running for the next message")
+        << QStringList{"time 3000 A", "wait 1000", "close", "expect hidden", "countdown on",
+                       "show B", "wait 1999", "expect B", "wait 1", "expect hidden",
+                       "countdown off", "show C", "wait 5000", "expect C"};
+    QTest::newRow("hidemsg leaves the countdown running")
+        << QStringList{"time 2000 A", "hide", "countdown on", "show B", "wait 2000",
+                       "expect hidden"};
+}
+
+void tst_frmmsg::countdown()
+{
+    QFETCH(QStringList, steps);
+    for (const QString& step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString rest = step.section(' ', 1);
+        if (verb == "show") {
+            popup().showmsg(rest);
+        } else if (verb == "time") {
+            popup().timemsg(rest.section(' ', 1), rest.section(' ', 0, 0).toInt());
+        } else if (verb == "hide") {
+            popup().hidemsg();
+        } else if (verb == "close") {
+            QTest::mouseClick(popup().Label2, Qt::LeftButton);
+        } else if (verb == "wait") {
+            clock_->advance(rest.toInt());
+        } else if (step == "expect hidden") {
+            QVERIFY2(!popup().isVisible(), qPrintable(step));
+            QCOMPARE(popup().Label4->text(), QString());
+        } else if (verb == "expect") {
+            QVERIFY2(popup().isVisible(), qPrintable(step));
+            QCOMPARE(popup().Label4->text(), rest);
+        } else if (verb == "countdown") {
+            QVERIFY2(popup().Timer1.isActive() == (rest == "on"), qPrintable(step));
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+void tst_frmmsg::mainWindowIsOffWhileAMessageShows()
+{
+    shell::Form1& main = program().Form1();
+    QVERIFY(main.isEnabled());
+    popup().showmsg(QStringLiteral("Checking Account..."));
+    QVERIFY(!main.isEnabled());
+    popup().timemsg(QStringLiteral("You are logged in."), 1000);
+    QVERIFY(!main.isEnabled());
+    // Not counted: one hide after two messages switches it back on.
+    popup().hidemsg();
+    QVERIFY(main.isEnabled());
+
+    popup().showmsg(QStringLiteral("again"));
+    popup().hidemsg();
+    popup().hidemsg(); // already hidden: still switches it on
+    QVERIFY(main.isEnabled());
+
+    popup().timemsg(QStringLiteral("timed"), 1000);
+    clock_->advance(1000);
+    QVERIFY(main.isEnabled());
+}
+
+void tst_frmmsg::noMainWindowIsCreated()
+{
+    popup().showmsg(QStringLiteral("Starting..."));
+    popup().hidemsg();
+    QVERIFY(!program().hasForm1());
+}
+
+void tst_frmmsg::barSweepsBetweenItsEnds()
+{
+    frmmsg& p = popup();
+    QCOMPARE(p.barLeft(), 2400.0);
+    QVERIFY(p.animate1.isActive());
+
+    // The first tick turns the bar at once; then 16 ticks to each end, resting one tick there.
+    QList<double> expected{2400};
+    for (int left = 2250; left >= 0; left -= 150)
+        expected.append(left);
+    for (int left = 150; left <= 2400; left += 150)
+        expected.append(left);
+    expected.append(2250);
+
+    for (double left : expected) {
+        clock_->advance(50);
+        QCOMPARE(p.barLeft(), left);
+        QVERIFY(p.animate1.isActive() != p.animate2.isActive());
+        QCOMPARE(p.pic->x(), platform::twipsToPixels(left));
+    }
+}
+
+void tst_frmmsg::barRunsHiddenAndIgnoresMessages()
+{
+    frmmsg& p = popup();
+    clock_->advance(50 * 5);
+    QVERIFY(!p.isVisible());
+    QCOMPARE(p.barLeft(), 1800.0);
+    p.showmsg(QStringLiteral("Visiting bank..."));
+    p.timemsg(QStringLiteral("Done"), 1000);
+    QCOMPARE(p.barLeft(), 1800.0);
+    QVERIFY(p.animate2.isActive());
+    clock_->advance(50);
+    QCOMPARE(p.barLeft(), 1650.0);
+}
+
+void tst_frmmsg::closeLinkHidesAndUnderlinesOnHover()
+{
+    frmmsg& p = popup();
+    p.showmsg(QStringLiteral("About"));
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QVERIFY(!p.Label2->font().underline());
+
+    QTest::mouseMove(p.Label2);
+    QTRY_VERIFY(p.Label2->font().underline());
+    // Over another control of the panel: not its free area, the highlight stays.
+    QTest::mouseMove(p.lblProductName);
+    QTest::mouseMove(p.Label2);
+    QTest::mouseMove(p.lblProductName);
+    QVERIFY(p.Label2->font().underline());
+    QTest::mouseMove(p.Frame1, QPoint(p.Frame1->width() - 3, p.Frame1->height() - 3));
+    QTRY_VERIFY(!p.Label2->font().underline());
+
+    QTest::mouseClick(p.Label2, Qt::LeftButton);
+    QVERIFY(!p.isVisible());
+}
+
+void tst_frmmsg::centredOnFirstShowOnly()
+{
+    frmmsg& p = popup();
+    QVERIFY(p.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint
+                                      | Qt::WindowStaysOnTopHint));
+    QCOMPARE(p.size(), QSize(216, 111));
+    p.showmsg(QStringLiteral("first"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(qAbs(p.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(p.geometry().center().y() - screen.center().y()) <= 1);
+
+    const QPoint first = p.pos();
+    p.hidemsg();
+    p.move(first + QPoint(40, 40)); // wherever it is now, a new message leaves it there
+    p.showmsg(QStringLiteral("second"));
+    QCOMPARE(p.pos(), first + QPoint(40, 40));
+}
+
+QTEST_MAIN(tst_frmmsg)
+#include "tst_frmmsg.moc"

@@ -1,0 +1,573 @@
+// What the button draws, checked pixel by pixel on its finished image.
+#include "XpTestSupport.h"
+
+#include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpFace.h"
+
+#include <QtTest>
+
+using namespace xptest;
+
+class XpRendering : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useClassicPalette(); }
+
+    void colourFunctions_data();
+    void colourFunctions();
+    void schemeColoursComeFromThePalette();
+
+    void flatLookFills_data();
+    void flatLookFills();
+    void raisedBorderPixels();
+    void hotTrackDrawsNoBorderAtRest();
+    void noBorderLookNeverDrawsOne();
+    void bevelRings();
+    void negativeBevelDepthClampsAtZero();
+    void defaultFrameAddsInnerShadow();
+
+    void xpFaceRows_data();
+    void xpFaceRows();
+    void xpRingsAndFocusMark();
+    void disabledXpFace();
+    void cornerPixelsAreOutsideTheOutline();
+    void programsYellowButtonFromItsDefinition();
+
+    void captionIsCentredInContent();
+    void pictureBesideCaption();
+    void pictureOnlyLayout_data();
+    void pictureOnlyLayout();
+    void unlistedPicturePositionKeepsPreviousPlace();
+    void bitmapKeyColourIsTransparent();
+    void iconIgnoresMaskColour();
+    void flatLookLiftsPictureOverItsShadow();
+    void pressedContentMovesDownRight();
+    void disabledPictureIsEmbossed();
+    void drawingIsNeverDrawn();
+    void hugePictureSizesDrawNothing();
+    void tinyButtonIsWidened();
+};
+
+void XpRendering::colourFunctions_data()
+{
+    QTest::addColumn<OleColor>("colour");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<QString>("shaded");
+    QTest::newRow("lightens to white") << RGB(236, 233, 216) << 48 << "RGB(255, 255, 255)";
+    QTest::newRow("blue moves by its share, toward zero") << RGB(100, 100, 100) << -24 << "RGB(76, 76, 88)";
+    QTest::newRow("black stays black") << RGB(0, 0, 0) << -8 << "RGB(0, 0, 0)";
+    QTest::newRow("yellow's blue stays 0") << Yellow << 48 << "RGB(255, 255, 0)";
+    QTest::newRow("hover ring top edge") << RGB(225, 153, 71) << 90 << "RGB(255, 243, 104)";
+    QTest::newRow("blue steps by its share") << RGB(184, 184, 184) << -8 << "RGB(176, 176, 177)";
+}
+
+void XpRendering::colourFunctions()
+{
+    QFETCH(OleColor, colour);
+    QFETCH(int, amount);
+    QFETCH(QString, shaded);
+    QCOMPARE(rgbText(ShadeColor(colour, amount)), shaded);
+}
+
+void XpRendering::schemeColoursComeFromThePalette()
+{
+    const QPalette palette = QApplication::palette();
+    QCOMPARE(rgbText(ResolveColor(SystemColor::Highlight, palette)), rgbText(Highlight));
+    QCOMPARE(rgbText(ResolveColor(SystemColor::ButtonFace, palette)), rgbText(ButtonFace));
+    QCOMPARE(rgbText(ResolveColor(SystemColor::DarkShadow3D, palette)), rgbText(DarkShadow3D));
+    QCOMPARE(ResolveColor(RGB(1, 2, 3), palette), RGB(1, 2, 3));
+    QCOMPARE(rgbText(MakeRGB(300, -5, 128)), QStringLiteral("RGB(255, 0, 128)"));
+}
+
+void XpRendering::flatLookFills_data()
+{
+    QTest::addColumn<bool>("hover");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("edge");
+    QTest::newRow("at rest: no border") << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
+    QTest::newRow("under the pointer") << true << false << "RGB(220, 255, 255)" << "RGB(0, 0, 0)";
+    QTest::newRow("pressed away from the pointer") << false << true << "RGB(205, 245, 255)"
+                                                   << "RGB(205, 245, 255)";
+    QTest::newRow("pressed under the pointer") << true << true << "RGB(205, 245, 255)" << "RGB(0, 0, 0)";
+}
+
+void XpRendering::flatLookFills()
+{
+    QFETCH(bool, hover);
+    QFETCH(bool, pressed);
+    QFETCH(QString, face);
+    QFETCH(QString, edge);
+    Look look;
+    look.flags.Hover = hover;
+    look.flags.Pressed = pressed;
+    const QImage& image = look.paint({60, 20});
+    QCOMPARE(pixel(image, 2, 2), face);
+    QCOMPARE(pixel(image, 0, 0), edge);
+    QCOMPARE(pixel(image, 59, 19), edge);
+}
+
+void XpRendering::raisedBorderPixels()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    const QImage& image = look.paint({60, 20});
+    for (int x = 0; x < 60; ++x)
+        QCOMPARE(pixel(image, x, 0), rgbText(Highlight3D));
+    for (int y = 0; y < 20; ++y)
+        QCOMPARE(pixel(image, 0, y), rgbText(Highlight3D));
+    for (int x = 1; x < 60; ++x)
+        QCOMPARE(pixel(image, x, 19), rgbText(ButtonShadow));
+    for (int y = 1; y < 20; ++y)
+        QCOMPARE(pixel(image, 59, y), rgbText(ButtonShadow));
+    QCOMPARE(pixel(image, 1, 1), rgbText(ButtonFace));
+}
+
+void XpRendering::hotTrackDrawsNoBorderAtRest()
+{
+    Look rest;
+    rest.properties.ButtonStyle = HotTrack;
+    QCOMPARE(pixel(rest.paint({60, 20}), 0, 0), rgbText(ButtonFace));
+    QCOMPARE(pixel(rest.surface.image(), 59, 19), rgbText(ButtonFace));
+
+    Look hot;
+    hot.properties.ButtonStyle = HotTrack;
+    hot.flags.Hover = true;
+    Look raised;
+    raised.properties.ButtonStyle = Raised3D;
+    QCOMPARE(hot.paint({60, 20}), raised.paint({60, 20}));
+}
+
+void XpRendering::noBorderLookNeverDrawsOne()
+{
+    for (const bool hover : {false, true}) {
+        for (const bool pressed : {false, true}) {
+            Look look;
+            look.properties.ButtonStyle = NoBorder;
+            look.isDefault = true;
+            look.flags = {false, pressed, hover, false};
+            QImage plain(60, 20, QImage::Format_RGB32);
+            plain.fill(toQRgb(ButtonFace));
+            QCOMPARE(look.paint({60, 20}), plain);
+        }
+    }
+}
+
+void XpRendering::bevelRings()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.BackColor = RGB(200, 200, 200);
+    look.properties.BEVEL = 2;
+    look.properties.BEVELDEPTH = 8;
+    const QImage& image = look.paint({60, 20});
+    // The right and bottom sides show the rings; the top and left edges are lit over them.
+    QCOMPARE(pixel(image, 57, 10), QStringLiteral("RGB(192, 192, 192)"));
+    QCOMPARE(pixel(image, 58, 10), QStringLiteral("RGB(184, 184, 184)"));
+    QCOMPARE(pixel(image, 59, 10), QStringLiteral("RGB(176, 176, 177)"));
+    QCOMPARE(pixel(image, 30, 17), QStringLiteral("RGB(192, 192, 192)"));
+    QCOMPARE(pixel(image, 30, 2), QStringLiteral("RGB(208, 208, 208)"));
+    QCOMPARE(pixel(image, 30, 1), QStringLiteral("RGB(216, 216, 216)"));
+    QCOMPARE(pixel(image, 30, 0), QStringLiteral("RGB(224, 224, 224)"));
+    QCOMPARE(pixel(image, 2, 10), QStringLiteral("RGB(208, 208, 208)"));
+    QCOMPARE(pixel(image, 0, 10), QStringLiteral("RGB(224, 224, 224)"));
+    QCOMPARE(pixel(image, 30, 10), QStringLiteral("RGB(200, 200, 200)"));
+}
+
+void XpRendering::negativeBevelDepthClampsAtZero()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.BackColor = RGB(10, 10, 10);
+    look.properties.BEVEL = 2;
+    look.properties.BEVELDEPTH = -8;
+    const QImage& image = look.paint({60, 20});
+    // Lightening by a negative depth darkens the top edges down to black, never below.
+    QCOMPARE(pixel(image, 30, 0), QStringLiteral("RGB(0, 0, 0)"));
+    QCOMPARE(pixel(image, 30, 2), QStringLiteral("RGB(2, 2, 2)"));
+}
+
+void XpRendering::defaultFrameAddsInnerShadow()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.flags.Focused = true;
+    look.properties.ShowFocusRect = false;
+    const QImage& image = look.paint({60, 20});
+    QCOMPARE(pixel(image, 30, 18), rgbText(ButtonShadow));
+    QCOMPARE(pixel(image, 58, 10), rgbText(ButtonShadow));
+    QCOMPARE(pixel(image, 30, 0), rgbText(Highlight3D));
+}
+
+void XpRendering::xpFaceRows_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("colour");
+    // At rest row y is ShadeColor(top, -(25 / 25) * y); top = ShadeColor(yellow, 48) = yellow.
+    QTest::newRow("rest, row 12") << false << 12 << "RGB(243, 243, 0)";
+    QTest::newRow("rest, row 20") << false << 20 << "RGB(235, 235, 0)";
+    // Pressed, base = ShadeColor(top, -32) = (223, 223, 0); row H - i by -(0.6 * i) rounded.
+    QTest::newRow("pressed, i = 5 (y = 20)") << true << 20 << "RGB(220, 220, 0)";
+    QTest::newRow("pressed, i = 13 (y = 12)") << true << 12 << "RGB(215, 215, 0)";
+    QTest::newRow("pressed, i = 22 (y = 3)") << true << 3 << "RGB(210, 210, 0)";
+    QTest::newRow("pressed, bottom inner edge") << true << 23 << "RGB(239, 239, 0)";
+    QTest::newRow("pressed, top inner edge") << true << 1 << "RGB(191, 191, 0)";
+}
+
+void XpRendering::xpFaceRows()
+{
+    QFETCH(bool, pressed);
+    QFETCH(int, row);
+    QFETCH(QString, colour);
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.BackColor = Yellow;
+    look.properties.Caption.clear();
+    look.flags.Pressed = pressed;
+    const QImage& image = look.paint({89, 25});
+    QCOMPARE(pixel(image, 44, row), colour);
+    QCOMPARE(pixel(image, 44, 0), rgbText(DarkShadow3D));
+    QCOMPARE(pixel(image, 1, 1), rgbText(DarkShadow3D));
+    QCOMPARE(pixel(image, 87, 23), rgbText(DarkShadow3D));
+}
+
+void XpRendering::xpRingsAndFocusMark()
+{
+    Look hot;
+    hot.properties.ButtonStyle = XPTheme;
+    hot.flags.Hover = true;
+    hot.flags.Focused = true;
+    hot.properties.Caption.clear();
+    const QImage& image = hot.paint({89, 25});
+    // The hover ring lies over the focus ring.
+    QCOMPARE(pixel(image, 44, 1), QStringLiteral("RGB(255, 243, 104)"));
+    QCOMPARE(pixel(image, 1, 12), QStringLiteral("RGB(225, 153, 71)"));
+    QCOMPARE(pixel(image, 44, 23), rgbText(ShadeColor(RGB(225, 153, 71), -40)));
+
+    Look focused;
+    focused.properties.ButtonStyle = XPTheme;
+    focused.flags.Focused = true;
+    focused.properties.Caption.clear();
+    const QImage& ring = focused.paint({89, 25});
+    QCOMPARE(pixel(ring, 44, 1), rgbText(ShadeColor(RGB(140, 170, 230), 65)));
+    // No dotted focus mark in the XP look: the inside rows stay the plain gradient.
+    QCOMPARE(pixel(ring, 44, 4), rgbText(ShadeColor(ShadeColor(ButtonFace, 48), -4)));
+
+    Look scheme;
+    scheme.properties.ButtonStyle = XPTheme;
+    scheme.properties.XPDefaultColors = false;
+    scheme.flags.Hover = true;
+    scheme.properties.Caption.clear();
+    const QImage& own = scheme.paint({89, 25});
+    QCOMPARE(pixel(own, 1, 12), rgbText(Light3D));
+    QCOMPARE(pixel(own, 44, 1), rgbText(ShadeColor(Light3D, 90)));
+
+    Look flat;
+    flat.flags.Focused = true;
+    flat.properties.Caption.clear();
+    const QImage& marked = flat.paint({60, 20});
+    QCOMPARE(pixel(marked, 4, 4), QStringLiteral("RGB(19, 22, 39)"));
+    QCOMPARE(pixel(marked, 5, 4), rgbText(ButtonFace));
+}
+
+void XpRendering::disabledXpFace()
+{
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.BackColor = Yellow;
+    look.enabled = false;
+    look.flags.Focused = true;
+    look.flags.Hover = true;
+    look.properties.Caption = QStringLiteral("Log&in");
+    const QImage& image = look.paint({89, 25});
+    for (const int y : {2, 3, 12, 21, 22})
+        QCOMPARE(pixel(image, 3, y), QStringLiteral("RGB(231, 231, 0)"));
+    QCOMPARE(pixel(image, 44, 0), QStringLiteral("RGB(171, 171, 0)"));
+    QCOMPARE(pixel(image, 1, 1), QStringLiteral("RGB(183, 183, 0)"));
+    QCOMPARE(pixel(image, 87, 23), QStringLiteral("RGB(183, 183, 0)"));
+    // The caption is embossed: lit and shadowed, never in ForeColor.
+    QSet<QString> colours;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 89; ++x)
+            colours << pixel(image, x, y);
+    QVERIFY(colours.contains(rgbText(ButtonShadow)));
+    QVERIFY(colours.contains(rgbText(Highlight3D)));
+    QVERIFY(!colours.contains(QStringLiteral("RGB(0, 0, 0)")));
+}
+
+void XpRendering::cornerPixelsAreOutsideTheOutline()
+{
+    QWidget host;
+    host.resize(200, 100);
+    XpBs button(&host, QStringLiteral("XpBs1"));
+    button.setGeometry(10, 10, 89, 25);
+    button.setButtonStyle(XPTheme);
+    const QList<QPoint> corners{{0, 0}, {1, 0}, {0, 1}, {87, 0}, {88, 0}, {88, 1},
+                                {0, 24}, {1, 24}, {0, 23}, {87, 24}, {88, 24}, {88, 23}};
+    for (const QPoint& corner : corners) {
+        QVERIFY2(!button.mask().contains(corner), qPrintable(QStringLiteral("(%1, %2)").arg(corner.x()).arg(corner.y())));
+        QVERIFY(host.childAt(button.pos() + corner) != &button);
+    }
+    QCOMPARE(button.mask().boundingRect(), QRect(0, 0, 89, 25));
+    for (const QPoint inside : {QPoint(2, 0), QPoint(1, 1), QPoint(86, 24), QPoint(88, 2)})
+        QCOMPARE(host.childAt(button.pos() + inside), &button);
+
+    // Another look gets its rectangle back.
+    button.setButtonStyle(Raised3D);
+    QVERIFY(button.mask().isEmpty());
+}
+
+void XpRendering::programsYellowButtonFromItsDefinition()
+{
+    QWidget host;
+    XpBs* button = loadButton(&host, QStringLiteral("frmlogin"), QStringLiteral("XpBs1"));
+    QCOMPARE(button->size(), QSize(89, 25));
+    QCOMPARE(pixel(button->image(), 3, 12), QStringLiteral("RGB(243, 243, 0)"));
+    QCOMPARE(pixel(button->grab().toImage(), 3, 12), QStringLiteral("RGB(243, 243, 0)"));
+}
+
+void XpRendering::captionIsCentredInContent()
+{
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.Caption = QStringLiteral("Start Now!");
+    const QImage& image = look.paint({249, 25});
+    const XpContentLayout& l = look.layout;
+    QCOMPARE(l.content, (XpRect{4, 4, 245, 21}));
+    // Centred both ways, any odd pixel after the block.
+    const int leftRoom = l.caption.left - l.content.left;
+    const int rightRoom = l.content.right - l.caption.right;
+    QVERIFY2(rightRoom - leftRoom == 0 || rightRoom - leftRoom == 1, qPrintable(QString::number(leftRoom)));
+    const int topRoom = l.caption.top - l.content.top;
+    const int bottomRoom = l.content.bottom - l.caption.bottom;
+    QVERIFY(bottomRoom - topRoom == 0 || bottomRoom - topRoom == 1);
+    QVERIFY(l.caption.height() < l.content.height()); // one line
+
+    // The text is drawn inside the block, in ForeColor.
+    QRect ink;
+    for (int y = 3; y < 22; ++y)
+        for (int x = 3; x < 246; ++x)
+            if (qGray(image.pixel(x, y)) < 60)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(ink.left() >= l.caption.left && ink.right() < l.caption.right);
+    QVERIFY(ink.top() >= l.caption.top && ink.bottom() < l.caption.bottom);
+}
+
+void XpRendering::pictureBesideCaption()
+{
+    Look look;
+    look.properties.Caption = QStringLiteral("Go");
+    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.paint({120, 40});
+    // Make the caption block exactly 40 wide: then the picture stands at (112 - 76) \ 2 + 4.
+    const int captionWidth = look.layout.caption.width();
+    look.properties.PictureWidth = 32 + (40 - captionWidth);
+    look.paint({120, 40});
+    const XpContentLayout& l = look.layout;
+    QCOMPARE(l.content, (XpRect{4, 4, 116, 36}));
+    QCOMPARE(l.picture.left, 22);
+    QCOMPARE(l.caption.left, l.picture.right + 4);
+    QCOMPARE(l.picture.top, 4);
+    QCOMPARE(l.caption.top, (32 - l.caption.height()) / 2 + 4);
+
+    look.properties.PicturePosition = PictureAbove;
+    look.paint({120, 80});
+    QCOMPARE(look.layout.caption.top, look.layout.picture.bottom + 4);
+    look.properties.PicturePosition = PictureRight;
+    look.paint({120, 40});
+    QCOMPARE(look.layout.picture.left, look.layout.caption.right + 4);
+    look.properties.PicturePosition = PictureBelow;
+    look.paint({120, 80});
+    QCOMPARE(look.layout.picture.top, look.layout.caption.bottom + 4);
+}
+
+void XpRendering::pictureOnlyLayout_data()
+{
+    QTest::addColumn<int>("buttonWidth");
+    QTest::addColumn<int>("pictureWidth");
+    QTest::addColumn<int>("left");
+    QTest::newRow("even room") << 48 << 32 << 8;
+    QTest::newRow("odd room: 3 before, 4 after") << 47 << 32 << 7;
+    QTest::newRow("too wide: -7 \\ 2 = -3") << 47 << 46 << 1;
+}
+
+void XpRendering::pictureOnlyLayout()
+{
+    QFETCH(int, buttonWidth);
+    QFETCH(int, pictureWidth);
+    QFETCH(int, left);
+    Look look;
+    look.properties.Caption.clear();
+    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
+    look.properties.PictureWidth = pictureWidth;
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.paint({buttonWidth, 40});
+    QCOMPARE(look.layout.picture, (XpRect{left, 4, left + pictureWidth, 36}));
+}
+
+void XpRendering::unlistedPicturePositionKeepsPreviousPlace()
+{
+    Look look;
+    look.properties.Caption = QStringLiteral("Go");
+    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.paint({120, 40});
+    const XpRect before = look.layout.picture;
+    look.properties.PicturePosition = 5;
+    look.paint({120, 40});
+    QCOMPARE(look.layout.picture, before);
+
+    Look bare;
+    bare.properties.Caption = QStringLiteral("Go");
+    bare.paint({120, 40});
+    QCOMPARE(look.layout.caption, bare.layout.caption);
+}
+
+void XpRendering::bitmapKeyColourIsTransparent()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.properties.Picture = solidBitmap({8, 8}, Qt::red, true);
+    look.properties.PictureWidth = look.properties.PictureHeight = 8;
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    const QImage& image = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(at, (XpRect{16, 8, 24, 16}));
+    QCOMPARE(pixel(image, at.left, at.top), rgbText(ButtonFace));
+    QCOMPARE(pixel(image, at.right - 1, at.top), QStringLiteral("RGB(255, 0, 0)"));
+
+    look.properties.MaskColor = RGB(255, 0, 0);
+    const QImage& keyedRed = look.paint({40, 24});
+    QCOMPARE(pixel(keyedRed, at.left, at.top), QStringLiteral("RGB(0, 0, 0)"));
+    QCOMPARE(pixel(keyedRed, at.right - 1, at.top), rgbText(ButtonFace));
+}
+
+void XpRendering::iconIgnoresMaskColour()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    for (int y = 0; y < 8; ++y)
+        image.setPixel(0, y, qRgba(0, 0, 0, 0));
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.properties.Picture = XpPicture::icon(image);
+    look.properties.PictureWidth = look.properties.PictureHeight = 8;
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    const QImage& drawn = look.paint({40, 24});
+    QCOMPARE(pixel(drawn, 17, 10), QStringLiteral("RGB(0, 0, 0)"));
+    QCOMPARE(pixel(drawn, 16, 10), rgbText(ButtonFace));
+}
+
+void XpRendering::flatLookLiftsPictureOverItsShadow()
+{
+    Look look;
+    look.properties.Caption.clear();
+    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
+    look.properties.PictureWidth = look.properties.PictureHeight = 8;
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.flags.Hover = true;
+    const QImage& image = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(at, (XpRect{16, 8, 24, 16}));
+    QCOMPARE(pixel(image, at.right - 1, at.bottom - 1), QStringLiteral("RGB(146, 146, 146)"));
+    QCOMPARE(pixel(image, at.left - 3, at.top - 3), QStringLiteral("RGB(255, 0, 0)"));
+    QCOMPARE(pixel(image, at.right - 4, at.bottom - 4), QStringLiteral("RGB(255, 0, 0)"));
+    QCOMPARE(pixel(image, at.right, at.bottom), QStringLiteral("RGB(220, 255, 255)"));
+
+    // Pressed in the flat look: nothing moves and no shadow.
+    look.flags.Pressed = true;
+    const QImage& pressed = look.paint({40, 24});
+    QCOMPARE(pixel(pressed, at.left, at.top), QStringLiteral("RGB(255, 0, 0)"));
+    QCOMPARE(pixel(pressed, at.right - 1, at.bottom - 1), QStringLiteral("RGB(255, 0, 0)"));
+}
+
+void XpRendering::pressedContentMovesDownRight()
+{
+    Look rest;
+    rest.properties.ButtonStyle = Raised3D;
+    rest.properties.Caption = QStringLiteral("Go");
+    rest.properties.Picture = solidBitmap({8, 8}, Qt::red);
+    rest.properties.PictureWidth = rest.properties.PictureHeight = 8;
+    rest.properties.OriginalPicSizeW = rest.properties.OriginalPicSizeH = 8;
+    const QImage atRest = rest.paint({80, 30}).copy();
+    Look pressed;
+    pressed.properties = rest.properties;
+    pressed.flags.Pressed = true;
+    const QImage down = pressed.paint({80, 30});
+    const XpRect at = rest.layout.picture;
+    QCOMPARE(pixel(down, at.left, at.top), rgbText(ButtonFace));
+    QCOMPARE(pixel(down, at.right, at.bottom), QStringLiteral("RGB(255, 0, 0)"));
+    // Everything inside the border moved by one pixel.
+    QCOMPARE(down.copy(3, 3, 70, 20), atRest.copy(2, 2, 70, 20));
+}
+
+void XpRendering::disabledPictureIsEmbossed()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
+    look.properties.PictureWidth = look.properties.PictureHeight = 8;
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.enabled = false;
+    const QImage& image = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(pixel(image, at.left, at.top), rgbText(ButtonShadow));
+    QCOMPARE(pixel(image, at.right - 1, at.bottom - 1), rgbText(ButtonShadow));
+    QCOMPARE(pixel(image, at.right, at.bottom), rgbText(Highlight3D));
+    QCOMPARE(pixel(image, at.left - 1, at.top), rgbText(ButtonFace));
+}
+
+void XpRendering::drawingIsNeverDrawn()
+{
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.properties.Picture = XpPicture::drawing({8, 8});
+    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    for (const bool enabled : {true, false}) {
+        look.enabled = enabled;
+        const QImage& image = look.paint({40, 40});
+        for (int y = 2; y < 38; ++y)
+            for (int x = 2; x < 38; ++x)
+                QCOMPARE(image.pixel(x, y), toQRgb(ButtonFace));
+    }
+}
+
+void XpRendering::hugePictureSizesDrawNothing()
+{
+    Look look;
+    look.properties.Caption = QStringLiteral("Go");
+    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
+    look.properties.PictureWidth = std::numeric_limits<int>::max();
+    look.properties.PictureHeight = std::numeric_limits<int>::min();
+    look.properties.OriginalPicSizeW = 2000000000;
+    look.properties.PicturePosition = PictureRight;
+    look.properties.BEVEL = std::numeric_limits<qint16>::max();
+    look.properties.ButtonStyle = Raised3D;
+    look.paint({60, 20});
+    QCOMPARE(look.layout.content, (XpRect{4, 4, 56, 16}));
+}
+
+void XpRendering::tinyButtonIsWidened()
+{
+    QWidget host;
+    host.resize(200, 100);
+    XpBs hidden(&host, QStringLiteral("XpBs1"));
+    hidden.resize(5, 5);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(hidden.size(), QSize(10, 10));
+    QCOMPARE(hidden.image().size(), QSize(10, 10));
+    hidden.resize(40, 3);
+    QCOMPARE(hidden.size(), QSize(40, 10));
+}
+
+QTEST_MAIN(XpRendering)
+#include "tst_XpRendering.moc"
