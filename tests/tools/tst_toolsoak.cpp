@@ -5,11 +5,11 @@
 
 #include "platform/Wait.h"
 #include "tools/frmcheap.h"
+#include "xpbutton/XpBs.h"
 #include "tools/frmmoney2.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -80,7 +80,7 @@ void TestToolSoak::cheapSearchOpenRunClose()
         view->setClickHandler([view, result](const platform::DomElement&) { view->Navigate(result); });
         window->show();
         window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Apple"));
-        window->findChild<QPushButton*>(QStringLiteral("command1"))->click();
+        emit window->findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
 
         const int searches = 1 + cycle % 4;
         QVERIFY(waitFor([&] { return view->clickedElements().size() >= searches; }));
