@@ -51,14 +51,14 @@ frmlogin::frmlogin(QWidget* parent)
     , XpBs1(xpbutton::loadButton(this, QStringLiteral("frmlogin"), QStringLiteral("XpBs1")))
 {
     setWindowTitle(QStringLiteral("Enter Account Information"));
-    setFixedSize(platform::twipsToPixelRect(0, 0, 3630, 1530).size());
+    setFixedSize(platform::twipsToPixelRect(0, 0, 4020, 1530).size());
 
-    Label1->setGeometry(platform::twipsToPixelRect(120, 150, 945, 255));
-    Text1->setGeometry(platform::twipsToPixelRect(1110, 120, 2385, 315));
-    Label2->setGeometry(platform::twipsToPixelRect(120, 555, 945, 255));
-    Text2->setGeometry(platform::twipsToPixelRect(1110, 525, 2385, 315));
-    Check1->setGeometry(platform::twipsToPixelRect(120, 990, 2000, 285));
-    XpBs1->move(platform::twipsToPixelRect(2160, 945, 0, 0).topLeft());
+    Label1->setGeometry(platform::twipsToPixelRect(120, 150, 1110, 255));
+    Text1->setGeometry(platform::twipsToPixelRect(1290, 120, 2610, 315));
+    Label2->setGeometry(platform::twipsToPixelRect(120, 555, 1110, 255));
+    Text2->setGeometry(platform::twipsToPixelRect(1290, 525, 2610, 315));
+    Check1->setGeometry(platform::twipsToPixelRect(120, 990, 2400, 285));
+    XpBs1->move(platform::twipsToPixelRect(2565, 945, 0, 0).topLeft());
 
     auto* passwordStyle = new AsteriskPasswordStyle;
     passwordStyle->setParent(Text2);
