@@ -27,6 +27,28 @@ const QStringList LoggedChores = {"Collected bank interest", "Visited Giant Omel
                                   "Visited Healing Spring",  "Visited Coltzan's Shrine",
                                   "Played Fruit Machine",    "Collected shop till"};
 
+// Each chore's page, then the form its button posts: the posted fields are the site's own.
+const QStringList FirstRunRequests = {
+    "GET /bank.phtml",
+    "POST /bank.phtml type=interest",
+    "GET /prehistoric/mediocrity.phtml",
+    "POST /prehistoric/mediocrity.phtml type=spin",
+    "POST /prehistoric/mediocrity.phtml type=collect",
+    "GET /prehistoric/omelette.phtml",
+    "POST /prehistoric/omelette.phtml",
+    "GET /faerieland/wheel.phtml",
+    "POST /faerieland/wheel.phtml type=spin",
+    "POST /faerieland/wheel.phtml type=collect",
+    "GET /faerieland/springs.phtml",
+    "POST /faerieland/springs.phtml",
+    "GET /desert/shrine.phtml",
+    "POST /desert/shrine.phtml",
+    "GET /desert/fruitmachine.phtml",
+    "POST /desert/fruitmachine.phtml",
+    "GET /market.phtml?type=till",
+    "POST /process_market.phtml amount=1234 type=withdraw",
+};
+
 QString describe(const gamesim::LoggedRequest& request)
 {
     QString text = QString::fromStdString(request.method + " " + request.target);
@@ -135,26 +157,7 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
     run();
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(requests(), QStringList({
-        "GET /bank.phtml",
-        "POST /bank.phtml type=interest",
-        "GET /prehistoric/mediocrity.phtml",
-        "POST /prehistoric/mediocrity.phtml type=spin",
-        "POST /prehistoric/mediocrity.phtml type=collect",
-        "GET /prehistoric/omelette.phtml",
-        "POST /prehistoric/omelette.phtml",
-        "GET /faerieland/wheel.phtml",
-        "POST /faerieland/wheel.phtml type=spin",
-        "POST /faerieland/wheel.phtml type=collect",
-        "GET /faerieland/springs.phtml",
-        "POST /faerieland/springs.phtml",
-        "GET /desert/shrine.phtml",
-        "POST /desert/shrine.phtml",
-        "GET /desert/fruitmachine.phtml",
-        "POST /desert/fruitmachine.phtml",
-        "GET /market.phtml?type=till",
-        "POST /process_market.phtml amount=1234 type=withdraw",
-    }));
+    QCOMPARE(requests(), FirstRunRequests);
     QCOMPARE(log(), LoggedChores);
     QCOMPARE(popup_->messages.first(), QStringLiteral("Visiting bank..."));
     QVERIFY(popup_->messages.contains("Withdrawing 1234NP from shop till..."));
@@ -173,20 +176,13 @@ void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
     run();
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(requests(), QStringList({
-        "GET /bank.phtml",
-        "GET /prehistoric/mediocrity.phtml",
-        "GET /prehistoric/omelette.phtml",
-        "POST /prehistoric/omelette.phtml",
-        "GET /faerieland/wheel.phtml",
-        "GET /faerieland/springs.phtml",
-        "POST /faerieland/springs.phtml",
-        "GET /desert/shrine.phtml",
-        "POST /desert/shrine.phtml",
-        "GET /desert/fruitmachine.phtml",
-        "POST /desert/fruitmachine.phtml",
-        "GET /market.phtml?type=till",
-    }));
+    // The bank, the wheels and the till offer no button any more: only their pages are loaded.
+    QStringList expected = FirstRunRequests;
+    expected.removeIf([](const QString& request) {
+        return request.startsWith("POST /bank.phtml") || request.contains("type=spin")
+               || request.contains("type=collect") || request.startsWith("POST /process_market");
+    });
+    QCOMPARE(requests(), expected);
     QCOMPARE(popup_->messages, QStringList({
         "Visiting bank...",
         "No bank interest",
