@@ -1,18 +1,67 @@
 #include "account/frmcheckacc.h"
 
+#include "platform/BrowserViewFactory.h"
+#include "platform/Windowing.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 namespace account {
+
+namespace {
+// Far beyond the right edge of any desktop, so that the view works unseen.
+constexpr double OutOfSightLeft = 500000;
+// Marks the greeting that the login page shows to a logged-in player.
+const QString LoggedInMarker = QStringLiteral("Hi ");
+} // namespace
 
 frmcheckacc::frmcheckacc(QWidget* parent)
     : QWidget(parent)
+    , WebBrowser1(platform::createBrowserView(this))
+    , tb(new QPlainTextEdit(this))
+    , driver_(*WebBrowser1, this)
 {
+    tb->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(WebBrowser1);
+    resize(800, 600);
+    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+            &frmcheckacc::WebBrowser1_DocumentComplete);
 }
 
-void frmcheckacc::checkaccount()
+void frmcheckacc::WebBrowser1_DocumentComplete(bool, const QString& address)
 {
+    driver_.recordLoad(address);
+}
+
+bool frmcheckacc::checkaccount()
+{
+    program().frmmsg().showmsg(QStringLiteral("Checking Account..."));
+    platform::showOutOfSight(this, OutOfSightLeft);
+    if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
+        return false;
+    const QString text = driver_.CapturePageText(tb);
+    if (containsIgnoringCase(text, LoggedInMarker)) {
+        program().frmmsg().timemsg(QStringLiteral("You are logged in."), 2000);
+        program().Form1().inside();
+    } else {
+        program().frmmsg().timemsg(QStringLiteral("You are not logged in."), 2000);
+        program().Form1().outside();
+    }
+    return true;
 }
 
 void frmcheckacc::logout()
 {
+    program().frmmsg().showmsg(QStringLiteral("Loging out..."));
+    if (!driver_.NavigateAndWait(QStringLiteral("/logout.phtml")))
+        return;
+    program().Form1().outside();
+    program().frmmsg().hidemsg();
 }
 
 } // namespace account

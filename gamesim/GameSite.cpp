@@ -107,10 +107,10 @@ struct GameSite::Impl {
     void installHandlers(SiteServer& server);
     void serve(const httplib::Request& http, const FormFields& fields, bool formRead, httplib::Response& response);
 
-    // What a fault on the request's path makes of it.
-    enum class FaultEffect { None, OwnReply, NoAnswer };
-    FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const httplib::Request& http, const FormFields& fields,
-                           Reply& reply);
+    // What a fault on the request's path makes of it: nothing, a reply of its own, the usual
+    // answer in frames, or no answer at all.
+    enum class FaultEffect { None, OwnReply, Framed, NoAnswer };
+    FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const std::string& path, Reply& reply);
     const Fault* faultOn(const std::string& path) const;
     Reply dispatch(const httplib::Request& http, const FormFields& fields);
     Reply frameset(const std::string& path, const Reply& inner);
@@ -177,26 +177,31 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
         writeReply(*page, response);
         return;
     }
+    const auto usualAnswer = [&] {
+        return formRead ? dispatch(http, fields) : Reply::refused("The form could not be read.");
+    };
     Reply reply;
-    switch (applyFault(lock, http, fields, reply)) {
+    switch (applyFault(lock, http.path, reply)) {
     case FaultEffect::NoAnswer:
         SiteServer::dropCurrentConnection();
         return;
     case FaultEffect::OwnReply:
         break;
+    case FaultEffect::Framed:
+        reply = frameset(http.path, usualAnswer());
+        break;
     case FaultEffect::None:
-        reply = formRead ? dispatch(http, fields) : Reply::refused("The form could not be read.");
+        reply = usualAnswer();
         break;
     }
     writeReply(reply, response);
 }
 
-GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mutex>& lock,
-                                                       const httplib::Request& http, const FormFields& fields,
+GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mutex>& lock, const std::string& path,
                                                        Reply& reply)
 {
     const auto held = [&] {
-        const Fault* fault = faultOn(http.path);
+        const Fault* fault = faultOn(path);
         return fault && fault->kind == Fault::Kind::NeverAnswer;
     };
     if (held()) {
@@ -205,7 +210,7 @@ GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mut
             return FaultEffect::NoAnswer;
     }
     // Looked up only now: a held request meets whatever fault replaced the hold.
-    const Fault* fault = faultOn(http.path);
+    const Fault* fault = faultOn(path);
     if (!fault)
         return FaultEffect::None;
     switch (fault->kind) {
@@ -220,8 +225,7 @@ GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mut
     case Fault::Kind::ConnectionReset:
         return FaultEffect::NoAnswer;
     case Fault::Kind::Frames:
-        reply = frameset(http.path, dispatch(http, fields));
-        return FaultEffect::OwnReply;
+        return FaultEffect::Framed;
     case Fault::Kind::LoggedOut:
         reply = Reply::notLoggedIn();
         return FaultEffect::OwnReply;
@@ -317,6 +321,7 @@ bool GameSite::start(int port)
     const int bound = port == 0 ? server->bind_to_any_port(kHost) : (server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0)
         return false;
+    server->widenBacklog();
     {
         std::lock_guard lock(d->mutex);
         d->stopping = false;

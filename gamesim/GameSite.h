@@ -18,7 +18,8 @@ namespace gamesim {
 struct LoggedRequest {
     std::string method;                           // "GET" or "POST"
     std::string target;                           // path with query, as sent
-    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too)
+    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too);
+                                                  // a non-empty "password" reads "********"
     std::string account;                          // the logged-in account, empty when logged out
     std::chrono::system_clock::time_point time;
 };

@@ -1,17 +1,22 @@
 #include "gamesim/SiteServer.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace gamesim {
 namespace {
 
-// Workers serve one connection each; held requests keep theirs busy, so have plenty.
-constexpr std::size_t kWorkers = 32;
 constexpr int kReadTimeoutMs = 5000;
 constexpr int kWriteTimeoutMs = 5000;
 
@@ -96,6 +101,54 @@ private:
     bool m_dropped = false;
 };
 
+// A thread for each connection, started when it is accepted. Held requests and idle
+// connections then never keep others waiting for a worker, and there is no pool of idle
+// threads to start and stop with every site.
+class ThreadPerConnection : public httplib::TaskQueue {
+public:
+    // Both are called by the listening thread only.
+    void enqueue(std::function<void()> task) override
+    {
+        joinFinished();
+        auto shared = std::make_shared<std::function<void()>>(std::move(task));
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([shared, finished] {
+                (*shared)();
+                *finished = true;
+            });
+            m_workers.push_back({std::move(thread), finished});
+        } catch (const std::system_error&) {
+            (*shared)(); // out of threads: this connection is served on the listening thread
+        }
+    }
+
+    void shutdown() override
+    {
+        for (Worker& worker : m_workers)
+            worker.thread.join();
+        m_workers.clear();
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+
+    void joinFinished()
+    {
+        std::erase_if(m_workers, [](Worker& worker) {
+            if (!*worker.finished)
+                return false;
+            worker.thread.join();
+            return true;
+        });
+    }
+
+    std::vector<Worker> m_workers;
+};
+
 // The connection whose request this worker thread is handling.
 thread_local Connection* t_current = nullptr;
 
@@ -103,13 +156,24 @@ thread_local Connection* t_current = nullptr;
 
 SiteServer::SiteServer()
 {
-    new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    new_task_queue = [] { return new ThreadPerConnection; };
+    // httplib would also set SO_REUSEPORT, letting a second site share the port unnoticed.
+    set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 void SiteServer::dropCurrentConnection()
 {
     if (t_current)
         t_current->drop();
+}
+
+void SiteServer::widenBacklog()
+{
+    // httplib listens with a backlog of five; on Linux listening again just resizes the queue.
+    ::listen(svr_sock_, SOMAXCONN);
 }
 
 void SiteServer::shutDown()
@@ -144,6 +208,10 @@ void SiteServer::untrack(socket_t sock)
 
 bool SiteServer::process_and_close_socket(socket_t sock)
 {
+    // httplib writes the head and the body of an answer separately; without this the body
+    // would wait for the client's delayed acknowledgement of the head.
+    const int yes = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     bool answered = false;
     Connection connection(sock);
     if (track(sock)) {

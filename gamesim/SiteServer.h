@@ -19,6 +19,9 @@ public:
     // and its connection is reset.
     static void dropCurrentConnection();
 
+    // Lets connections queue up as a browser opens them, several at once. Call after binding.
+    void widenBacklog();
+
     // Stops accepting and ends every open connection, so that the listening loop and its
     // workers return promptly. Call before joining the thread that listens.
     void shutDown();

@@ -20,8 +20,9 @@ namespace platform {
 // list) when a load finishes and raises DocumentComplete only once the snapshot is in; the
 // readers then answer from it. Actions go to the page as scripts queued in call order.
 //
-// Unlike the old engine, this one reports loads of the top-level document only: frames never
-// raise an event of their own, so DocumentComplete always has topLevel true.
+// The engine reports loads of the top-level document only, not of each frame: frames never
+// raise an event of their own here, so DocumentComplete always has topLevel true and a page
+// with frames raises one event, once the whole page has loaded.
 class WebEngineBrowserView : public BrowserView {
     Q_OBJECT
 public:

@@ -2,14 +2,26 @@
 
 #include <QWidget>
 
+class QScreen;
+
 namespace shell {
 
-// The hidden window that measures the screen and restarts the donation tree grabber.
+// Never seen by the player: it knows the width of a maximized window, from which the main bar's
+// place is computed, and it restarts the donation tree grabber.
 class frmtest : public QWidget {
     Q_OBJECT
 public:
     explicit frmtest(QWidget* parent = nullptr);
+
+    // The outer width, in twips, of a maximized window on screen. Taken from the desktop's own
+    // measure of the area windows may cover, so no window has to flash up to learn it.
+    double measureMaximizedWidth(const QScreen* screen) const;
+
+    // Warns that grabbing may fail and starts the donation tree grabber: the program's grabber
+    // window, or an additional one when that window is on screen already.
     void donategrab();
+    // The warning shown whenever a grabber starts.
+    static QString grabWarning();
 };
 
 } // namespace shell

@@ -2,12 +2,34 @@
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QIcon>
+
+namespace {
+
+// The windows are placed and kept on top by the desktop's X11 window system; under a Wayland
+// session the program runs through its X11 compatibility layer unless told otherwise.
+void preferX11()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+                         || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    if (wayland)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    preferX11();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
+    // The program ends only through Exit: closing the account dialog or a tool window while
+    // the bar (a tool window itself) is the rest must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
     program().frmSplash().show();
     return app.exec();
 }

@@ -1,10 +1,130 @@
 #include "tools/frmcheap.h"
 
+#include "account/GameServer.h"
+#include "account/frmlog2.h"
+#include "account/frmlogin.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/Twips.h"
+#include "shell/Program.h"
+#include "tools/GamePages.h"
+#include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpBs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <algorithm>
+
 namespace tools {
 
-frmcheap::frmcheap(QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+constexpr double FrameHeight = 720; // twips
+
+// A control's place in twips: left, top, width, height.
+QRect twipsRect(double left, double top, double width, double height)
 {
+    using platform::twipsToPixels;
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+} // namespace
+
+frmcheap::frmcheap(QWidget* parent)
+    : ToolWindow(AfterClose::Discard, parent)
+    , Frame1(named("Frame1", new QGroupBox(QStringLiteral("Tools"), this)))
+    , Label1(named("Label1", new QLabel(QStringLiteral("Item:"), Frame1)))
+    , Text1(named("Text1", new QLineEdit(Frame1)))
+    , Label2(named("Label2", new QLabel(QStringLiteral("Max Price:"), Frame1)))
+    , Text2(named("Text2", new QLineEdit(Frame1)))
+    , command1(xpbutton::loadButton(Frame1, QStringLiteral("frmcheap"), QStringLiteral("command1")))
+    , Label3(named("Label3", new QLabel(QStringLiteral("Search will carry on until items "
+                                                       "fulfilling your expectation is found."),
+                                        Frame1)))
+    , web(named("web", platform::createBrowserView(this)))
+    , tb(named("tb", new QPlainTextEdit(this)))
+    , tb2(named("tb2", new QPlainTextEdit(this)))
+    , page_(*web, this)
+{
+    setObjectName(QStringLiteral("frmcheap"));
+    setWindowTitle(QStringLiteral("Cheap Item Search"));
+    setWindowState(Qt::WindowMaximized);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    Label1->setGeometry(twipsRect(120, 330, 450, 255));
+    Text1->setGeometry(twipsRect(600, 285, 2400, 315));
+    Label2->setGeometry(twipsRect(3120, 330, 840, 255));
+    Text2->setGeometry(twipsRect(3960, 285, 1200, 315));
+    command1->move(platform::twipsToPixels(5280), platform::twipsToPixels(315)); // sized by its definition
+    Label3->setGeometry(twipsRect(7200, 330, 6000, 255));
+    tb->hide();
+    tb2->hide();
+    placeControls();
+
+    setStoppedOnClose(web);
+    connect(command1, &xpbutton::XpBs::Click, this, &frmcheap::command1_Click);
+    connect(web, &platform::BrowserView::DocumentComplete, this, &frmcheap::web_DocumentComplete);
+}
+
+void frmcheap::command1_Click()
+{
+    web->Navigate(account::gamePageAddress(ShopWizardPage));
+}
+
+void frmcheap::web_DocumentComplete()
+{
+    if (!isRunning())
+        return;
+    if (web->LocationURL() == account::gamePageAddress(ShopWizardPage))
+        FillSearchForm();
+    if (web->LocationURL() == account::gamePageAddress(WizardResultPage))
+        CheckSearchResult();
+    CheckLoggedOut();
+}
+
+void frmcheap::FillSearchForm()
+{
+    page_.SetFieldValue(QStringLiteral("shopwizard"), Text1->text());
+    page_.SetFieldValue(QStringLiteral("max_price"), Text2->text());
+    page_.ClickSubmit(QStringLiteral("search shops"));
+}
+
+void frmcheap::CheckSearchResult()
+{
+    // Found: the result page stays in the view and nothing more is loaded.
+    if (account::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner")))
+        return;
+    web->Navigate(account::gamePageAddress(ShopWizardPage));
+}
+
+void frmcheap::CheckLoggedOut()
+{
+    if (!account::containsExact(page_.CapturePageText(tb2), NotLoggedInNotice))
+        return;
+    // The search does not resume by itself: after the login the player presses Start again.
+    if (!program().AccountUser.isEmpty())
+        program().frmlog2().login();
+    else
+        program().frmlogin().show();
+}
+
+void frmcheap::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!isMinimized())
+        placeControls();
+}
+
+void frmcheap::placeControls()
+{
+    const int frameHeight = platform::twipsToPixels(FrameHeight);
+    Frame1->setGeometry(0, 0, width(), frameHeight);
+    web->setGeometry(0, frameHeight, width(), std::max(0, height() - frameHeight));
 }
 
 } // namespace tools

@@ -1,14 +1,50 @@
 #pragma once
 
-#include <QWidget>
+#include "account/PageDriver.h"
+#include "tools/ToolWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace xpbutton { class XpBs; }
 
 namespace tools {
 
-// The cheap item search window.
-class frmcheap : public QWidget {
+// The cheap item search: searches the game's shop wizard for an item at or under a maximum
+// price again and again, until a search finds a shop, and leaves that result page on screen.
+// Every step is taken on a page load of the view, decided by the page's address.
+//
+// The Special menu's "&Cheap Search" opens it modeless: program().frmcheap().show(). It opens
+// maximized; the player's close discards it and the next use builds a new one.
+class frmcheap : public ToolWindow {
     Q_OBJECT
 public:
     explicit frmcheap(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void command1_Click();
+    void web_DocumentComplete();
+    void FillSearchForm();
+    void CheckSearchResult();
+    void CheckLoggedOut();
+    void placeControls();
+
+    QGroupBox* Frame1; // "Tools", across the top
+    QLabel* Label1;
+    QLineEdit* Text1; // the item's name
+    QLabel* Label2;
+    QLineEdit* Text2; // the maximum price, free text
+    xpbutton::XpBs* command1; // "Start", from the window's button definition
+    QLabel* Label3; // how long the search goes on
+    platform::BrowserView* web;
+    QPlainTextEdit* tb; // hidden: the result page's text
+    QPlainTextEdit* tb2; // hidden: the text searched for the not-logged-in notice
+    account::PageDriver page_;
 };
 
 } // namespace tools

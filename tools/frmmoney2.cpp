@@ -1,14 +1,146 @@
 #include "tools/frmmoney2.h"
 
+#include "account/GameServer.h"
+#include "account/frmlog2.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/Twips.h"
+#include "platform/Wait.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmtest.h"
+#include "tools/GamePages.h"
+#include "tools/ItemPicker.h"
+#include "tools/TakeLinks.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <utility>
+
 namespace tools {
 
-frmmoney2::frmmoney2(QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+constexpr double StatusLineHeight = 285; // twips
+
+// Once the account is logged in again, a new grabber run begins through the launcher, which
+// warns first. The wait keeps the rest of the program going and has no time limit: a refused
+// login leaves it waiting for a later one from the menus.
+void restartAfterLogin()
 {
+    if (!platform::waitUntil(QCoreApplication::instance(),
+                             [] { return program().LoginState == QLatin1String("in"); }))
+        return;
+    program().frmtest().donategrab();
+}
+
+} // namespace
+
+frmmoney2::frmmoney2(QWidget* parent)
+    : ToolWindow(AfterClose::Discard, parent)
+    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
+    , Label1(named("Label1", new QLabel(this)))
+    , tb(named("tb", new QPlainTextEdit(this)))
+    , page_(*WebBrowser1, this)
+{
+    setObjectName(QStringLiteral("frmmoney2"));
+    setWindowTitle(QStringLiteral("Donation Tree Grabber"));
+    setWindowState(Qt::WindowMaximized);
+    tb->hide();
+    setStoppedOnClose(WebBrowser1);
+    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+            &frmmoney2::WebBrowser1_DocumentComplete);
 }
 
 void frmmoney2::start()
 {
+    if (!isRunning())
+        return;
+    showMaximized();
+    reloadTree();
+}
+
+void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
+{
+    if (!isRunning())
+        return;
+    page_.recordLoad(address);
+    if (account::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
+        loggedOut();
+        return;
+    }
+    // The run goes on once this batch of events is through, as a wait that pumps events would
+    // see it: a page with frames reports each of them, and all of them belong to one wait.
+    if (awaiting_ != Awaiting::Nothing && !continuationQueued_) {
+        continuationQueued_ = true;
+        QMetaObject::invokeMethod(this, &frmmoney2::continueRun, Qt::QueuedConnection);
+    }
+}
+
+void frmmoney2::continueRun()
+{
+    continuationQueued_ = false;
+    // A start in between cleared LoadedUrl and began another wait: that one goes on.
+    if (!isRunning() || page_.LoadedUrl.isEmpty())
+        return;
+    switch (std::exchange(awaiting_, Awaiting::Nothing)) {
+    case Awaiting::DonationTree:
+        GrabCycle();
+        break;
+    case Awaiting::TakenItem:
+        reloadTree();
+        break;
+    case Awaiting::Nothing:
+        break;
+    }
+}
+
+void frmmoney2::GrabCycle()
+{
+    const QList<int> takeLinks = findTakeLinks(*WebBrowser1);
+    Label1->setText(QStringLiteral("Total Items: %1").arg(takeLinks.size()));
+    if (takeLinks.isEmpty()) {
+        reloadTree();
+        return;
+    }
+    const int k = pickItem(takeLinks.size());
+    page_.LoadedUrl.clear();
+    Label1->setText(QStringLiteral("Going for item  %1").arg(k));
+    awaiting_ = Awaiting::TakenItem;
+    // A link that cannot be clicked leads to no page: the tree is reloaded at once.
+    if (!WebBrowser1->Click(takeLinks.at(k - 1)).ok())
+        reloadTree();
+}
+
+void frmmoney2::reloadTree()
+{
+    page_.LoadedUrl.clear();
+    awaiting_ = Awaiting::DonationTree;
+    WebBrowser1->Navigate(account::gamePageAddress(DonationTreePage));
+}
+
+void frmmoney2::loggedOut()
+{
+    WebBrowser1->Stop();
+    program().Form1().outside();
+    close();
+    program().frmlog2().login();
+    // Not here: this handler runs inside the view's own signal, and the view goes with the
+    // closed window at the next pass of the event loop. Waiting here would free it under us.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { restartAfterLogin(); },
+                              Qt::QueuedConnection);
+}
+
+void frmmoney2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int statusHeight = platform::twipsToPixels(StatusLineHeight);
+    const int viewHeight = std::max(0, height() - statusHeight);
+    WebBrowser1->setGeometry(0, 0, width(), viewHeight);
+    Label1->setGeometry(0, viewHeight, width(), statusHeight);
 }
 
 } // namespace tools

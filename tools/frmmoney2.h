@@ -1,15 +1,49 @@
 #pragma once
 
-#include <QWidget>
+#include "account/PageDriver.h"
+#include "tools/ToolWindow.h"
+
+class QLabel;
+class QPlainTextEdit;
 
 namespace tools {
 
-// The donation tree grabber window.
-class frmmoney2 : public QWidget {
+// The donation tree grabber: loads the donation tree, counts its take links, follows one of
+// them picked at random, reloads the tree and starts over, for as long as the window is open.
+// The status line under the view tells how many take links the last look found and which one
+// is being followed.
+//
+// The run is driven by the view's page loads rather than by a loop that waits for them, so
+// that grabber windows run side by side without one's wait holding up another's run.
+class frmmoney2 : public ToolWindow {
     Q_OBJECT
 public:
     explicit frmmoney2(QWidget* parent = nullptr);
+
+    // Shows the window maximized and starts (or starts over) taking items; returns at once.
+    // The Special menu's "&Donation Grabber" runs it on program().frmmoney2(); frmtest's
+    // donategrab on that window or on an additional one.
     void start();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What the run waits for: the next page load ends the wait, whatever page it brings.
+    enum class Awaiting { Nothing, DonationTree, TakenItem };
+
+    void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
+    void continueRun();
+    void GrabCycle();
+    void reloadTree();
+    void loggedOut();
+
+    platform::BrowserView* WebBrowser1;
+    QLabel* Label1; // status line: "Total Items: n", then "Going for item  k"
+    QPlainTextEdit* tb; // hidden: the captured page text
+    account::PageDriver page_;
+    Awaiting awaiting_ = Awaiting::Nothing;
+    bool continuationQueued_ = false;
 };
 
 } // namespace tools

@@ -1,14 +1,47 @@
 #include "tools/frmrandom.h"
 
+#include "account/GameServer.h"
+#include "platform/BrowserViewFactory.h"
+#include "tools/GamePages.h"
+
 namespace tools {
 
 frmrandom::frmrandom(QWidget* parent)
-    : QWidget(parent)
+    : ToolWindow(AfterClose::Keep, parent)
+    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
 {
+    setObjectName(QStringLiteral("frmrandom"));
+    setWindowTitle(QStringLiteral("Random Event Seeker"));
+    setStoppedOnClose(WebBrowser1);
+    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+            &frmrandom::WebBrowser1_DocumentComplete);
 }
 
 void frmrandom::start()
 {
+    reopen();
+    show();
+    loadEventPage();
+}
+
+void frmrandom::WebBrowser1_DocumentComplete()
+{
+    // Every event, a frame's too, asks for the page again; the new load replaces the one
+    // still under way.
+    if (isRunning())
+        loadEventPage();
+}
+
+void frmrandom::loadEventPage()
+{
+    WebBrowser1->Navigate(account::gamePageAddress(RandomEventPage));
+}
+
+void frmrandom::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!isMinimized())
+        WebBrowser1->setGeometry(rect());
 }
 
 } // namespace tools

@@ -77,7 +77,7 @@ ButtonDefinitions ButtonDefinitions::read(const QString& path)
 {
     ButtonDefinitions definitions;
     QFile file(path);
-    if (file.size() > MaximumFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (path.isEmpty() || file.size() > MaximumFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return definitions;
     const QDir folder = QFileInfo(path).absoluteDir();
     QTextStream in(&file);

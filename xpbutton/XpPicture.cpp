@@ -1,5 +1,6 @@
 #include "XpPicture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -48,9 +49,9 @@ XpPicture XpPicture::fromFile(const QString& path)
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > MaximumSide || size.height() > MaximumSide)
         return {};
-    const QByteArray format = reader.format();
+    const QString suffix = QFileInfo(path).suffix().toLower();
     const QImage image = reader.read();
-    if (format == "ico" || format == "cur")
+    if (suffix == QLatin1String("ico") || suffix == QLatin1String("cur"))
         return icon(image);
     return bitmap(image);
 }

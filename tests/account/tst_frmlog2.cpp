@@ -1,3 +1,4 @@
+#include "LoginTestSupport.h"
 #include "TestSettings.h"
 
 #include "account/frmlog2.h"
@@ -107,14 +108,12 @@ private:
     void startLogin();
     // Waits until the site's last page has been handled.
     void settle();
-    void expectRefusal(const QString& message);
     shell::frmmsg& popup() { return program().frmmsg(); }
 
     TestSettings settings_{Base};
     std::unique_ptr<platform::ManualClock> clock_;
     QPointer<LoginSiteView> site_;
-    // Every message the popup's one-line text has shown, in order.
-    QStringList trace_;
+    std::unique_ptr<logintest::PopupTrace> trace_;
 };
 
 void tst_frmlog2::initTestCase()
@@ -128,23 +127,20 @@ void tst_frmlog2::initTestCase()
 void tst_frmlog2::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_.clear();
+    trace_ = std::make_unique<logintest::PopupTrace>();
     program().AccountUser = QStringLiteral("demo");
     program().AccountPassword = QStringLiteral("demo");
 }
 
 void tst_frmlog2::cleanup()
 {
+    trace_.reset();
     program().reset();
     clock_.reset();
 }
 
 void tst_frmlog2::startLogin()
 {
-    connect(popup().Label4, &shell::AutoSizeLabel::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty()) // the popup clears both lines before each message
-            trace_.append(text);
-    });
     account::frmlog2& window = program().frmlog2();
     QVERIFY(site_);
     window.login();
@@ -165,25 +161,14 @@ void tst_frmlog2::goodLogin()
     settle();
 
     QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
-    QCOMPARE(trace_, (QStringList{"Logging in...", "Logging in...", "Entering username...",
-                                  "Entering password...", "Login completed."}));
+    QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
+                                            "Entering username...", "Entering password...",
+                                            "Login completed."}));
     QVERIFY(!popup().isVisible());
     QCOMPARE(site_->navigations().last(), Base + "/petcentral.phtml");
     QVERIFY(program().hasForm1()); // told the main window
     QVERIFY(!program().frmlogin().isVisible());
     QCOMPARE(popup().Label4->text(), QString());
-}
-
-void tst_frmlog2::expectRefusal(const QString& message)
-{
-    QVERIFY(popup().isVisible());
-    QCOMPARE(popup().Label4->text(), message);
-    QVERIFY(program().frmlogin().isVisible());
-    QVERIFY(!program().hasForm1()); // the login state is left alone
-    clock_->advance(1999);
-    QVERIFY(popup().isVisible());
-    clock_->advance(1);
-    QVERIFY(!popup().isVisible());
 }
 
 void tst_frmlog2::refusedUserName_data()
@@ -208,7 +193,7 @@ void tst_frmlog2::refusedUserName()
     QCOMPARE(site_->posts, QStringList{"username " + user});
     // The refusal came on the password page's address: the marker wins over the address.
     QCOMPARE(site_->LocationURL(), Base + "/hi.phtml");
-    expectRefusal(QStringLiteral("Invalid Username!"));
+    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
 }
 
 void tst_frmlog2::wrongPassword()
@@ -218,7 +203,7 @@ void tst_frmlog2::wrongPassword()
     settle();
 
     QCOMPARE(site_->posts, (QStringList{"username demo", "password wrong"}));
-    expectRefusal(QStringLiteral("Invalid Password!"));
+    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
 }
 
 void tst_frmlog2::secondLoginStartsOver()
@@ -236,7 +221,7 @@ void tst_frmlog2::secondLoginStartsOver()
 
     // The password page of the first login was never reached; the second ran to its end.
     QCOMPARE(site_->posts, (QStringList{"username demo", "username demo", "password right"}));
-    QCOMPARE(trace_.last(), QStringLiteral("Login completed."));
+    QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
     QVERIFY(program().hasForm1());
 }

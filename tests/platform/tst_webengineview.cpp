@@ -161,7 +161,7 @@ private slots:
         QVERIFY(view.documentMarkup().isEmpty());
     }
 
-    void markupIsSerialisedAsTheOldEngineDid_data()
+    void markupIsSerialisedAsTheMarkersExpect_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("expected");
@@ -186,7 +186,7 @@ private slots:
             << "<svg viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>"
             << "<svg viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>";
     }
-    void markupIsSerialisedAsTheOldEngineDid()
+    void markupIsSerialisedAsTheMarkersExpect()
     {
         QFETCH(QString, source);
         QFETCH(QString, expected);

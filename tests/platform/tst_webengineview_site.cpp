@@ -9,6 +9,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(gamesim::Fault::Kind)
+
 using platform::WebEngineBrowserView;
 using viewtest::navigateAndWait;
 using viewtest::PageLoadWatch;
@@ -67,6 +69,34 @@ private slots:
         QVERIFY(navigateAndWait(view, m_base + path));
         QCOMPARE(view.LocationURL(), m_base + path);
         QVERIFY2(view.documentMarkup().contains(marker), qPrintable(view.documentMarkup()));
+    }
+
+    void faultyAnswerEndsInATopLevelPageLoadEvent_data()
+    {
+        QTest::addColumn<gamesim::Fault::Kind>("fault");
+        QTest::addColumn<QString>("markupPart");
+        QTest::newRow("connection reset: nothing to read") << gamesim::Fault::Kind::ConnectionReset << QString();
+        // The frames' own documents are not part of the top-level markup.
+        QTest::newRow("frameset: the top-level document is read")
+            << gamesim::Fault::Kind::Frames << QStringLiteral("<FRAME ");
+    }
+    void faultyAnswerEndsInATopLevelPageLoadEvent()
+    {
+        QFETCH(gamesim::Fault::Kind, fault);
+        QFETCH(QString, markupPart);
+        m_site.setFault("/objects.phtml", {fault});
+        const QString address = m_base + "/objects.phtml";
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        view.Navigate(address);
+        QVERIFY(watch.wait());
+        m_site.clearFaults();
+        QVERIFY(watch.topLevel());
+        QCOMPARE(watch.address(), address);
+        if (markupPart.isEmpty())
+            QCOMPARE(view.documentMarkup(), QString());
+        else
+            QVERIFY2(view.documentMarkup().contains(markupPart), qPrintable(view.documentMarkup()));
     }
 
 private:

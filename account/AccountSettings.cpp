@@ -1,0 +1,59 @@
+#include "account/AccountSettings.h"
+
+#include <QSettings>
+
+namespace account {
+
+namespace {
+
+const QString Section = QStringLiteral("Userinformation");
+const QString UsernameKey = QStringLiteral("Username");
+const QString RememberKey = QStringLiteral("Remember");
+// The password's name in the secret store: the section and key it would have in the settings.
+const QString PasswordKey = QStringLiteral("Userinformation/Password");
+
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
+}
+
+} // namespace
+
+AccountSettings::AccountSettings()
+    : secrets_(QStringLiteral("Pawtend"))
+{
+}
+
+RememberedAccount AccountSettings::load() const
+{
+    RememberedAccount account;
+    QSettings settings = userSettings();
+    settings.beginGroup(Section);
+    account.username = settings.value(UsernameKey).toString();
+    bool isNumber = false;
+    const int remember = settings.value(RememberKey).toString().trimmed().toInt(&isNumber);
+    if (isNumber)
+        account.remember = remember;
+    account.password = secrets_.read(PasswordKey).value_or(QString());
+    return account;
+}
+
+void AccountSettings::remember(const QString& username, const QString& password)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(Section);
+    settings.setValue(UsernameKey, username);
+    settings.setValue(RememberKey, QStringLiteral("1"));
+    // A store out of reach leaves the password unremembered; the rest holds.
+    secrets_.write(PasswordKey, password);
+}
+
+void AccountSettings::forget()
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(Section);
+    settings.remove(UsernameKey);
+    secrets_.remove(PasswordKey);
+}
+
+} // namespace account

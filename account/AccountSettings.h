@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/SecretStore.h"
+
+#include <QString>
+#include <optional>
+
+namespace account {
+
+// The account as the player asked the program to remember it.
+struct RememberedAccount {
+    QString username; // empty when none is stored
+    QString password; // empty when none is stored or the secret store is out of reach
+    // The stored "Remember" value read as a whole number; none when missing or not a number.
+    std::optional<int> remember;
+};
+
+// The remembered account in the per-user settings (organization and application "Pawtend",
+// section "Userinformation"). The user name and the "Remember" mark go to the settings file;
+// the password goes only to the desktop's secret store, never to the file. Where no secret
+// store is reachable the password is simply not remembered.
+class AccountSettings {
+public:
+    AccountSettings();
+
+    RememberedAccount load() const;
+    // Stores "Username", the password and "Remember" = "1".
+    void remember(const QString& username, const QString& password);
+    // Removes "Username" and the password; "Remember" stays as stored. Removing what was never
+    // stored is no error.
+    void forget();
+
+private:
+    platform::SecretStore secrets_;
+};
+
+} // namespace account

@@ -1,0 +1,81 @@
+#include "Windowing.h"
+
+#include "Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+void makeBorderlessOutOfTaskbar(QWidget* window)
+{
+    // Tool windows are the ones task bars leave out; they do not end the program when closed.
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+}
+
+void keepAboveOthers(QWidget* window)
+{
+    if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool shown = window->isVisible();
+        // Changing the flags of a shown window hides it; show it again in the same place.
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (shown)
+            window->show();
+    }
+    window->raise();
+}
+
+void showOutOfSight(QWidget* window, double leftTwips)
+{
+    if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+        window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    }
+    window->move(twipsToPixels(leftTwips), window->y());
+    window->show();
+}
+
+QRect twipsToPixelRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
+void setGeometryTwips(QWidget* window, double left, double top, double width, double height)
+{
+    window->setGeometry(twipsToPixelRect(left, top, width, height));
+}
+
+namespace {
+const QScreen* screenOf(const QWidget* window)
+{
+    if (const QScreen* screen = window->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+} // namespace
+
+void centreOnScreen(QWidget* window)
+{
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screenOf(window)->geometry().center());
+    window->move(frame.topLeft());
+}
+
+double maximizedWidthTwips(const QScreen* screen)
+{
+    return pixelsToTwips(screen->availableGeometry().width());
+}
+
+double screenLeftTwips(const QScreen* screen)
+{
+    return pixelsToTwips(screen->geometry().left());
+}
+
+double screenTopTwips(const QScreen* screen)
+{
+    return pixelsToTwips(screen->geometry().top());
+}
+
+} // namespace platform

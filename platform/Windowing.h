@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+
+class QScreen;
+class QWidget;
+
+namespace platform {
+
+// The window looks and placements that the desktop offers beyond plain top-level windows.
+// Geometry is given in twips (see Twips.h).
+
+// A top-level window without frame and title bar that the task bar leaves out. Set before the
+// window is first shown.
+void makeBorderlessOutOfTaskbar(QWidget* window);
+
+// Keeps a shown window above all other windows and raises it now. Safe to call again.
+void keepAboveOthers(QWidget* window);
+
+// Shows a window at a left position far beyond the desktop's edge, where it stays out of sight
+// while its contents work as in a shown window. The window manager is asked to leave the
+// position alone, and showing it does not take the focus.
+void showOutOfSight(QWidget* window, double leftTwips);
+
+// Places a window's inner area at a position and size in twips.
+void setGeometryTwips(QWidget* window, double left, double top, double width, double height);
+QRect twipsToPixelRect(double left, double top, double width, double height);
+
+// Centres a window on the screen it stands on (the primary screen before it is shown).
+void centreOnScreen(QWidget* window);
+
+// The outer width, in twips, of a maximized top-level window on screen: the width of the part of
+// the screen that windows may cover.
+double maximizedWidthTwips(const QScreen* screen);
+// The screen's top left corner on the desktop, in twips.
+double screenLeftTwips(const QScreen* screen);
+double screenTopTwips(const QScreen* screen);
+
+} // namespace platform

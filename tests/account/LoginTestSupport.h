@@ -1,0 +1,45 @@
+#pragma once
+
+// What the login tests on scripted and on real views check alike.
+
+#include "account/frmlogin.h"
+#include "platform/UiTimer.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QStringList>
+#include <QTest>
+
+namespace logintest {
+
+// Every message that the popup's one-line text shows, in order; the writes that clear it before
+// each message are left out.
+class PopupTrace : public QObject {
+public:
+    PopupTrace()
+    {
+        connect(program().frmmsg().Label4, &shell::AutoSizeLabel::textChanged, this,
+                [this](const QString& text) {
+                    if (!text.isEmpty())
+                        messages.append(text);
+                });
+    }
+    QStringList messages;
+};
+
+// A refused account: message shows for 2000 ms, the account dialog is open again and the main
+// window was never told of a login.
+inline void verifyRefusal(platform::ManualClock& clock, const QString& message)
+{
+    shell::frmmsg& popup = program().frmmsg();
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.Label4->text(), message);
+    QVERIFY(program().frmlogin().isVisible());
+    QVERIFY(!program().hasForm1());
+    clock.advance(1999);
+    QVERIFY(popup.isVisible());
+    clock.advance(1);
+    QVERIFY(!popup.isVisible());
+}
+
+} // namespace logintest

@@ -1,0 +1,482 @@
+// The local game site as a server: faults, the request log, refusals of bad requests,
+// accounts files, starting and stopping, and the pawtend-gamesim program.
+
+#include "SiteBrowser.h"
+#include "gamesim/GameSite.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using gamesim::Fault;
+using gamesim::GameSite;
+using gamesim::LoggedRequest;
+using gamesim::test::kNotLoggedIn;
+using gamesim::test::Page;
+using gamesim::test::SiteBrowser;
+
+Q_DECLARE_METATYPE(Fault::Kind)
+
+namespace {
+
+std::string str(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
+
+// A connection that speaks whatever bytes a test sends, or nothing at all.
+class RawConnection {
+public:
+    explicit RawConnection(int port)
+        : m_sock(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(m_sock); }
+
+    bool connected() const { return m_connected; }
+    void send(std::string_view bytes) { QCOMPARE(::send(m_sock, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    // Everything the site writes until it closes the connection.
+    std::string readAll()
+    {
+        std::string received;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(m_sock, buffer, sizeof buffer, 0)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(got));
+        return received;
+    }
+
+private:
+    int m_sock;
+    bool m_connected = false;
+};
+
+QString writeAccountsFile(QTemporaryFile& file, const QByteArray& lines)
+{
+    if (!file.open())
+        return {};
+    file.write(lines);
+    file.close();
+    return file.fileName();
+}
+
+} // namespace
+
+class TestGameSiteServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void faultsChangeTheAnswer_data();
+    void faultsChangeTheAnswer();
+    void framesLoadTheNormalPage();
+    void framesOfARedirectLoadItsTarget();
+    void heldRequestAnswersOnceReleased_data();
+    void heldRequestAnswersOnceReleased();
+    void stopReturnsWithHeldAndIdleConnections();
+
+    void requestLogRecordsWhatArrived();
+    void requestLogTakesConcurrentRequests();
+
+    void badRequestsGetAPage_data();
+    void badRequestsGetAPage();
+    void garbageOnTheWireGetsARefusal();
+    void multipartFormsAreRead();
+
+    void accountsFileAddsAccounts();
+    void accountsFileProblemsAreReported_data();
+    void accountsFileProblemsAreReported();
+    void addAccountSetsPassword();
+    void startAndStop();
+
+    void programServesUntilSignalled_data();
+    void programServesUntilSignalled();
+    void programRefusesBadArguments_data();
+    void programRefusesBadArguments();
+
+private:
+    std::size_t requestsTo(const std::string& target) const;
+
+    std::unique_ptr<GameSite> m_site;
+    std::unique_ptr<SiteBrowser> m_browser;
+};
+
+void TestGameSiteServer::init()
+{
+    m_site = std::make_unique<GameSite>();
+    QVERIFY(m_site->start(0));
+    m_browser = std::make_unique<SiteBrowser>(m_site->port());
+}
+
+void TestGameSiteServer::cleanup()
+{
+    m_browser.reset();
+    m_site.reset();
+}
+
+std::size_t TestGameSiteServer::requestsTo(const std::string& target) const
+{
+    const auto log = m_site->requestLog();
+    return std::count_if(log.begin(), log.end(), [&](const LoggedRequest& request) { return request.target == target; });
+}
+
+void TestGameSiteServer::faultsChangeTheAnswer_data()
+{
+    QTest::addColumn<Fault::Kind>("kind");
+    QTest::addColumn<int>("status"); // 0: no answer
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("delay") << Fault::Kind::Delay << 200 << QByteArray("Current balance");
+    QTest::newRow("server error") << Fault::Kind::Http500 << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("connection reset") << Fault::Kind::ConnectionReset << 0 << QByteArray();
+    QTest::newRow("logged out") << Fault::Kind::LoggedOut << 200 << QByteArray(kNotLoggedIn.data());
+}
+
+void TestGameSiteServer::faultsChangeTheAnswer()
+{
+    QFETCH(Fault::Kind, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, text);
+    const int delayMs = 300;
+    m_browser->logIn("demo", "demo");
+    m_site->setFault("/bank.phtml", {kind, delayMs});
+
+    QElapsedTimer timer;
+    timer.start();
+    const Page page = m_browser->get("/bank.phtml?from=test"); // a fault holds for the path whatever the query
+    QCOMPARE(page.status, status);
+    QVERIFY(page.has(str(text)));
+    if (kind == Fault::Kind::Delay)
+        QVERIFY(timer.elapsed() >= delayMs);
+
+    QCOMPARE(m_browser->get("/petcentral.phtml").status, 200); // other paths answer as always
+    m_site->clearFault("/bank.phtml");
+    QVERIFY(m_browser->get("/bank.phtml").has("Current balance"));
+}
+
+void TestGameSiteServer::framesLoadTheNormalPage()
+{
+    m_site->setFault("/loginpage.phtml", {Fault::Kind::Frames});
+    const Page frameset = m_browser->get("/loginpage.phtml");
+    QCOMPARE(frameset.status, 200);
+    QVERIFY(frameset.has("<frameset"));
+    QVERIFY(!frameset.has("name=\"username\""));
+
+    const QRegularExpression frameSource(R"re(<frame name="\w+" src="([^"]+)">)re");
+    int frames = 0;
+    for (const auto& match : frameSource.globalMatch(QString::fromStdString(frameset.body))) {
+        const std::string source = match.captured(1).toStdString();
+        QVERIFY(source.starts_with("/loginpage.phtml?"));
+        const Page frame = m_browser->get(source);
+        QVERIFY(frame.has("name=\"username\""));
+        QVERIFY(!frame.has("<frameset"));
+        ++frames;
+    }
+    QCOMPARE(frames, 2);
+
+    // A posted form is acted on once; its frames show the answer to that one post.
+    m_browser->logIn("demo", "demo");
+    m_site->setFault("/desert/shrine.phtml", {Fault::Kind::Frames});
+    const Page visited = m_browser->post("/desert/shrine.phtml", httplib::Params{});
+    const auto match = frameSource.match(QString::fromStdString(visited.body));
+    QVERIFY(match.hasMatch());
+    QVERIFY(!m_browser->get(match.captured(1).toStdString()).has("Maybe you should wait"));
+
+    m_site->clearFaults();
+    QVERIFY(m_browser->post("/desert/shrine.phtml", httplib::Params{}).has("Maybe you should wait"));
+}
+
+void TestGameSiteServer::framesOfARedirectLoadItsTarget()
+{
+    m_site->setFault("/login.phtml", {Fault::Kind::Frames});
+    const Page frameset = m_browser->logIn("demo", "demo");
+    QCOMPARE(frameset.status, 200);
+    QVERIFY(frameset.has("src=\"/petcentral.phtml\""));
+    QVERIFY(m_site->isLoggedIn("demo"));
+    QVERIFY(!m_browser->get("/petcentral.phtml").has(kNotLoggedIn));
+}
+
+void TestGameSiteServer::heldRequestAnswersOnceReleased_data()
+{
+    QTest::addColumn<bool>("replaceWithServerError"); // otherwise the fault is cleared
+    QTest::addColumn<int>("status");
+    QTest::newRow("cleared") << false << 200;
+    QTest::newRow("replaced") << true << 500;
+}
+
+void TestGameSiteServer::heldRequestAnswersOnceReleased()
+{
+    QFETCH(bool, replaceWithServerError);
+    QFETCH(int, status);
+    m_site->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
+
+    m_browser->setReadTimeoutMs(200);
+    QCOMPARE(m_browser->get("/objects.phtml").status, 0);
+
+    const int port = m_site->port();
+    auto held = std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); });
+    QTRY_COMPARE(requestsTo("/objects.phtml"), std::size_t(2));
+    if (replaceWithServerError)
+        m_site->setFault("/objects.phtml", {Fault::Kind::Http500});
+    else
+        m_site->clearFaults();
+    QCOMPARE(held.get().status, status);
+}
+
+void TestGameSiteServer::stopReturnsWithHeldAndIdleConnections()
+{
+    m_site->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
+    const int port = m_site->port();
+    std::vector<std::future<Page>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); }));
+    QTRY_COMPARE(requestsTo("/objects.phtml"), std::size_t(3));
+    RawConnection idle(port); // says nothing, so its worker waits to read
+    QVERIFY(idle.connected());
+
+    m_site->stop();
+    QCOMPARE(m_site->port(), 0);
+    for (auto& request : held)
+        QCOMPARE(request.get().status, 0);
+    QCOMPARE(idle.readAll(), std::string());
+}
+
+void TestGameSiteServer::requestLogRecordsWhatArrived()
+{
+    const auto before = std::chrono::system_clock::now();
+    m_browser->get("/market.phtml?type=till&note=%C3%BC+x%26y");
+    m_browser->logIn("demo", "demo");
+    m_browser->post("/bank.phtml", {{"type", "interest"}});
+    m_browser->post("/login.phtml", {{"username", "demo"}, {"password", ""}});
+    const auto after = std::chrono::system_clock::now();
+
+    const auto log = m_site->requestLog();
+    QCOMPARE(log.size(), std::size_t(6));
+    const LoggedRequest& till = log[0];
+    QCOMPARE(till.method, std::string("GET"));
+    QCOMPARE(till.target, std::string("/market.phtml?type=till&note=%C3%BC+x%26y"));
+    QCOMPARE(till.form, (std::multimap<std::string, std::string>{{"type", "till"}, {"note", "\xC3\xBC x&y"}}));
+    QCOMPARE(till.account, std::string());
+
+    QCOMPARE(log[2].target, std::string("/hi.phtml"));
+    QCOMPARE(log[2].form, (std::multimap<std::string, std::string>{{"username", "demo"}}));
+    // The password never stands in the log, though whether one was sent does.
+    QCOMPARE(log[3].form, (std::multimap<std::string, std::string>{{"username", "demo"}, {"password", "********"}}));
+    QCOMPARE(log[5].form, (std::multimap<std::string, std::string>{{"username", "demo"}, {"password", ""}}));
+
+    const LoggedRequest& collect = log[4];
+    QCOMPARE(collect.method, std::string("POST"));
+    QCOMPARE(collect.target, std::string("/bank.phtml"));
+    QCOMPARE(collect.form, (std::multimap<std::string, std::string>{{"type", "interest"}}));
+    QCOMPARE(collect.account, std::string("demo"));
+    for (const LoggedRequest& request : log)
+        QVERIFY(request.time >= before && request.time <= after);
+
+    m_site->clearRequestLog();
+    QVERIFY(m_site->requestLog().empty());
+}
+
+void TestGameSiteServer::requestLogTakesConcurrentRequests()
+{
+    const int port = m_site->port();
+    constexpr int browsers = 8;
+    constexpr int pagesEach = 25;
+    std::vector<std::thread> threads;
+    for (int b = 0; b < browsers; ++b) {
+        threads.emplace_back([port, b] {
+            SiteBrowser browser(port);
+            for (int p = 0; p < pagesEach; ++p)
+                browser.get("/objects.phtml?visit=" + std::to_string(b * pagesEach + p));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    std::set<std::string> targets;
+    for (const LoggedRequest& request : m_site->requestLog())
+        targets.insert(request.target);
+    QCOMPARE(targets.size(), std::size_t(browsers * pagesEach));
+}
+
+void TestGameSiteServer::badRequestsGetAPage_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("body"); // url-encoded form
+    QTest::addColumn<int>("status");
+    QTest::newRow("unknown page") << QByteArray("GET") << QByteArray("/nowhere.phtml") << QByteArray() << 404;
+    QTest::newRow("unknown page posted") << QByteArray("POST") << QByteArray("/nowhere.phtml") << QByteArray("a=b") << 404;
+    QTest::newRow("line break in path") << QByteArray("GET") << QByteArray("/a%0Ab.phtml") << QByteArray() << 404;
+    QTest::newRow("login without a name") << QByteArray("GET") << QByteArray("/hi.phtml") << QByteArray() << 400;
+    QTest::newRow("password without a name") << QByteArray("POST") << QByteArray("/login.phtml") << QByteArray("password=x") << 400;
+    QTest::newRow("password in the address") << QByteArray("GET") << QByteArray("/login.phtml?username=demo&password=demo")
+                                             << QByteArray() << 400;
+    QTest::newRow("broken escapes") << QByteArray("POST") << QByteArray("/hi.phtml") << QByteArray("username=%ZZ%") << 200;
+    QTest::newRow("bank, unknown action") << QByteArray("POST") << QByteArray("/bank.phtml") << QByteArray("type=steal") << 400;
+    QTest::newRow("wheel, unknown action") << QByteArray("POST") << QByteArray("/faerieland/wheel.phtml")
+                                           << QByteArray("type=cheat") << 400;
+    QTest::newRow("market, unknown action") << QByteArray("POST") << QByteArray("/market.phtml") << QByteArray("type=buy") << 400;
+    QTest::newRow("wizard without fields") << QByteArray("POST") << QByteArray("/market.phtml")
+                                           << QByteArray("type=process_wizard") << 400;
+    QTest::newRow("take without item") << QByteArray("GET") << QByteArray("/takedonation_new.phtml") << QByteArray() << 400;
+    QTest::newRow("take, item in words") << QByteArray("GET") << QByteArray("/takedonation_new.phtml?donation_id=abc")
+                                         << QByteArray() << 400;
+    QTest::newRow("form too large") << QByteArray("POST") << QByteArray("/hi.phtml")
+                                    << "username=" + QByteArray(2 << 20, 'a') << 400;
+}
+
+void TestGameSiteServer::badRequestsGetAPage()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    m_browser->logIn("demo", "demo");
+    const Page page = method == "GET" ? m_browser->get(str(target))
+                                      : m_browser->postRaw(str(target), str(body), "application/x-www-form-urlencoded");
+    QCOMPARE(page.status, status);
+    QVERIFY(page.has("</html>"));
+    QCOMPARE(m_browser->get("/objects.phtml").status, 200);
+}
+
+void TestGameSiteServer::garbageOnTheWireGetsARefusal()
+{
+    RawConnection connection(m_site->port());
+    QVERIFY(connection.connected());
+    connection.send("NONSENSE\r\n\r\n");
+    QVERIFY(connection.readAll().starts_with("HTTP/1.1 400"));
+    QCOMPARE(m_browser->get("/objects.phtml").status, 200);
+}
+
+void TestGameSiteServer::multipartFormsAreRead()
+{
+    const Page page = m_browser->postMultipart("/hi.phtml", {{"username", "demo", "", ""}});
+    QVERIFY(page.has("name=\"password\""));
+}
+
+void TestGameSiteServer::accountsFileAddsAccounts()
+{
+    QTemporaryFile file;
+    const QString path = writeAccountsFile(file, "# players\n\n  alice   open sesame  \r\nbob pw\n");
+    QVERIFY(m_site->loadAccounts(path.toStdString()));
+    QCOMPARE(m_browser->logIn("alice", "open sesame").location, std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(m_site->port()).logIn("bob", "pw").location, std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/petcentral.phtml"));
+}
+
+void TestGameSiteServer::accountsFileProblemsAreReported_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // empty: no file at all
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("name without password") << QByteArray("carol\ndave secret\n");
+}
+
+void TestGameSiteServer::accountsFileProblemsAreReported()
+{
+    QFETCH(QByteArray, lines);
+    QTemporaryFile file;
+    const QString path = lines.isEmpty() ? QStringLiteral("/nonexistent/accounts.txt") : writeAccountsFile(file, lines);
+    QVERIFY(!m_site->loadAccounts(path.toStdString()));
+    if (!lines.isEmpty()) // the good lines count all the same
+        QCOMPARE(m_browser->logIn("dave", "secret").location, std::string("/petcentral.phtml"));
+}
+
+void TestGameSiteServer::addAccountSetsPassword()
+{
+    m_site->addAccount("eve", "x y");
+    QCOMPARE(m_browser->logIn("eve", "x y").location, std::string("/petcentral.phtml"));
+    m_site->addAccount("demo", "changed");
+    QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/badpassword.phtml"));
+}
+
+void TestGameSiteServer::startAndStop()
+{
+    const int port = m_site->port();
+    QVERIFY(port > 0);
+    QCOMPARE(m_site->baseUrl(), "http://127.0.0.1:" + std::to_string(port));
+    QVERIFY(!m_site->start(0)); // already serving
+
+    GameSite other;
+    QVERIFY(!other.start(port)); // the port is taken
+    QVERIFY(!other.start(70000));
+
+    m_site->stop();
+    m_site->stop();
+    QCOMPARE(m_browser->get("/objects.phtml").status, 0);
+
+    QVERIFY(m_site->start(0));
+    QCOMPARE(SiteBrowser(m_site->port()).get("/objects.phtml").status, 200);
+}
+
+void TestGameSiteServer::programServesUntilSignalled_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+void TestGameSiteServer::programServesUntilSignalled()
+{
+    QFETCH(int, signal);
+    QTemporaryFile accounts;
+    const QString path = writeAccountsFile(accounts, "zed zpass\n");
+
+    QProcess program;
+    program.start(GAMESIM_EXECUTABLE, {"--port", "0", "--accounts", path});
+    QVERIFY(program.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(program.readLine()).trimmed();
+    const auto match = QRegularExpression(R"(^http://127\.0\.0\.1:(\d+)$)").match(address);
+    QVERIFY2(match.hasMatch(), qPrintable(address));
+
+    SiteBrowser browser(match.captured(1).toInt());
+    QCOMPARE(browser.logIn("zed", "zpass").location, std::string("/petcentral.phtml"));
+    browser.setReadTimeoutMs(200);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestGameSiteServer::programRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("port in words") << QStringList{"--port", "eighty"} << 2;
+    QTest::newRow("port out of range") << QStringList{"--port", "65536"} << 2;
+    QTest::newRow("port missing") << QStringList{"--port"} << 2;
+    QTest::newRow("unknown option") << QStringList{"--verbose", "1"} << 2;
+    QTest::newRow("no accounts file") << QStringList{"--accounts", "/nonexistent/accounts.txt"} << 1;
+    QTest::newRow("port taken") << QStringList{"--port", "TAKEN"} << 1;
+}
+
+void TestGameSiteServer::programRefusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    arguments.replaceInStrings("TAKEN", QString::number(m_site->port()));
+    QProcess program;
+    program.start(GAMESIM_EXECUTABLE, arguments);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QVERIFY(!program.readAllStandardError().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGameSiteServer)
+#include "tst_gamesite_server.moc"

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/BrowserViewFactory.h"
+#include "platform/ScriptedBrowserView.h"
+#include "shell/Program.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace tooltest {
+
+inline const QString Base = QStringLiteral("http://game.test");
+
+inline QString page(const QString& path)
+{
+    return Base + path;
+}
+
+inline const QString NotLoggedIn = QStringLiteral(
+    "<html><body><p>Oops! You cannot view this page because you are not logged in, or perhaps "
+    "you have not created an account yet!</p></body></html>");
+
+// Every load started and every element clicked in any view of the test, kept beyond the views'
+// lives: what a window did after it was closed shows here.
+struct ViewActivity {
+    QStringList loads;
+    QList<platform::DomElement> clicks;
+};
+
+inline ViewActivity& activity()
+{
+    static ViewActivity log;
+    return log;
+}
+
+// A scripted view whose loads of chosen addresses never finish: the window that started one
+// stays waiting for it as long as the test likes.
+class HoldingView : public platform::ScriptedBrowserView {
+public:
+    using ScriptedBrowserView::ScriptedBrowserView;
+
+    void hold(const QString& address) { heldAddresses_.insert(address); }
+    void release(const QString& address) { heldAddresses_.remove(address); }
+    QStringList heldLoads() const { return heldLoads_; }
+
+    void Navigate(const QString& address) override
+    {
+        activity().loads.append(address);
+        if (heldAddresses_.contains(address)) {
+            heldLoads_.append(address);
+            return;
+        }
+        ScriptedBrowserView::Navigate(address);
+    }
+
+    platform::ViewStatus Click(int index) override
+    {
+        const auto element = Item(index);
+        const platform::ViewStatus status = ScriptedBrowserView::Click(index);
+        if (status.ok() && element)
+            activity().clicks.append(*element);
+        return status;
+    }
+
+private:
+    QSet<QString> heldAddresses_;
+    QStringList heldLoads_;
+};
+
+// Every window of a test gets a holding view, its settings live in a folder of the test's own
+// and point the program at the scripted game site; a fresh program after every test function.
+class ToolFixture {
+public:
+    ToolFixture()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                  QStringLiteral("Pawtend"))
+            .setValue(QStringLiteral("Settings/GameServerBase"), Base);
+        platform::setBrowserViewFactory([](QWidget* parent) { return new HoldingView(parent); });
+    }
+
+    // Frees every window of the program before any load still under way can finish (the
+    // pages a test serves may refer to its locals), then what closed windows left behind.
+    static void resetProgram()
+    {
+        program().reset();
+        QCoreApplication::sendPostedEvents();
+        activity() = {};
+    }
+
+private:
+    QTemporaryDir settingsDir_;
+};
+
+// The view of a window, as the test's factory made it.
+inline HoldingView* viewOf(QWidget& window)
+{
+    return window.findChild<HoldingView*>();
+}
+
+} // namespace tooltest

@@ -1,0 +1,297 @@
+#include "ToolTestSupport.h"
+
+#include "account/frmlogin.h"
+#include "tools/frmcheap.h"
+#include "xpbutton/XpBs.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tooltest;
+using tools::frmcheap;
+
+namespace {
+
+const QString WizardAddress = page(QStringLiteral("/market.phtml?type=wizard"));
+const QString ResultAddress = page(QStringLiteral("/market.phtml"));
+
+const QString WizardForm = QStringLiteral(
+    "<html><body><form action=\"/market.phtml\" method=\"post\">"
+    "<input type=\"text\" name=\"shopwizard\"><input type=\"text\" name=\"max_price\">"
+    "<input type=\"submit\" value=\"search shops\"></form></body></html>");
+
+QString resultPage(const QString& body)
+{
+    return QStringLiteral("<html><body><h2>Shop Wizard</h2>%1</body></html>").arg(body);
+}
+
+const QString NoShop = resultPage(QStringLiteral("<p>I did not find anything.</p>"));
+const QString OneShop = resultPage(QStringLiteral(
+    "<table><tr><td><b>Shop Owner</b></td><td>Price</td></tr><tr><td>sam</td><td>5 NP</td></tr></table>"));
+
+struct Search {
+    QString item;
+    QString price;
+};
+
+// The shop wizard as the window sees it: the search form, and for every press of
+// "search shops" the result page that `results` gives for the search's number (from 1).
+class Wizard {
+public:
+    Wizard(HoldingView& view, std::function<QString(int search)> results)
+        : view_(view)
+    {
+        view.setPage(WizardAddress, WizardForm);
+        view.setPageSource([this, results](const QString& address) {
+            return address == ResultAddress ? results(int(searches.size())) : QString();
+        });
+        view.setClickHandler([this](const platform::DomElement&) {
+            searches.append(Search{fieldValue(QStringLiteral("shopwizard")),
+                                   fieldValue(QStringLiteral("max_price"))});
+            if (afterSearch)
+                afterSearch(int(searches.size()));
+            view_.Navigate(ResultAddress);
+        });
+    }
+
+    QList<Search> searches;
+    std::function<void(int search)> afterSearch;
+
+private:
+    QString fieldValue(const QString& name) const
+    {
+        int count = 0;
+        view_.elementCount(&count);
+        for (int i = 0; i < count; ++i) {
+            if (view_.Item(i)->name == name)
+                return view_.Item(i)->value;
+        }
+        return QStringLiteral("<no field>");
+    }
+
+    HoldingView& view_;
+};
+
+QLineEdit* box(frmcheap& window, const char* name)
+{
+    return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+void pressStart(frmcheap& window)
+{
+    QTest::mouseClick(window.findChild<xpbutton::XpBs*>(QStringLiteral("command1")), Qt::LeftButton);
+}
+
+void typeSearch(frmcheap& window, const QString& item, const QString& price)
+{
+    box(window, "Text1")->setText(item);
+    box(window, "Text2")->setText(price);
+}
+
+} // namespace
+
+class TestCheapSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ToolFixture::resetProgram(); }
+
+    void searchesAgainUntilAShopIsFound();
+    void onlyTheExactMarkerEndsTheSearch_data();
+    void onlyTheExactMarkerEndsTheSearch();
+    void typedTextsGoToTheSiteAsTyped_data();
+    void typedTextsGoToTheSiteAsTyped();
+    void everySearchReadsTheBoxesAfresh();
+    void everyEventOfAResultPageWithFramesSearchesAgain();
+    void notLoggedInStopsAndAsksForTheAccount_data();
+    void notLoggedInStopsAndAsksForTheAccount();
+    void closingStopsTheSearch();
+    void opensMaximizedWithViewUnderTheTools();
+
+private:
+    ToolFixture fixture_;
+};
+
+void TestCheapSearch::searchesAgainUntilAShopIsFound()
+{
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    Wizard wizard(*view, [](int search) { return search < 4 ? NoShop : OneShop; });
+    window.show();
+    typeSearch(window, QStringLiteral("Green Apple"), QStringLiteral("12"));
+
+    pressStart(window);
+    QTRY_COMPARE(wizard.searches.size(), 4);
+    QTRY_COMPARE(view->LocationURL(), ResultAddress);
+    QTest::qWait(50);
+    QCOMPARE(wizard.searches.size(), 4);
+    for (const Search& search : wizard.searches) {
+        QCOMPARE(search.item, QStringLiteral("Green Apple"));
+        QCOMPARE(search.price, QStringLiteral("12"));
+    }
+    QCOMPARE(view->navigations().count(WizardAddress), 4);
+    QCOMPARE(view->navigations().last(), ResultAddress);
+}
+
+void TestCheapSearch::onlyTheExactMarkerEndsTheSearch_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << OneShop << true;
+    QTest::newRow("in the middle of a word") << resultPage(QStringLiteral("xShop Ownerx")) << true;
+    QTest::newRow("lower case") << resultPage(QStringLiteral("shop owner")) << false;
+    QTest::newRow("upper case") << resultPage(QStringLiteral("SHOP OWNER")) << false;
+    QTest::newRow("split by markup") << resultPage(QStringLiteral("Shop <b>Owner</b>")) << false;
+    QTest::newRow("empty page") << QString() << false;
+}
+
+void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
+{
+    QFETCH(QString, result);
+    QFETCH(bool, found);
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    Wizard wizard(*view, [&](int) { return result; });
+
+    pressStart(window);
+    if (found) {
+        QTRY_COMPARE(view->LocationURL(), ResultAddress);
+        QTest::qWait(50);
+        QCOMPARE(wizard.searches.size(), 1);
+    } else {
+        QTRY_VERIFY(wizard.searches.size() >= 3);
+    }
+}
+
+void TestCheapSearch::typedTextsGoToTheSiteAsTyped_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("quotes and markup")
+        << QStringLiteral("\"Faerie\" 'Pie' <script>alert(1)</script> & co")
+        << QStringLiteral("12\"; drop");
+    QTest::newRow("not ASCII") << QStringLiteral("Äpfel ✓ 苹果 🍎") << QStringLiteral("½");
+    QTest::newRow("backslashes and spaces")
+        << QStringLiteral("  C:\\items\\ %41 ") << QStringLiteral(" 1 000 ");
+    QTest::newRow("a thousand characters")
+        << QString(1000, QLatin1Char('x')) << QString(1000, QLatin1Char('9'));
+}
+
+void TestCheapSearch::typedTextsGoToTheSiteAsTyped()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, price);
+    frmcheap& window = program().frmcheap();
+    Wizard wizard(*viewOf(window), [](int) { return OneShop; });
+    typeSearch(window, item, price);
+
+    pressStart(window);
+    QTRY_COMPARE(wizard.searches.size(), 1);
+    QCOMPARE(wizard.searches.first().item, item);
+    QCOMPARE(wizard.searches.first().price, price);
+}
+
+void TestCheapSearch::everySearchReadsTheBoxesAfresh()
+{
+    frmcheap& window = program().frmcheap();
+    Wizard wizard(*viewOf(window), [](int search) { return search < 3 ? NoShop : OneShop; });
+    typeSearch(window, QStringLiteral("Apple"), QStringLiteral("10"));
+    wizard.afterSearch = [&](int search) {
+        if (search == 1)
+            typeSearch(window, QStringLiteral("Pear"), QStringLiteral("20"));
+    };
+
+    pressStart(window);
+    QTRY_COMPARE(wizard.searches.size(), 3);
+    QCOMPARE(wizard.searches.at(0).item, QStringLiteral("Apple"));
+    QCOMPARE(wizard.searches.at(1).item, QStringLiteral("Pear"));
+    QCOMPARE(wizard.searches.at(2).price, QStringLiteral("20"));
+}
+
+void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
+{
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    Wizard wizard(*view, [](int) { return NoShop; });
+    view->setPage(ResultAddress, NoShop, {page(QStringLiteral("/ads.phtml"))});
+
+    pressStart(window);
+    view->hold(WizardAddress); // the first load of the wizard is under way and not held
+    QTRY_COMPARE(view->heldLoads().size(), 2);
+    QCOMPARE(wizard.searches.size(), 1);
+}
+
+void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("dialogShown");
+    QTest::newRow("user name known") << QStringLiteral("demo") << false;
+    QTest::newRow("no user name") << QString() << true;
+}
+
+void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, dialogShown);
+    program().AccountUser = user;
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    view->setPage(WizardAddress, NotLoggedIn);
+
+    pressStart(window);
+    QTRY_COMPARE(view->LocationURL(), WizardAddress);
+    QTest::qWait(50);
+    QCOMPARE(view->navigations(), QStringList{WizardAddress});
+    QVERIFY(view->clickedElements().isEmpty());
+    QCOMPARE(program().frmlogin().isVisible(), dialogShown);
+}
+
+void TestCheapSearch::closingStopsTheSearch()
+{
+    QPointer<frmcheap> window(&program().frmcheap());
+    HoldingView* view = viewOf(*window);
+    Wizard wizard(*view, [](int) { return NoShop; });
+    window->show();
+    pressStart(*window);
+    QTRY_VERIFY(wizard.searches.size() >= 2);
+
+    const ViewActivity beforeClose = activity();
+    window->close();
+    QVERIFY(!program().frmcheap().isVisible()); // a fresh window for the next use
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(50);
+    QCOMPARE(activity().loads, beforeClose.loads);
+    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+}
+
+void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
+{
+    frmcheap& window = program().frmcheap();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Cheap Item Search"));
+    window.show();
+    QVERIFY(window.isMaximized());
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
+
+    auto* frame = window.findChild<QGroupBox*>(QStringLiteral("Frame1"));
+    QCOMPARE(frame->title(), QStringLiteral("Tools"));
+    auto* start = frame->findChild<xpbutton::XpBs*>(QStringLiteral("command1"));
+    QVERIFY(start);
+    QCOMPARE(start->Caption(), QStringLiteral("Start"));
+    QCOMPARE(start->ButtonStyle(), 3);
+    QCOMPARE(start->size(), QSize(121, 17));
+    auto* view = viewOf(window);
+    window.showNormal();
+    window.resize(640, 400);
+    QTRY_COMPARE(window.size(), QSize(640, 400));
+    QCOMPARE(frame->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(view->geometry(), QRect(0, frame->height(), 640, 400 - frame->height()));
+
+    window.resize(640, frame->height() / 2);
+    QTRY_COMPARE(window.height(), frame->height() / 2);
+    QCOMPARE(view->height(), 0);
+    QCOMPARE(view->y(), frame->height());
+}
+
+QTEST_MAIN(TestCheapSearch)
+#include "tst_cheapsearch.moc"

@@ -1,0 +1,351 @@
+#include "ToolTestSupport.h"
+
+#include "platform/Wait.h"
+#include "shell/frmmsg.h"
+#include "shell/frmtest.h"
+#include "tools/ItemPicker.h"
+#include "tools/TakeLinks.h"
+#include "tools/frmmoney2.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+using namespace tooltest;
+using tools::frmmoney2;
+
+namespace {
+
+const QString TreeAddress = page(QStringLiteral("/donations.phtml"));
+
+QString takeLink(int id)
+{
+    return QStringLiteral("<a href=\"%1/takedonation_new.phtml?id=%2\">item %2</a>").arg(Base).arg(id);
+}
+
+QString treeWith(const QString& body)
+{
+    return QStringLiteral("<html><body><h1>Donation Tree</h1>%1</body></html>").arg(body);
+}
+
+QString statusOf(frmmoney2& grabber)
+{
+    return grabber.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+}
+
+int treeLoads(const HoldingView& view)
+{
+    return int(view.navigations().count(TreeAddress) + view.heldLoads().count(TreeAddress));
+}
+
+// Grabber windows on screen other than the program's own.
+QList<frmmoney2*> additionalGrabbers()
+{
+    QList<frmmoney2*> grabbers;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* grabber = qobject_cast<frmmoney2*>(window);
+        if (grabber && grabber->isVisible() && !(program().hasFrmmoney2() && grabber == &program().frmmoney2()))
+            grabbers.append(grabber);
+    }
+    return grabbers;
+}
+
+const QString GrabWarning = QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
+
+} // namespace
+
+class TestGrabber : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ToolFixture::resetProgram(); }
+
+    void takeLinksAreFoundByTagAndAddress_data();
+    void takeLinksAreFoundByTagAndAddress();
+    void pickIsAlwaysOneOfTheLinks();
+    void followsTheOnlyTakeLinkAgainAndAgain();
+    void emptyTreeShowsZeroAndReloads();
+    void statusLineKeepsThePickWhileTheTreeReloads();
+    void unclickableLinkReloadsTheTreeAtOnce();
+    void closingEndsTheRun_data();
+    void closingEndsTheRun();
+    void closedWindowIsFreedWhileItsCloserWaits();
+    void opensMaximizedWithViewAboveStatusLine();
+    void loggedOutClosesLogsInAndStartsAgain();
+    void launcherStartsTheProgramsGrabber();
+    void launcherOpensASecondGrabberBesideARunningOne();
+
+private:
+    ToolFixture fixture_;
+};
+
+void TestGrabber::takeLinksAreFoundByTagAndAddress_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QList<int>>("positions");
+
+    // Positions count the page's elements from the root HTML (0), BODY (1) and H1 (2).
+    QTest::newRow("one link") << takeLink(1) << QList<int>{3};
+    QTest::newRow("address in other letter case")
+        << QStringLiteral("<a href=\"/TakeDonation_NEW.PHTML?id=4\">x</a>") << QList<int>{3};
+    QTest::newRow("link elsewhere")
+        << QStringLiteral("<a href=\"/donations.phtml\">back</a>") << QList<int>{};
+    QTest::newRow("other tags linking to the take page")
+        << QStringLiteral("<area href=\"/takedonation_new.phtml?id=1\"><link "
+                          "href=\"/takedonation_new.phtml?id=2\">")
+        << QList<int>{};
+    QTest::newRow("take text outside the address")
+        << QStringLiteral("<a href=\"/x\" title=\"takedonation_new.phtml\">takedonation_new.phtml</a>")
+        << QList<int>{};
+    QTest::newRow("in document order among others")
+        << (takeLink(1) + QStringLiteral("<p><b>x</b></p>") + takeLink(2)) << QList<int>{3, 6};
+}
+
+void TestGrabber::takeLinksAreFoundByTagAndAddress()
+{
+    QFETCH(QString, body);
+    QFETCH(QList<int>, positions);
+    HoldingView view;
+    view.setPage(TreeAddress, treeWith(body));
+    view.Navigate(TreeAddress);
+    QTRY_COMPARE(view.LocationURL(), TreeAddress);
+    QCOMPARE(tools::findTakeLinks(view), positions);
+
+    view.failElementCount(platform::ViewStatus{5, QStringLiteral("no document")});
+    QCOMPARE(tools::findTakeLinks(view), QList<int>{});
+}
+
+void TestGrabber::pickIsAlwaysOneOfTheLinks()
+{
+    QSet<int> picks;
+    for (int draw = 0; draw < 1000; ++draw) {
+        QCOMPARE(tools::pickItem(1), 1);
+        const int k = tools::pickItem(5);
+        QVERIFY2(k >= 1 && k <= 5, qPrintable(QString::number(k)));
+        picks.insert(k);
+    }
+    QCOMPARE(picks.size(), 5);
+}
+
+void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
+{
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    view->setPage(TreeAddress,
+                  treeWith(QStringLiteral("<a href=\"/x\">no</a><area href=\"/takedonation_new.phtml?id=9\">")
+                           + takeLink(7)));
+    view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+
+    grabber.start();
+    QTRY_VERIFY(view->clickedElements().size() >= 3);
+    for (const auto& clicked : view->clickedElements())
+        QCOMPARE(clicked.href, page(QStringLiteral("/takedonation_new.phtml?id=7")));
+    QCOMPARE(statusOf(grabber), QStringLiteral("Going for item  1"));
+    // Tree, taken page, tree, taken page...: every pick is followed by a reload.
+    const QStringList loads = view->navigations();
+    for (int i = 0; i < loads.size(); ++i)
+        QCOMPARE(loads.at(i) == TreeAddress, i % 2 == 0);
+}
+
+void TestGrabber::emptyTreeShowsZeroAndReloads()
+{
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
+
+    grabber.start();
+    QTRY_VERIFY(treeLoads(*view) >= 3);
+    QCOMPARE(statusOf(grabber), QStringLiteral("Total Items: 0"));
+    QVERIFY(view->clickedElements().isEmpty());
+}
+
+void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
+{
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    int treesServed = 0;
+    QStringList statusWhileTreeLoaded;
+    view->setPageSource([&](const QString& address) {
+        if (address != TreeAddress)
+            return QStringLiteral("<html><body>taken</body></html>");
+        // Served as the load finishes, before the window hears of it.
+        statusWhileTreeLoaded << statusOf(grabber);
+        return treeWith(++treesServed == 1 ? takeLink(1) + takeLink(2) + takeLink(3) : QString());
+    });
+
+    grabber.start();
+    QTRY_VERIFY(treesServed >= 3);
+    QVERIFY(statusWhileTreeLoaded.at(1).startsWith(QStringLiteral("Going for item  ")));
+    // The next cycle's count replaces it.
+    QCOMPARE(statusWhileTreeLoaded.at(2), QStringLiteral("Total Items: 0"));
+}
+
+void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
+{
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    view->setPage(TreeAddress, treeWith(takeLink(1)));
+    view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
+
+    grabber.start();
+    view->hold(TreeAddress);
+    QTRY_COMPARE(view->heldLoads(), QStringList{TreeAddress});
+    QCOMPARE(view->navigations(), QStringList{TreeAddress});
+    QVERIFY(view->clickedElements().isEmpty());
+    QCOMPARE(statusOf(grabber), QStringLiteral("Going for item  1"));
+}
+
+void TestGrabber::closingEndsTheRun_data()
+{
+    QTest::addColumn<QString>("heldAddress");
+    QTest::newRow("waiting for the taken item's page")
+        << page(QStringLiteral("/takedonation_new.phtml?id=1"));
+    QTest::newRow("waiting for the tree to reload") << TreeAddress;
+}
+
+void TestGrabber::closingEndsTheRun()
+{
+    QFETCH(QString, heldAddress);
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    HoldingView* view = viewOf(*grabber);
+    view->setPage(TreeAddress, treeWith(takeLink(1)));
+    view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+
+    grabber->start(); // the first load of the tree is under way and not held
+    view->hold(heldAddress);
+    QTRY_COMPARE(view->heldLoads().size(), 1);
+    const ViewActivity beforeClose = activity();
+
+    grabber->close();
+    QVERIFY(!program().hasFrmmoney2());
+    QCOMPARE(view->stopCount(), 1);
+    QTRY_VERIFY(grabber.isNull());
+    QTest::qWait(50);
+    QCOMPARE(activity().loads, beforeClose.loads);
+    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+}
+
+void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
+{
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    HoldingView* view = viewOf(*grabber);
+    view->setPage(TreeAddress, treeWith(takeLink(1)));
+    grabber->start();
+    QTRY_VERIFY(!view->clickedElements().isEmpty());
+
+    // Closed by an event handler that then waits itself, as a window's handler may: the window
+    // must be freed during that wait, not once control is back at the level that closed it.
+    // The handler runs in an event loop of its own, as the program's handlers run in its loop.
+    QEventLoop programLoop;
+    bool freedDuringTheWait = false;
+    QTimer::singleShot(0, &programLoop, [&] {
+        grabber->close();
+        QObject closer;
+        bool gaveUp = false;
+        QTimer::singleShot(3000, &closer, [&] { gaveUp = true; });
+        platform::waitUntil(&closer, [&] { return grabber.isNull() || gaveUp; });
+        freedDuringTheWait = grabber.isNull();
+        programLoop.quit();
+    });
+    programLoop.exec();
+    QVERIFY(freedDuringTheWait);
+    QVERIFY(!program().hasFrmmoney2());
+    QVERIFY(!program().frmmoney2().isVisible());
+}
+
+void TestGrabber::opensMaximizedWithViewAboveStatusLine()
+{
+    frmmoney2& grabber = program().frmmoney2();
+    QCOMPARE(grabber.windowTitle(), QStringLiteral("Donation Tree Grabber"));
+    grabber.start();
+    QVERIFY(grabber.isMaximized());
+
+    auto* view = viewOf(grabber);
+    auto* status = grabber.findChild<QLabel*>(QStringLiteral("Label1"));
+    grabber.showNormal();
+    grabber.resize(500, 300);
+    QTRY_COMPARE(grabber.size(), QSize(500, 300));
+    QCOMPARE(view->geometry(), QRect(0, 0, 500, 300 - status->height()));
+    QCOMPARE(status->geometry(), QRect(0, view->height(), 500, status->height()));
+
+    grabber.resize(500, status->height() / 2);
+    QTRY_COMPARE(view->height(), 0);
+    QCOMPARE(status->y(), 0);
+}
+
+void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().LoginState = QStringLiteral("out");
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
+    const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
+
+    // The login completes, as the login window's inside() records it, once it has been asked
+    // for; by then the closed grabber must be gone and must have loaded nothing more.
+    bool closedBeforeLogin = false;
+    QStringList loadsAtLogin;
+    QTimer login;
+    login.setInterval(5);
+    connect(&login, &QTimer::timeout, [&] {
+        if (!activity().loads.contains(loginPage))
+            return;
+        login.stop();
+        closedBeforeLogin = grabber.isNull() && !program().hasFrmmoney2();
+        loadsAtLogin = activity().loads;
+        program().LoginState = QStringLiteral("in");
+    });
+    login.start();
+
+    grabber->start();
+    QTRY_VERIFY(program().hasFrmmoney2() && program().frmmoney2().isVisible());
+    QVERIFY(closedBeforeLogin);
+    // The closed window's one load of the tree, then the login, and nothing else before it.
+    QCOMPARE(loadsAtLogin.count(TreeAddress), 1);
+    QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
+    QTRY_VERIFY(treeLoads(*viewOf(program().frmmoney2())) >= 1);
+    QVERIFY(additionalGrabbers().isEmpty());
+}
+
+void TestGrabber::launcherStartsTheProgramsGrabber()
+{
+    program().frmtest().donategrab();
+    QVERIFY(program().hasFrmmoney2());
+    frmmoney2& grabber = program().frmmoney2();
+    QVERIFY(grabber.isVisible());
+    QCOMPARE(viewOf(grabber)->navigations(), QStringList{TreeAddress});
+    QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
+    QVERIFY(additionalGrabbers().isEmpty());
+}
+
+void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
+{
+    frmmoney2& first = program().frmmoney2();
+    HoldingView* firstView = viewOf(first);
+    firstView->setPage(TreeAddress, treeWith(takeLink(1)));
+    first.start();
+    QTRY_VERIFY(!firstView->clickedElements().isEmpty());
+
+    program().frmtest().donategrab();
+    QCOMPARE(additionalGrabbers().size(), 1);
+    QPointer<frmmoney2> second(additionalGrabbers().first());
+    HoldingView* secondView = viewOf(*second);
+    secondView->setPage(TreeAddress, treeWith(takeLink(1) + takeLink(2)));
+
+    // Both run at once, each in its own view.
+    const qsizetype firstClicks = firstView->clickedElements().size();
+    QTRY_VERIFY(secondView->clickedElements().size() >= 3
+                && firstView->clickedElements().size() >= firstClicks + 3);
+
+    second->close();
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(first.isVisible());
+    const qsizetype clicksAfterClose = firstView->clickedElements().size();
+    QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
+}
+
+QTEST_MAIN(TestGrabber)
+#include "tst_grabber.moc"

@@ -1,0 +1,27 @@
+#include "tools/TakeLinks.h"
+
+#include "account/PageDriver.h"
+#include "platform/BrowserView.h"
+
+namespace tools {
+
+bool isTakeLink(const platform::DomElement& element)
+{
+    return element.tagName == QLatin1String("A")
+           && account::containsIgnoringCase(element.href, QStringLiteral("takedonation_new.phtml"));
+}
+
+QList<int> findTakeLinks(const platform::BrowserView& view)
+{
+    QList<int> positions;
+    int count = 0;
+    if (!view.elementCount(&count).ok())
+        return positions;
+    for (int position = 1; position <= count; ++position) {
+        if (const auto element = view.Item(position); element && isTakeLink(*element))
+            positions.append(position);
+    }
+    return positions;
+}
+
+} // namespace tools
