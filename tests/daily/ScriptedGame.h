@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../account/TestSettings.h"
+#include "PopupMessages.h"
 
 #include "daily/frmdaily.h"
 #include "platform/BrowserViewFactory.h"
@@ -34,7 +35,7 @@ public:
 // browser view made while it lives, so a window opened afresh sees the same game, and it
 // traces what the window does: each page that finished loading and each button pressed, with
 // what the popup showed at that moment and where the window stood.
-class ScriptedGame : public QObject {
+class ScriptedGame {
 public:
     static constexpr const char* Base = "http://game.test";
 
@@ -54,13 +55,6 @@ public:
                 [this, view](const platform::DomElement& button) { press(*view, button); });
             return view;
         });
-        for (shell::AutoSizeLabel* line : {program().frmmsg().Label1, program().frmmsg().Label4}) {
-            QObject::connect(line, &shell::AutoSizeLabel::textChanged, this,
-                             [this](const QString& text) {
-                                 if (!text.isEmpty())
-                                     messages_.append(text);
-                             });
-        }
     }
 
     ~ScriptedGame()
@@ -132,7 +126,7 @@ public:
     }
     void clearTrace() { events_.clear(); }
     // Every message the popup was given, in order.
-    QStringList messages() const { return messages_; }
+    QStringList messages() const { return popupMessages_.messages; }
 
     QStringList log()
     {
@@ -200,5 +194,5 @@ private:
     QHash<QString, std::function<void()>> onServe_;
     QPointer<daily::frmdaily> window_;
     QList<Event> events_;
-    QStringList messages_;
+    PopupMessages popupMessages_;
 };
