@@ -28,7 +28,7 @@
 namespace sitefaults {
 
 // The flows that work on the game's pages, as the player starts them.
-enum class Flow { Login, AccountCheck, DailyRun, CheapSearch, Grabber };
+enum class Flow { Login, AccountCheck, Logout, DailyRun, CheapSearch, Grabber };
 
 // Runs `action` once, from whichever event loop is pumping at the time, as soon as `ready` holds.
 // Flows wait for their pages in event loops nested inside the click that started them (Check
@@ -158,8 +158,8 @@ inline void verifyProgramAnswers(const PopupMessages& trace)
     program().frmmnu1().hide();
 }
 
-// Starts a flow from the bar as the player would. The clicks of the account check and of the
-// Daily To Dos' Start return only once their first page is in.
+// Starts a flow from the bar as the player would. The clicks of the account check, the logout
+// and the Daily To Dos' Start return only once their first page is in.
 class FlowStarter {
 public:
     void start(Flow flow)
@@ -175,11 +175,14 @@ public:
             break;
         }
         case Flow::AccountCheck:
+        case Flow::Logout: {
             click(bar.Label2);
+            shell::frmmnu1& menu = program().frmmnu1();
             checking_ = true;
-            click(program().frmmnu1().XpBs1); // "Check &Account"
+            click(flow == Flow::Logout ? menu.XpBs3 : menu.XpBs1); // "Log&out", "Check &Account"
             checking_ = false;
             break;
+        }
         case Flow::DailyRun: {
             click(bar.Label3);
             daily::frmdaily& window = program().frmdaily();
@@ -205,7 +208,7 @@ public:
         }
     }
 
-    // Whether the account check's click is still waiting for its page.
+    // Whether the click of the account check or of the logout is still waiting for its page.
     bool checking() const { return checking_; }
     // Whether the Daily To Dos window stands where it stood before its run.
     bool dailyWindowBack() const { return program().frmdaily().x() == dailyLeft_; }

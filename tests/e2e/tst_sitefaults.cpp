@@ -69,6 +69,7 @@ struct FaultCase {
 } // namespace
 
 Q_DECLARE_METATYPE(FaultCase)
+Q_DECLARE_METATYPE(Flow)
 
 class tst_sitefaults : public viewtest::ViewTestCase {
     Q_OBJECT
@@ -79,6 +80,9 @@ private slots:
 
     void flowMeetsFailingSite_data();
     void flowMeetsFailingSite();
+    void startedAgainWhileItWaits_data();
+    void startedAgainWhileItWaits();
+    void grabberWaitsForALoginFromTheMenus();
 
 private:
     void prepare(Flow flow);
@@ -92,6 +96,7 @@ private:
     void verifyOutcome(const FaultCase& c);
     void verifyNothingMoreHappens();
     bool requestSeen(const QString& path) const;
+    std::size_t requestCount(const QString& path) const;
     void watchFlowView(Flow flow);
     bool metTheTrouble(const FaultCase& c) const;
     QString describe() const;
@@ -192,6 +197,17 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     QTest::newRow("check, session ends")
         << FaultCase{Flow::AccountCheck, Trouble::LoggedOutHalfway, "/loginpage.phtml",
                      notLoggedIn, "You are not logged in.", Outcome::Completes};
+
+    // The logout does not read its page: once a page has come, the account counts as logged out.
+    QTest::newRow("logout, 500")
+        << FaultCase{Flow::Logout, Trouble::Http500, "/logout.phtml", {"Loging out..."}, {},
+                     Outcome::Completes};
+    QTest::newRow("logout, refused port")
+        << FaultCase{Flow::Logout, Trouble::RefusedPort, {}, {"Loging out..."}, {},
+                     Outcome::Completes};
+    QTest::newRow("logout, no answer")
+        << FaultCase{Flow::Logout, Trouble::NoAnswer, "/logout.phtml", {"Loging out..."}, {},
+                     Outcome::Completes, "Loging out..."};
 
     QTest::newRow("daily, 500 at the bank")
         << FaultCase{Flow::DailyRun, Trouble::Http500, "/bank.phtml",
@@ -305,6 +321,108 @@ void tst_sitefaults::flowMeetsFailingSite()
     }
 }
 
+void tst_sitefaults::startedAgainWhileItWaits_data()
+{
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<QString>("path"); // the page that does not come until both starts ask for it
+    QTest::addColumn<QString>("whileWaiting");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("finalPopup");
+    const QString grabWarning = shell::frmtest::grabWarning();
+    QTest::newRow("check") << Flow::AccountCheck << "/loginpage.phtml" << "Checking Account..."
+                           << QStringList{"Checking Account...", "Checking Account...",
+                                          "You are logged in."}
+                           << "You are logged in.";
+    QTest::newRow("login") << Flow::Login << "/hi.phtml" << "Entering username..."
+                           << QStringList{"Entering username...", "Logging in...",
+                                          "Entering username...", "Entering password...",
+                                          "Login completed."}
+                           << QString();
+    QTest::newRow("cheap search") << Flow::CheapSearch << "/market.phtml" << QString()
+                                  << QStringList() << QString();
+    QTest::newRow("grabber") << Flow::Grabber << "/donations.phtml" << grabWarning
+                             << QStringList{grabWarning, grabWarning} << QString();
+}
+
+// The player starts the flow again while it waits for a page (the menu pressed twice): the
+// second start waits inside the first, and once the site answers, the flow ends once, as it
+// does on a healthy site.
+void tst_sitefaults::startedAgainWhileItWaits()
+{
+    QFETCH(Flow, flow);
+    QFETCH(QString, path);
+    QFETCH(QString, whileWaiting);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, finalPopup);
+    prepare(flow);
+    if (QTest::currentTestFailed())
+        return;
+    site_.setFault(path.toStdString(), {Fault::Kind::NeverAnswer});
+    probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
+                                         [this, flow, whileWaiting] {
+                                             QCOMPARE(popupText(), whileWaiting);
+                                             if (program().frmmsg().isVisible())
+                                                 click(program().frmmsg().Label2); // "Close"
+                                             starter_.start(flow);
+                                         });
+    const WhenReady release([this, path] { return requestCount(path) >= 2; },
+                            [this, path] { site_.clearFault(path.toStdString()); });
+    starter_.start(flow);
+    if (QTest::currentTestFailed())
+        return;
+    watchFlowView(flow);
+    const FaultCase c{flow, Trouble::NoAnswer, path, messages, finalPopup, Outcome::Completes};
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY(release.done());
+    verifyOutcome(c);
+}
+
+// After the session ends, the grabber closes, logs in and waits, without a time limit, for the
+// account to be logged in before it starts again. Here the login it starts fails on the site;
+// the player, still able to use the program, logs in from the Account menu, and the grabber
+// takes up its work.
+void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
+{
+    prepare(Flow::Grabber);
+    if (QTest::currentTestFailed())
+        return;
+    const StoredSettings before = StoredSettings::read();
+    starter_.start(Flow::Grabber);
+    QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), FlowTimeoutMs);
+
+    site_.setDonationItems({"Kite", "Bell", "Comb"});
+    site_.setFault("/login.phtml", {Fault::Kind::Http500});
+    site_.clearRequestLog();
+    bool loggedInFromTheMenus = false;
+    probe_ = std::make_unique<WhenReady>(
+        [this] {
+            return requestSeen(QStringLiteral("/login.phtml"))
+                   && popupText() == QLatin1String("Entering password...");
+        },
+        [this, &loggedInFromTheMenus] {
+            QVERIFY(!program().hasFrmmoney2());
+            QCOMPARE(program().LoginState, QStringLiteral("out"));
+            QTest::qWait(1000); // the grabber's wait goes on
+            QVERIFY(!program().hasFrmmoney2());
+            verifyProgramAnswers(*trace_);
+            site_.clearFaults();
+            starter_.start(Flow::Login);
+            loggedInFromTheMenus = true;
+        });
+    site_.expireSessions("demo");
+
+    const QString warning = shell::frmtest::grabWarning();
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedInFromTheMenus && program().hasFrmmoney2()
+                                  && site_.donationItemCount() == 0,
+                              qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY2(inOrder(trace_->messages, {warning, "Logging in...", "Entering password...",
+                                        shell::frmmnu2::aboutText(), "Logging in...",
+                                        "Login completed.", warning}),
+             qPrintable(describe()));
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    verifyUnchanged(before);
+}
+
 // Fresh windows, the bar at the top of the screen, and the account logged in for every flow but
 // the login, which starts logged out.
 void tst_sitefaults::prepare(Flow flow)
@@ -377,6 +495,7 @@ void tst_sitefaults::arm(const FaultCase& c)
 void tst_sitefaults::checkWhileWaiting(const FaultCase& c)
 {
     QCOMPARE(popupText(), c.whileWaiting);
+    QCOMPARE(program().LoginState, c.flow == Flow::Login ? QStringLiteral("out") : QStringLiteral("in"));
     QVERIFY(!completed(c.flow));
     verifyProgramAnswers(*trace_);
     QVERIFY2(!completed(c.flow), "the flow did not wait for the page");
@@ -396,6 +515,7 @@ bool tst_sitefaults::completed(Flow flow) const
                && !trace_->messages.isEmpty()
                && trace_->messages.last() == QLatin1String("Login completed.");
     case Flow::AccountCheck:
+    case Flow::Logout:
         return !starter_.checking();
     case Flow::DailyRun:
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible();
@@ -456,6 +576,9 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
                 QVERIFY(request.method != "POST" || request.target != "/market.phtml");
         }
         break;
+    case Flow::Logout:
+        QCOMPARE(program().LoginState, QStringLiteral("out"));
+        break;
     case Flow::DailyRun:
     case Flow::Grabber:
         break;
@@ -494,6 +617,15 @@ bool tst_sitefaults::metTheTrouble(const FaultCase& c) const
             return true;
     }
     return false;
+}
+
+std::size_t tst_sitefaults::requestCount(const QString& path) const
+{
+    const std::string wanted = path.toStdString();
+    std::size_t count = 0;
+    for (const auto& request : site_.requestLog())
+        count += request.target.substr(0, request.target.find('?')) == wanted ? 1 : 0;
+    return count;
 }
 
 bool tst_sitefaults::requestSeen(const QString& path) const
