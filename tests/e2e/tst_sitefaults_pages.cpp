@@ -1,0 +1,311 @@
+// Hostile pages on the real browser engine: five megabytes of markup, binary bytes, tags left
+// open or cut off, with the markers the flows look for at the very end. Each flow loads such a
+// page (every address of a small site of the test's own answers with it), must read it without
+// falling over, find the markers where they are whole, and leave the program usable.
+
+#include "SiteFaultTestSupport.h"
+#include "tests/account/SessionGuard.h"
+#include "tests/account/TestSettings.h"
+#include "tests/platform/ViewTestSupport.h"
+
+#include "gamesim/SiteServer.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/WebEngineBrowserView.h"
+#include "tools/frmmoney2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace sitefaults;
+
+namespace {
+
+constexpr int FlowTimeoutMs = 120000;
+constexpr std::size_t BigPageBytes = 5 * 1024 * 1024;
+// Pages that the engine itself is slow to lay out (binary bytes) or that need no bulk to make
+// their point (a tag cut off) are kept smaller, so that the suite stays quick.
+constexpr std::size_t SmallPageBytes = 1024 * 1024;
+// Elements left open by the hundred thousand keep the engine's renderer busy for many minutes
+// (a page that never finishes loading, which the flows meet in the site-fault tests); some
+// thousands make the point.
+constexpr std::size_t UnclosedTagBytes = 100 * 1024;
+
+// What each flow looks for, whole, at the very end of the page: the login page's greeting, a
+// take link of the donation tree, the bank's interest button, the shop wizard's form and a shop
+// on its result page. The forms post back to the pages the flows expect.
+const std::string Markers =
+    "<p>Hi <b>demo</b>!</p>"
+    "<a href=\"/takedonation_new.phtml?donation_id=1\">Take</a>"
+    "<form method=\"post\" action=\"/bank.phtml\"><input type=\"hidden\" name=\"type\" "
+    "value=\"interest\"><input type=\"submit\" value=\"Collect 500 NP of Interest!\"></form>"
+    "<form method=\"post\" action=\"/market.phtml\"><input name=\"shopwizard\">"
+    "<input name=\"max_price\"><input type=\"submit\" value=\"search shops\"></form>"
+    "<p>Shop Owner</p>";
+
+// Text in which none of the markers occurs, in any letter case.
+std::string fillerText(std::size_t bytes, bool lineBreaks)
+{
+    const std::string paragraph = lineBreaks ? "<p>Filler text for a very long page.</p>\n"
+                                             : "<p>Filler text for a very long page.</p>";
+    std::string text;
+    text.reserve(bytes + paragraph.size());
+    while (text.size() < bytes)
+        text += paragraph;
+    return text;
+}
+
+// Every byte value but '<' (which would open tags) and 'h' in either case (which keeps the
+// greeting and the shop marker from forming by chance); the same bytes on every run.
+std::string binaryBytes(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes);
+    std::uint32_t state = 12345;
+    while (text.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        const char byte = static_cast<char>(state >> 24);
+        if (byte != '<' && byte != 'h' && byte != 'H')
+            text += byte;
+    }
+    return text;
+}
+
+// Elements opened and never closed, formatting ones among them.
+std::string unclosedTags(std::size_t bytes)
+{
+    const std::string opened = "<div><span><b><i>Filler ";
+    std::string text;
+    text.reserve(bytes + opened.size());
+    while (text.size() < bytes)
+        text += opened;
+    return text;
+}
+
+const std::string PageStart = "<html><head><title>Neopets</title></head><body>";
+
+// The local site of this test: every address, fetched or posted to, answers with one page.
+// (The game site's server underneath, for its prompt shutdown.)
+class OnePageSite {
+public:
+    bool start()
+    {
+        const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request.method + " " + request.path);
+            response.set_content(page_, "text/html");
+        };
+        server_.Get(".*", answer);
+        server_.Post(".*", answer);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0)
+            return false;
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        return true;
+    }
+    void stop()
+    {
+        server_.shutDown();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    void setPage(std::string page)
+    {
+        std::lock_guard lock(mutex_);
+        page_ = std::move(page);
+        requests_.clear();
+    }
+    // "METHOD /path" of each request since the page was set.
+    QStringList requests() const
+    {
+        std::lock_guard lock(mutex_);
+        QStringList list;
+        for (const std::string& request : requests_)
+            list.append(QString::fromStdString(request));
+        return list;
+    }
+
+private:
+    gamesim::SiteServer server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::string page_;
+    std::vector<std::string> requests_;
+};
+
+enum class Page { Lines, OneLine, Binary, UnclosedTags, MarkersCutOff };
+
+std::string pageOf(Page page)
+{
+    switch (page) {
+    case Page::Lines:
+        return PageStart + fillerText(BigPageBytes, true) + Markers;
+    case Page::OneLine:
+        return PageStart + fillerText(BigPageBytes, false) + Markers;
+    case Page::Binary:
+        return PageStart + binaryBytes(SmallPageBytes) + Markers;
+    case Page::UnclosedTags:
+        return PageStart + unclosedTags(UnclosedTagBytes) + Markers + "<div title=\"cut off";
+    case Page::MarkersCutOff:
+        // The markers stand in a tag that the end of the page cuts off: the page drops it.
+        return PageStart + fillerText(SmallPageBytes, true) + "<div title='" + Markers;
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Page)
+Q_DECLARE_METATYPE(Flow)
+
+class tst_sitefaults_pages : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void flowReadsHostilePage_data();
+    void flowReadsHostilePage();
+
+private:
+    bool settled(Flow flow, bool markersWhole) const;
+    QString describe() const;
+
+    TestSettings settings_;
+    OnePageSite site_;
+    FlowStarter starter_;
+    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_; // the cheap search's page loads
+};
+
+void tst_sitefaults_pages::initTestCase()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    viewtest::useFreshBrowserData();
+    QVERIFY(site_.start());
+    settings_.setGameServerBase(site_.baseUrl());
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo"));
+}
+
+void tst_sitefaults_pages::cleanupTestCase()
+{
+    site_.stop();
+}
+
+void tst_sitefaults_pages::cleanup()
+{
+    viewLoads_.reset();
+    trace_.reset();
+    program().reset();
+    QCoreApplication::sendPostedEvents();
+}
+
+void tst_sitefaults_pages::flowReadsHostilePage_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<bool>("markersWhole"); // whether the flow finds its markers
+    // Every flow reads the big page; each other page goes to the flows whose way of reading it
+    // meets its trouble: the markup searched as text (check, cheap search), the element list
+    // scanned (Daily To Dos' bank button, grabber's take links).
+    QTest::newRow("check, 5 MB in lines") << Page::Lines << Flow::AccountCheck << true;
+    QTest::newRow("daily, 5 MB in lines") << Page::Lines << Flow::DailyRun << true;
+    QTest::newRow("cheap search, 5 MB in lines") << Page::Lines << Flow::CheapSearch << true;
+    QTest::newRow("grabber, 5 MB in lines") << Page::Lines << Flow::Grabber << true;
+    QTest::newRow("check, 5 MB on one line") << Page::OneLine << Flow::AccountCheck << true;
+    QTest::newRow("cheap search, 5 MB on one line") << Page::OneLine << Flow::CheapSearch << true;
+    QTest::newRow("check, binary bytes") << Page::Binary << Flow::AccountCheck << true;
+    QTest::newRow("daily, binary bytes") << Page::Binary << Flow::DailyRun << true;
+    QTest::newRow("daily, unclosed tags") << Page::UnclosedTags << Flow::DailyRun << true;
+    QTest::newRow("grabber, unclosed tags") << Page::UnclosedTags << Flow::Grabber << true;
+    QTest::newRow("check, markers cut off") << Page::MarkersCutOff << Flow::AccountCheck << false;
+    QTest::newRow("grabber, markers cut off") << Page::MarkersCutOff << Flow::Grabber << false;
+}
+
+void tst_sitefaults_pages::flowReadsHostilePage()
+{
+    QFETCH(Page, page);
+    QFETCH(Flow, flow);
+    QFETCH(bool, markersWhole);
+    site_.setPage(pageOf(page));
+    program().Form1().start();
+    program().Form1().inside(); // the menus of a logged-in account
+    QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
+    if (flow == Flow::DailyRun) {
+        // Only the bank: the page stands for every chore's.
+        daily::frmdaily& window = program().frmdaily();
+        for (QCheckBox* box : {window.Check2, window.Check3, window.Check4, window.Check5,
+                               window.Check6, window.Check7, window.Check8})
+            box->setChecked(false);
+    }
+    trace_ = std::make_unique<PopupMessages>();
+    const StoredSettings before = StoredSettings::read();
+
+    starter_.start(flow);
+    if (QTest::currentTestFailed())
+        return;
+    if (flow == Flow::CheapSearch)
+        viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(
+            *program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web")));
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(flow, markersWhole), qPrintable(describe()), FlowTimeoutMs);
+    if (flow == Flow::CheapSearch) {
+        // One search, which found a shop, or none at all where the form was cut off.
+        QTest::qWait(1000);
+        QCOMPARE(site_.requests().count(QStringLiteral("POST /market.phtml")), markersWhole ? 1 : 0);
+    }
+    if (flow == Flow::Grabber)
+        program().frmmoney2().close();
+
+    verifyProgramAnswers(*trace_);
+    if (QTest::currentTestFailed())
+        return;
+    verifyUnchanged(before);
+}
+
+bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
+{
+    const QStringList& messages = trace_->messages;
+    switch (flow) {
+    case Flow::AccountCheck:
+        return !starter_.checking()
+               && messages.contains(markersWhole ? QStringLiteral("You are logged in.")
+                                                 : QStringLiteral("You are not logged in."))
+               && program().LoginState == (markersWhole ? "in" : "out");
+    case Flow::DailyRun:
+        return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
+               && inOrder(messages, {"Visiting bank...", markersWhole ? "Collecting 500 NP"
+                                                                      : "No bank interest"})
+               && site_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
+    case Flow::CheapSearch:
+        // The wizard's page, then the result page of its search.
+        return viewLoads_->count() >= (markersWhole ? 2 : 1)
+               && viewLoads_->address(viewLoads_->count() - 1).endsWith(
+                   markersWhole ? QLatin1String("/market.phtml") : QLatin1String("?type=wizard"));
+    case Flow::Grabber: {
+        const QString status = program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        const bool took = site_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
+        return markersWhole ? took : status == QLatin1String("Total Items: 0");
+    }
+    case Flow::Login:
+    case Flow::Logout:
+        break;
+    }
+    return false;
+}
+
+QString tst_sitefaults_pages::describe() const
+{
+    return QStringLiteral("popup: \"%1\"; messages: %2; requests: %3")
+        .arg(popupText(), trace_->messages.join(QStringLiteral(" | ")),
+             site_.requests().join(QStringLiteral(", ")));
+}
+
+QTEST_MAIN(tst_sitefaults_pages)
+#include "tst_sitefaults_pages.moc"
