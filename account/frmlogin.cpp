@@ -1,14 +1,191 @@
 #include "account/frmlogin.h"
 
+#include "account/frmcheckacc.h"
+#include "account/frmlog2.h"
+#include "platform/Twips.h"
+#include "platform/Wait.h"
+#include "platform/Windowing.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+#include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpBs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+
 namespace account {
+
+namespace {
+
+const QString StartUpCaption = QStringLiteral("Ok");
+const QString LoginCaption = QStringLiteral("Login");
+
+// Shows every character of a password as "*", at once, whatever the desktop's style prefers.
+class AsteriskPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 frmlogin::frmlogin(QWidget* parent)
     : QWidget(parent)
+    , Label1(new QLabel(QStringLiteral("Username:"), this))
+    , Text1(new QLineEdit(this))
+    , Label2(new QLabel(QStringLiteral("Password:"), this))
+    , Text2(new QLineEdit(this))
+    , Check1(new QCheckBox(QStringLiteral("Remember Password"), this))
+    , XpBs1(xpbutton::loadButton(this, QStringLiteral("frmlogin"), QStringLiteral("XpBs1")))
 {
+    setWindowTitle(QStringLiteral("Enter Account Information"));
+    setFixedSize(platform::twipsToPixelRect(0, 0, 4020, 1530).size());
+
+    Label1->setGeometry(platform::twipsToPixelRect(120, 150, 1110, 255));
+    Text1->setGeometry(platform::twipsToPixelRect(1290, 120, 2610, 315));
+    Label2->setGeometry(platform::twipsToPixelRect(120, 555, 1110, 255));
+    Text2->setGeometry(platform::twipsToPixelRect(1290, 525, 2610, 315));
+    Check1->setGeometry(platform::twipsToPixelRect(120, 990, 2400, 285));
+    XpBs1->move(platform::twipsToPixelRect(2565, 945, 0, 0).topLeft());
+
+    auto* passwordStyle = new AsteriskPasswordStyle;
+    passwordStyle->setParent(Text2);
+    Text2->setStyle(passwordStyle);
+    Text2->setEchoMode(QLineEdit::Password);
+
+    // Enter in the password box acts as the button; in the user name box it does nothing.
+    connect(Text2, &QLineEdit::returnPressed, this, &frmlogin::XpBs1_Click);
+    connect(XpBs1, &xpbutton::XpBs::Click, this, &frmlogin::XpBs1_Click);
 }
 
 void frmlogin::getaccount()
 {
+    XpBs1->setCaption(StartUpCaption);
+    show();
+}
+
+void frmlogin::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible) {
+        raise();
+        activateWindow();
+    }
+}
+
+bool frmlogin::isStartUpMode() const
+{
+    return XpBs1->Caption() == StartUpCaption;
+}
+
+bool frmlogin::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return handled;
+}
+
+void frmlogin::Form_Activate()
+{
+    // Reading the secret store lets other events run; an activation among them finds the
+    // boxes being filled already.
+    if (activating_)
+        return;
+    activating_ = true;
+    const QPointer<frmlogin> alive(this);
+    const RememberedAccount stored = settings_.load();
+    if (!alive)
+        return;
+    activating_ = false;
+
+    Text1->setText(stored.username);
+    Text2->setText(stored.password);
+    if (!Text1->text().isEmpty()) {
+        Text2->setFocus();
+        Text2->end(false);
+    }
+    // 1 ticks the box, 0 clears it; a missing or unreadable mark leaves it as it is.
+    if (stored.remember == 1 || stored.remember == 0)
+        Check1->setChecked(*stored.remember == 1);
+    if (Text1->text().isEmpty())
+        Text1->setText(program().AccountUser);
+    if (Text2->text().isEmpty())
+        Text2->setText(program().AccountPassword);
+}
+
+void frmlogin::XpBs1_Click()
+{
+    // Stored first, whatever comes of the rest.
+    if (Check1->isChecked())
+        settings_.remember(Text1->text(), Text2->text());
+    else
+        settings_.forget();
+
+    if (isStartUpMode())
+        confirmStartUp();
+    else
+        startLogin();
+}
+
+void frmlogin::confirmStartUp()
+{
+    hide();
+    XpBs1->setCaption(LoginCaption);
+    program().AccountUser = Text1->text();
+    program().AccountPassword = Text2->text();
+    if (!program().frmcheckacc().checkaccount())
+        return; // the program is ending
+    if (program().LoginState == QLatin1String("out"))
+        program().frmlog2().login();
+    program().Form1().start();
+}
+
+void frmlogin::startLogin()
+{
+    if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
+        program().frmmsg().timemsg(QStringLiteral("Missing login information!"), 1000);
+        return;
+    }
+    program().AccountUser = Text1->text();
+    program().AccountPassword = Text2->text();
+    hide();
+    program().frmlog2().login();
+}
+
+void frmlogin::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // The program closing its windows as it ends is no answer from the player.
+    if (platform::waitsAbandoned())
+        return;
+    if (isStartUpMode()) {
+        // At start-up nothing else is open: without the dialog the program would go on running
+        // with no window at all.
+        program().exit();
+        return;
+    }
+    reload();
+}
+
+void frmlogin::reload()
+{
+    XpBs1->setCaption(LoginCaption);
+    Check1->setChecked(false);
+    Text1->clear();
+    Text2->clear();
 }
 
 } // namespace account

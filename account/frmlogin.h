@@ -1,15 +1,56 @@
 #pragma once
 
+#include "account/AccountSettings.h"
+
 #include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace xpbutton { class XpBs; }
 
 namespace account {
 
-// The account dialog.
+// The account dialog "Enter Account Information": takes the game account's user name and
+// password, remembers them on request, and starts a login. At start-up it is the confirmation
+// step (button caption "Ok"): confirming it checks the account, logs in when needed and opens
+// the main bar. Afterwards its button reads "Login".
 class frmlogin : public QWidget {
     Q_OBJECT
 public:
     explicit frmlogin(QWidget* parent = nullptr);
+
+    // Opens the dialog as the start-up confirmation.
     void getaccount();
+
+    // Showing the dialog also brings it to the front, so that it is filled afresh.
+    void setVisible(bool visible) override;
+
+    QLabel* Label1;          // "Username:"
+    QLineEdit* Text1;        // the user name
+    QLabel* Label2;          // "Password:"
+    QLineEdit* Text2;        // the password, shown as one "*" per character
+    QCheckBox* Check1;       // "Remember Password"
+    xpbutton::XpBs* XpBs1;   // "Ok" at start-up, "Login" afterwards; the caption is the mode
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Activate();
+    void XpBs1_Click();
+    // Confirms the start-up: checks the account, logs in if needed, opens the main bar.
+    void confirmStartUp();
+    // Starts a login with the account in the boxes, or says what is missing.
+    void startLogin();
+    // Back to the state of a dialog loaded afresh.
+    void reload();
+    bool isStartUpMode() const;
+
+    AccountSettings settings_;
+    bool activating_ = false;
 };
 
 } // namespace account

@@ -75,8 +75,7 @@ frmSplash::frmSplash(QWidget* parent)
     Label5 = addLabel(Frame1, QStringLiteral("First Build: 10/10/03"), arial(8.25, false),
                       Qt::AlignLeft, 120, 2880);
     lblNotice = addLabel(Frame1,
-                         QStringLiteral("Not made or endorsed by the game's owners; "
-                                        "all game names are theirs."),
+                         QStringLiteral("Not made or endorsed by the game's owners."),
                          arial(9, false), Qt::AlignLeft, 120, 3120);
 
     imgLogo = new QLabel(Frame1);

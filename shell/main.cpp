@@ -1,3 +1,5 @@
+#include "platform/BrowserViewFactory.h"
+#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
 
@@ -23,6 +25,8 @@ void preferX11()
 int main(int argc, char* argv[])
 {
     preferX11();
+    // The browser engine shares its graphics context with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
@@ -30,6 +34,8 @@ int main(int argc, char* argv[])
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     program().frmSplash().show();
     return app.exec();
 }

@@ -1,0 +1,327 @@
+#include "account/frmcheckacc.h"
+#include "account/frmlogin.h"
+#include "daily/frmdaily.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/ScriptedBrowserView.h"
+#include "platform/Twips.h"
+#include "platform/UiTimer.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmnu.h"
+#include "shell/frmmsg.h"
+#include "shell/frmtest.h"
+#include "xpbutton/XpBs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using shell::Form1;
+
+class tst_form1 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startPlacesTheBar();
+    void loginState_data();
+    void loginState();
+    void loggedOutHeadersAreInert();
+    void headerPressBorder();
+    void menuPlaces_data();
+    void menuPlaces();
+    void menuClosesFiveSecondsAfterFirstOpened();
+    void popupMessageStopsOnlyTheBar();
+
+    void checkAccount_data();
+    void checkAccount();
+    void secondCheckNestsAndBothEnd();
+    void logoutWaitsForItsPage();
+    void loginButtonShowsTheDialog();
+
+private:
+    Form1& bar() { return program().Form1(); }
+    shell::frmmsg& popup() { return program().frmmsg(); }
+    // The bar placed and shown, as at the end of start-up.
+    Form1& startedBar();
+
+    std::unique_ptr<platform::ManualClock> clock_;
+    // Answers every page: the address's path to the markup; none for an empty page.
+    QHash<QString, QString> pages_;
+    // Each page asked for, with the popup's one-line text at that moment.
+    QStringList requests_;
+};
+
+void tst_form1::initTestCase()
+{
+    platform::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new platform::ScriptedBrowserView(parent);
+        view->setPageSource([this](const QString& address) {
+            const QString path = QUrl(address).path();
+            requests_.append(path + " | " + popup().Label4->text());
+            return pages_.value(path);
+        });
+        return view;
+    });
+}
+
+void tst_form1::init()
+{
+    clock_ = std::make_unique<platform::ManualClock>();
+    pages_.clear();
+    requests_.clear();
+}
+
+void tst_form1::cleanup()
+{
+    program().reset();
+    clock_.reset();
+}
+
+Form1& tst_form1::startedBar()
+{
+    bar().start();
+    return bar();
+}
+
+void tst_form1::startPlacesTheBar()
+{
+    popup().showmsg(QStringLiteral("left from start-up"));
+
+    Form1& form = startedBar();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double maximized = platform::pixelsToTwips(screen->availableGeometry().width());
+    QCOMPARE(form.leftTwips(), maximized - 10000);
+    QCOMPARE(form.pos(), QPoint(platform::twipsToPixels(maximized - 10000), 0));
+    QCOMPARE(form.size(), QSize(platform::twipsToPixels(7755), platform::twipsToPixels(360)));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(form.windowFlags().testFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint
+                                         | Qt::Tool));
+    QVERIFY(!popup().isVisible());
+    QVERIFY(!program().frmtest().isVisible());
+}
+
+void tst_form1::loginState_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("userLabel");
+    QTest::newRow("in") << true << "demo" << "User: demo";
+    QTest::newRow("in without a user name") << true << "" << "User: ";
+    QTest::newRow("out") << false << "demo" << "";
+}
+
+void tst_form1::loginState()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, user);
+    program().AccountUser = user;
+    // The other state first, so that every switch is seen to move.
+    loggedIn ? bar().outside() : bar().inside();
+    loggedIn ? bar().inside() : bar().outside();
+
+    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QTEST(bar().Label1->text(), "userLabel");
+    QCOMPARE(bar().Label3->isEnabled(), loggedIn);
+    QCOMPARE(bar().Label4->isEnabled(), loggedIn);
+    QVERIFY(bar().Label2->isEnabled());
+    QVERIFY(bar().Label5->isEnabled());
+    shell::frmmnu1& accountMenu = program().frmmnu1();
+    QVERIFY(!accountMenu.isVisible()); // made for the switch, not opened
+    QVERIFY(accountMenu.XpBs1->isEnabled());
+    QCOMPARE(accountMenu.XpBs2->isEnabled(), !loggedIn);
+    QCOMPARE(accountMenu.XpBs3->isEnabled(), loggedIn);
+}
+
+void tst_form1::loggedOutHeadersAreInert()
+{
+    Form1& form = startedBar();
+    form.outside();
+    QTest::mouseClick(form.Label4, Qt::LeftButton);
+    QTest::mouseClick(form.Label3, Qt::LeftButton);
+    QVERIFY(!program().frmmnu3().isVisible());
+    QVERIFY(!program().frmdaily().isVisible());
+
+    form.inside();
+    QTest::mouseClick(form.Label4, Qt::LeftButton);
+    QVERIFY(program().frmmnu3().isVisible());
+}
+
+void tst_form1::headerPressBorder()
+{
+    Form1& form = startedBar();
+    for (shell::BarHeader* header : {form.Label2, form.Label3, form.Label4, form.Label5}) {
+        QTest::mousePress(header, Qt::LeftButton);
+        QCOMPARE(header->frameShape(), QFrame::Box);
+        QCOMPARE(header->lineWidth(), 1);
+        QTest::mouseRelease(header, Qt::LeftButton);
+        QCOMPARE(header->frameShape(), QFrame::NoFrame);
+    }
+}
+
+void tst_form1::menuPlaces_data()
+{
+    QTest::addColumn<int>("header");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("Account") << 2 << 20.0;
+    QTest::newRow("Special") << 4 << 2900.0;
+    QTest::newRow("Help") << 5 << 6620.0;
+}
+
+void tst_form1::menuPlaces()
+{
+    QFETCH(int, header);
+    QFETCH(double, offset);
+    Form1& form = startedBar();
+    form.inside();
+    const QHash<int, std::pair<shell::BarHeader*, QWidget*>> menus = {
+        {2, {form.Label2, &program().frmmnu1()}},
+        {4, {form.Label4, &program().frmmnu3()}},
+        {5, {form.Label5, &program().frmmnu2()}}};
+
+    QTest::mouseClick(menus[header].first, Qt::LeftButton);
+
+    QWidget* menu = menus[header].second;
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(),
+             QPoint(platform::twipsToPixels(form.leftTwips() + offset), form.height()));
+}
+
+void tst_form1::menuClosesFiveSecondsAfterFirstOpened()
+{
+    Form1& form = startedBar();
+    shell::frmmnu2& help = program().frmmnu2();
+    QTest::mouseClick(form.Label5, Qt::LeftButton);
+    clock_->advance(3000);
+    QTest::mouseClick(form.Label5, Qt::LeftButton); // does not put the closing off
+    clock_->advance(1999);
+    QVERIFY(help.isVisible());
+    clock_->advance(1);
+    QVERIFY(!help.isVisible());
+    QVERIFY(!help.Timer1.isActive());
+
+    // Opened again, it gets its full time.
+    QTest::mouseClick(form.Label5, Qt::LeftButton);
+    clock_->advance(4999);
+    QVERIFY(help.isVisible());
+    clock_->advance(1);
+    QVERIFY(!help.isVisible());
+}
+
+void tst_form1::popupMessageStopsOnlyTheBar()
+{
+    pages_.insert("/loginpage.phtml", "<p>Hi demo</p>");
+    Form1& form = startedBar();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+    QTest::mouseClick(form.Label5, Qt::LeftButton);
+
+    QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton); // About
+    QVERIFY(popup().isVisible());
+    QCOMPARE(popup().Label1->text(),
+             QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk"));
+    QVERIFY(!form.isEnabled());
+
+    // The bar's headers do nothing now...
+    program().frmmnu1().hide();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+    QVERIFY(!program().frmmnu1().isVisible());
+    // ...while an open menu's buttons still work.
+    QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton);
+    QVERIFY(popup().isVisible());
+
+    clock_->advance(5000); // the menus have closed; the About text stays
+    QVERIFY(!program().frmmnu2().isVisible());
+    QVERIFY(popup().isVisible());
+    QTest::mouseClick(popup().Label2, Qt::LeftButton); // "Close"
+    QVERIFY(!popup().isVisible());
+    QVERIFY(form.isEnabled());
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+    QVERIFY(program().frmmnu1().isVisible());
+}
+
+void tst_form1::checkAccount_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("greeting") << "<p>Hi demo!</p>" << true;
+    QTest::newRow("greeting in other letter case") << "<P>hI DEMO</P>" << true;
+    QTest::newRow("greeting followed by a line break") << "<p>Hi\ndemo</p>" << false;
+    QTest::newRow("login form") << "<form><input name=username></form>" << false;
+    QTest::newRow("error page") << "" << false;
+}
+
+void tst_form1::checkAccount()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, loggedIn);
+    pages_.insert("/loginpage.phtml", page);
+    program().AccountUser = QStringLiteral("demo");
+    Form1& form = startedBar();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+
+    QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton);
+
+    QCOMPARE(requests_, QStringList{"/loginpage.phtml | Checking Account..."});
+    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(form.Label1->text(), loggedIn ? QStringLiteral("User: demo") : QString());
+    QCOMPARE(popup().Label4->text(),
+             loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
+    account::frmcheckacc& check = program().frmcheckacc();
+    QVERIFY(check.isVisible());
+    QCOMPARE(check.x(), platform::twipsToPixels(500000)); // far out of sight
+    clock_->advance(1999);
+    QVERIFY(popup().isVisible());
+    clock_->advance(1);
+    QVERIFY(!popup().isVisible());
+}
+
+void tst_form1::secondCheckNestsAndBothEnd()
+{
+    pages_.insert("/loginpage.phtml", "<p>Hi demo</p>");
+    bool innerEnded = false;
+    QTimer::singleShot(0, this, [&] { innerEnded = program().frmcheckacc().checkaccount(); });
+
+    QVERIFY(program().frmcheckacc().checkaccount());
+
+    QVERIFY(innerEnded);
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(requests_.size(), 2);
+}
+
+void tst_form1::logoutWaitsForItsPage()
+{
+    Form1& form = startedBar();
+    form.inside();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+
+    QTest::mouseClick(program().frmmnu1().XpBs3, Qt::LeftButton);
+
+    QCOMPARE(requests_, QStringList{"/logout.phtml | Loging out..."});
+    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QVERIFY(!popup().isVisible());
+    QVERIFY(!program().frmcheckacc().isVisible()); // the logout does not show the window
+    QVERIFY(!form.Label3->isEnabled());
+}
+
+void tst_form1::loginButtonShowsTheDialog()
+{
+    Form1& form = startedBar();
+    form.outside();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+
+    QTest::mouseClick(program().frmmnu1().XpBs2, Qt::LeftButton);
+
+    account::frmlogin& dialog = program().frmlogin();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Account Information"));
+    QCOMPARE(dialog.XpBs1->Caption(), QStringLiteral("Login"));
+}
+
+QTEST_MAIN(tst_form1)
+#include "tst_form1.moc"
