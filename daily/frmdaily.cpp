@@ -5,6 +5,8 @@
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
+#include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpBs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,6 +99,8 @@ void frmdaily::buildControls()
     Check6 = choreBox(Frame1, QStringLiteral("Coltzan's Shrine"), 2160, 2895, 255);
     Check7 = choreBox(Frame1, QStringLiteral("Fruit Machine"), 2520, 1815, 255);
     Check8 = choreBox(Frame1, QStringLiteral("Collect Shop Till"), 2880, 3375, 255);
+    XpBs1 = xpbutton::loadButton(this, QStringLiteral("frmdaily"), QStringLiteral("XpBs1"));
+    connect(XpBs1, &xpbutton::XpBs::Click, this, &frmdaily::XpBs1_Click);
 
     // The event log, the text fields and the view lie beyond the client area: they work unseen.
     Frame2 = place(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135, 3495);
@@ -113,12 +117,16 @@ void frmdaily::setVisible(bool visible)
         activateWindow();
         return;
     }
-    if (visible && !placed_) {
-        placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     QWidget::setVisible(visible);
+    if (visible && !placed_) {
+        // Once shown, so that the border counts in the centring where the desktop tells it.
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
 }
 
 void frmdaily::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@ class QListWidget;
 class QPlainTextEdit;
 
 namespace platform { class BrowserView; }
+namespace xpbutton { class XpBs; }
 
 namespace daily {
 
@@ -43,6 +44,7 @@ public:
     QCheckBox* Check6;            // chore 6, Coltzan's Shrine
     QCheckBox* Check7;            // chore 7, Fruit Machine
     QCheckBox* Check8;            // chore 8, shop till
+    xpbutton::XpBs* XpBs1;        // "Start Now!": starts a run
     QGroupBox* Frame2;            // holds the event log; lies beyond the visible area
     QListWidget* List1;           // the event log: one item per chore carried out
     QPlainTextEdit* tb;           // the captured page text

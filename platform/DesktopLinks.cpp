@@ -1,5 +1,7 @@
 #include "DesktopLinks.h"
 
+#include "ServiceSlot.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -24,19 +26,23 @@ public:
     }
 };
 
-DesktopLinks* replacement = nullptr;
+ServiceSlot<DesktopLinks>& slot()
+{
+    static DesktopServicesLinks desktop;
+    static ServiceSlot<DesktopLinks> slot(desktop);
+    return slot;
+}
 
 } // namespace
 
 DesktopLinks& DesktopLinks::current()
 {
-    static DesktopServicesLinks desktop;
-    return replacement ? *replacement : desktop;
+    return slot().current();
 }
 
-void DesktopLinks::replace(DesktopLinks* links)
+void DesktopLinks::replace(DesktopLinks* replacement)
 {
-    replacement = links;
+    slot().replace(replacement);
 }
 
 } // namespace platform

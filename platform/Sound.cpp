@@ -1,16 +1,20 @@
 #include "Sound.h"
 
 #include "ResourcePath.h"
+#include "ServiceSlot.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
+#include <map>
 
 namespace platform {
 
 namespace {
 
-// Each sound gets its own effect object, which goes once it has played or failed to load.
+// One effect per sound file, kept for the run: playing it again restarts it, and a file that
+// cannot be played simply stays silent.
 class DesktopSoundPlayer : public SoundPlayer {
 public:
     void playAsync(const QString& file) override
@@ -18,33 +22,36 @@ public:
         const QString path = findResource(file);
         if (path.isEmpty())
             return;
-        auto* effect = new QSoundEffect(QCoreApplication::instance());
-        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-            if (effect->status() == QSoundEffect::Error)
-                effect->deleteLater();
-        });
-        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-            if (!effect->isPlaying())
-                effect->deleteLater();
-        });
-        effect->setSource(QUrl::fromLocalFile(path));
+        QPointer<QSoundEffect>& effect = effects_[path];
+        if (!effect) {
+            // The application owns the effects, so they go before it does.
+            effect = new QSoundEffect(QCoreApplication::instance());
+            effect->setSource(QUrl::fromLocalFile(path));
+        }
         effect->play();
     }
+
+private:
+    std::map<QString, QPointer<QSoundEffect>> effects_;
 };
 
-SoundPlayer* replacement = nullptr;
+ServiceSlot<SoundPlayer>& slot()
+{
+    static DesktopSoundPlayer desktop;
+    static ServiceSlot<SoundPlayer> slot(desktop);
+    return slot;
+}
 
 } // namespace
 
 SoundPlayer& SoundPlayer::current()
 {
-    static DesktopSoundPlayer desktop;
-    return replacement ? *replacement : desktop;
+    return slot().current();
 }
 
-void SoundPlayer::replace(SoundPlayer* player)
+void SoundPlayer::replace(SoundPlayer* replacement)
 {
-    replacement = player;
+    slot().replace(replacement);
 }
 
 } // namespace platform

@@ -147,9 +147,17 @@ void WebEngineBrowserView::takeSnapshot(const QUrl& address, bool documentReadab
     const QPointer<WebEngineBrowserView> self(this);
     m_view->page()->runJavaScript(PageSnapshot::readScript(), scriptWorld,
                                   [self, loadSerial, location](const QVariant& result) {
-                                      if (self)
-                                          self->publishSnapshot(loadSerial, location,
-                                                                PageSnapshot::fromScriptResult(result));
+                                      if (!self)
+                                          return;
+                                      // Raised from the event loop, not inside the engine's
+                                      // callback: a handler that waits for the next page
+                                      // there would keep the engine from ever delivering it.
+                                      const PageSnapshot snapshot =
+                                          PageSnapshot::fromScriptResult(result);
+                                      QTimer::singleShot(0, self, [self, loadSerial, location,
+                                                                   snapshot] {
+                                          self->publishSnapshot(loadSerial, location, snapshot);
+                                      });
                                   });
 }
 

@@ -7,12 +7,13 @@
 #include "platform/Twips.h"
 #include "shell/Program.h"
 #include "tools/GamePages.h"
+#include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpBs.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRect>
 #include <algorithm>
 
@@ -38,7 +39,7 @@ frmcheap::frmcheap(QWidget* parent)
     , Text1(named("Text1", new QLineEdit(Frame1)))
     , Label2(named("Label2", new QLabel(QStringLiteral("Max Price:"), Frame1)))
     , Text2(named("Text2", new QLineEdit(Frame1)))
-    , command1(named("command1", new QPushButton(QStringLiteral("Start"), Frame1)))
+    , command1(xpbutton::loadButton(Frame1, QStringLiteral("frmcheap"), QStringLiteral("command1")))
     , Label3(named("Label3", new QLabel(QStringLiteral("Search will carry on until items "
                                                        "fulfilling your expectation is found."),
                                         Frame1)))
@@ -59,14 +60,14 @@ frmcheap::frmcheap(QWidget* parent)
     Text1->setGeometry(twipsRect(600, 285, 2400, 315));
     Label2->setGeometry(twipsRect(3120, 330, 840, 255));
     Text2->setGeometry(twipsRect(3960, 285, 1200, 315));
-    command1->setGeometry(twipsRect(5280, 315, 1815, 255));
+    command1->move(platform::twipsToPixels(5280), platform::twipsToPixels(315)); // sized by its definition
     Label3->setGeometry(twipsRect(7200, 330, 6000, 255));
     tb->hide();
     tb2->hide();
     placeControls();
 
     setStoppedOnClose(web);
-    connect(command1, &QPushButton::clicked, this, &frmcheap::command1_Click);
+    connect(command1, &xpbutton::XpBs::Click, this, &frmcheap::command1_Click);
     connect(web, &platform::BrowserView::DocumentComplete, this, &frmcheap::web_DocumentComplete);
 }
 

@@ -7,7 +7,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
+
+namespace xpbutton { class XpBs; }
 
 namespace tools {
 
@@ -38,7 +39,7 @@ private:
     QLineEdit* Text1; // the item's name
     QLabel* Label2;
     QLineEdit* Text2; // the maximum price, free text
-    QPushButton* command1; // "Start"
+    xpbutton::XpBs* command1; // "Start", from the window's button definition
     QLabel* Label3; // how long the search goes on
     platform::BrowserView* web;
     QPlainTextEdit* tb; // hidden: the result page's text

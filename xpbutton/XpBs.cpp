@@ -72,6 +72,15 @@ void XpBs::notify(const char* property)
     emit propertyChanged(QString::fromLatin1(property));
 }
 
+template <class Value>
+void XpBs::assign(Value& field, const Value& value, const char* property, AfterAssignment after)
+{
+    field = value;
+    notify(property);
+    if (after == Repaint)
+        Refresh();
+}
+
 bool XpBs::Enabled() const
 {
     return !testAttribute(Qt::WA_ForceDisabled);
@@ -133,15 +142,12 @@ void XpBs::applyPointer()
 
 void XpBs::setShowFocusRect(bool show)
 {
-    p_.ShowFocusRect = show;
-    notify("ShowFocusRect");
-    Refresh();
+    assign(p_.ShowFocusRect, show, "ShowFocusRect", Repaint);
 }
 
 void XpBs::setURL(const QString& url)
 {
-    p_.URL = url;
-    notify("URL");
+    assign(p_.URL, url, "URL", NoRepaint);
 }
 
 void XpBs::setCaption(const QString& caption)
@@ -171,9 +177,7 @@ void XpBs::setButtonStyle(int style)
 
 void XpBs::setPicturePosition(int position)
 {
-    p_.PicturePosition = position;
-    notify("PicturePosition");
-    Refresh();
+    assign(p_.PicturePosition, position, "PicturePosition", Repaint);
 }
 
 void XpBs::setPicture(const XpPicture& picture)
@@ -193,16 +197,12 @@ void XpBs::setPicture(const XpPicture& picture)
 
 void XpBs::setPictureWidth(int width)
 {
-    p_.PictureWidth = width;
-    notify("PictureWidth");
-    Refresh();
+    assign(p_.PictureWidth, width, "PictureWidth", Repaint);
 }
 
 void XpBs::setPictureHeight(int height)
 {
-    p_.PictureHeight = height;
-    notify("PictureHeight");
-    Refresh();
+    assign(p_.PictureHeight, height, "PictureHeight", Repaint);
 }
 
 void XpBs::setPictureSize(int preset)
@@ -228,26 +228,22 @@ void XpBs::setPictureSize(int preset)
 
 void XpBs::setPictureHover(const XpPicture& picture)
 {
-    p_.PictureHover = picture;
-    notify("PictureHover");
+    assign(p_.PictureHover, picture, "PictureHover", NoRepaint);
 }
 
 void XpBs::setXPColor_Pressed(OleColor colour)
 {
-    p_.XPColor_Pressed = colour;
-    notify("XPColor_Pressed");
+    assign(p_.XPColor_Pressed, colour, "XPColor_Pressed", NoRepaint);
 }
 
 void XpBs::setXPColor_Hover(OleColor colour)
 {
-    p_.XPColor_Hover = colour;
-    notify("XPColor_Hover");
+    assign(p_.XPColor_Hover, colour, "XPColor_Hover", NoRepaint);
 }
 
 void XpBs::setXPDefaultColors(bool useDefaults)
 {
-    p_.XPDefaultColors = useDefaults;
-    notify("XPDefaultColors");
+    assign(p_.XPDefaultColors, useDefaults, "XPDefaultColors", NoRepaint);
 }
 
 void XpBs::setBackColor(OleColor colour)
@@ -260,9 +256,7 @@ void XpBs::setBackColor(OleColor colour)
 
 void XpBs::setForeColor(OleColor colour)
 {
-    p_.ForeColor = colour;
-    notify("ForeColor");
-    Refresh();
+    assign(p_.ForeColor, colour, "ForeColor", Repaint);
 }
 
 void XpBs::setSoundOver(const QVariant& sound)
@@ -273,8 +267,7 @@ void XpBs::setSoundOver(const QVariant& sound)
 
 void XpBs::setSoundClick(const QString& sound)
 {
-    p_.SoundClick = sound;
-    notify("SoundClick");
+    assign(p_.SoundClick, sound, "SoundClick", NoRepaint);
 }
 
 QString XpBs::version() const
@@ -284,42 +277,32 @@ QString XpBs::version() const
 
 void XpBs::setDefCurHand(bool hand)
 {
-    p_.DefCurHand = hand;
-    notify("DefCurHand");
+    assign(p_.DefCurHand, hand, "DefCurHand", NoRepaint);
 }
 
 void XpBs::setXPShowBorderAlways(bool always)
 {
-    p_.XPShowBorderAlways = always;
-    notify("XPShowBorderAlways");
+    assign(p_.XPShowBorderAlways, always, "XPShowBorderAlways", NoRepaint);
 }
 
 void XpBs::setMaskColor(OleColor colour)
 {
-    p_.MaskColor = colour;
-    notify("MaskColor");
-    Refresh();
+    assign(p_.MaskColor, colour, "MaskColor", Repaint);
 }
 
 void XpBs::setTransparentBG(bool transparent)
 {
-    p_.TransparentBG = transparent;
-    notify("TransparentBG");
-    Refresh();
+    assign(p_.TransparentBG, transparent, "TransparentBG", Repaint);
 }
 
 void XpBs::setBEVEL(short rings)
 {
-    p_.BEVEL = rings;
-    notify("BEVEL");
-    Refresh();
+    assign(p_.BEVEL, rings, "BEVEL", Repaint);
 }
 
 void XpBs::setBEVELDEPTH(short depth)
 {
-    p_.BEVELDEPTH = depth;
-    notify("BEVELDEPTH");
-    Refresh();
+    assign(p_.BEVELDEPTH, depth, "BEVELDEPTH", Repaint);
 }
 
 void XpBs::setDefault(bool isDefault)

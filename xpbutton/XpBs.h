@@ -179,7 +179,12 @@ private:
         float y = 0;
     };
 
+    enum AfterAssignment { NoRepaint, Repaint };
+
     void notify(const char* property);
+    // Stores a property's new value and tells the host; most properties show at once.
+    template <class Value>
+    void assign(Value& field, const Value& value, const char* property, AfterAssignment after);
     void applyPointer();
     void updateAccessKey();
     void handleResize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XpBsData.h"
+#include "XpCaptionText.h"
 
 namespace xpbutton {
 
@@ -13,6 +14,7 @@ struct XpContentLayout {
     XpRect content;
     XpRect picture;
     XpRect caption;
+    XpCaptionText text;
 };
 
 // Places picture and caption inside a 4-pixel margin, 4 pixels apart, by PicturePosition.
@@ -21,6 +23,6 @@ void LayoutContent(XpContentLayout& layout, const XpSurface& surface, const XpPa
 // right while pressed in the others, greyed when disabled.
 void PaintPictureContent(XpSurface& surface, const XpPaintContext& context, const XpContentLayout& layout);
 // The caption: centred, word-wrapped, access key underlined, embossed when disabled.
-void PaintCaption(XpSurface& surface, const XpPaintContext& context, const XpContentLayout& layout);
+void PaintCaption(XpSurface& surface, const XpPaintContext& context, XpContentLayout& layout);
 
 } // namespace xpbutton

@@ -1,6 +1,7 @@
 #include "XpSurface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xpbutton {
 
@@ -22,16 +23,35 @@ void XpSurface::clear()
     image_.fill(toQRgb(resolve(background_)));
 }
 
+namespace {
+
+// Fills `count` pixels by copying ever larger runs: memcpy is fast even in unoptimised builds.
+void fillSpan(QRgb* span, int count, QRgb pixel)
+{
+    span[0] = pixel;
+    for (int done = 1; done < count;) {
+        const int run = std::min(done, count - done);
+        std::memcpy(span + done, span, std::size_t(run) * sizeof(QRgb));
+        done += run;
+    }
+}
+
+} // namespace
+
 void XpSurface::fillRect(int x1, int y1, int x2, int y2, QRgb pixel)
 {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width());
     y2 = std::min(y2, height());
-    for (int y = y1; y < y2; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        std::fill(row + x1, row + std::max(x1, x2), pixel);
-    }
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    auto* first = reinterpret_cast<QRgb*>(bits + y1 * stride) + x1;
+    fillSpan(first, x2 - x1, pixel);
+    for (int y = y1 + 1; y < y2; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + x1, first, std::size_t(x2 - x1) * sizeof(QRgb));
 }
 
 void XpSurface::drawLine(int x1, int y1, int x2, int y2, OleColor colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../account/TestSettings.h"
+#include "PopupMessages.h"
 
 #include "daily/frmdaily.h"
 #include "platform/BrowserViewFactory.h"
@@ -9,18 +10,32 @@
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
+#include "xpbutton/XpBs.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
+
+// A scripted view that, like the real engine, runs one navigation at a time: starting one
+// cancels the one still on its way.
+class OneLoadAtATimeView : public platform::ScriptedBrowserView {
+public:
+    using ScriptedBrowserView::ScriptedBrowserView;
+    void Navigate(const QString& address) override
+    {
+        Stop();
+        ScriptedBrowserView::Navigate(address);
+    }
+};
 
 // The game's site as the Daily To Dos window's scripted view plays it: a page for each path,
 // and for each button the page its press loads. It installs itself as the source of every
 // browser view made while it lives, so a window opened afresh sees the same game, and it
 // traces what the window does: each page that finished loading and each button pressed, with
 // what the popup showed at that moment and where the window stood.
-class ScriptedGame : public QObject {
+class ScriptedGame {
 public:
     static constexpr const char* Base = "http://game.test";
 
@@ -34,13 +49,12 @@ public:
         : settings_(QString::fromLatin1(Base))
     {
         platform::setBrowserViewFactory([this](QWidget* parent) {
-            auto* view = new platform::ScriptedBrowserView(parent);
+            auto* view = new OneLoadAtATimeView(parent);
             view->setPageSource([this](const QString& address) { return serve(address); });
             view->setClickHandler(
                 [this, view](const platform::DomElement& button) { press(*view, button); });
             return view;
         });
-        program().frmmsg().installEventFilter(this);
     }
 
     ~ScriptedGame()
@@ -68,11 +82,11 @@ public:
         return static_cast<platform::ScriptedBrowserView&>(*window().WebBrowser1);
     }
 
-    // Shows the window, presses Start and returns once the run has no page on its way.
+    // Shows the window, clicks "Start Now!" and returns once the run has no page on its way.
     void run()
     {
         window().show();
-        window().XpBs1_Click();
+        QTest::mouseClick(window().XpBs1, Qt::LeftButton);
         settle();
     }
 
@@ -111,8 +125,8 @@ public:
         return QStringLiteral("<no such event>");
     }
     void clearTrace() { events_.clear(); }
-    // Each text the popup came up with from hidden, in order.
-    QStringList shownMessages() const { return shown_; }
+    // Every message the popup was given, in order.
+    QStringList messages() const { return popupMessages_.messages; }
 
     QStringList log()
     {
@@ -140,14 +154,6 @@ public:
 
     // The clock of the popup's countdown: tests move it on by hand.
     platform::ManualClock clock;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            shown_.append(popupMessage());
-        return false;
-    }
 
 private:
     QString serve(const QString& address)
@@ -188,5 +194,5 @@ private:
     QHash<QString, std::function<void()>> onServe_;
     QPointer<daily::frmdaily> window_;
     QList<Event> events_;
-    QStringList shown_;
+    PopupMessages popupMessages_;
 };

@@ -1,5 +1,7 @@
 #include "ScriptedGame.h"
 
+#include "platform/MarkupElements.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -89,21 +91,24 @@ void tickOnly(frmdaily& window, const QList<int>& chores)
         boxes[chore - 1]->setChecked(chores.contains(chore));
 }
 
-// Presses OK on the next message box and hands back its text.
-QString closeNextMessageBox()
-{
-    QString text;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    poll.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 5000);
-    return text;
-}
+// Presses OK on each message box that comes up, keeping its text.
+class MessageBoxCloser : public QObject {
+public:
+    MessageBoxCloser()
+    {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace
 
@@ -158,6 +163,8 @@ void tst_frmdaily::layout()
         QCOMPARE(boxes[i]->parentWidget(), window.Frame1);
         QCOMPARE(boxes[i]->y(), 24 + 24 * i); // 360 twips apart, in chore order
     }
+    QCOMPARE(window.XpBs1->Caption(), QStringLiteral("Start Now!"));
+    QCOMPARE(window.XpBs1->geometry(), QRect(8, 232, 249, 25));
     QCOMPARE(window.tb->toPlainText(), QStringLiteral("Text1"));
     QVERIFY(window.tb2->toPlainText().isEmpty());
     QCOMPARE(window.List1->parentWidget(), window.Frame2);
@@ -173,8 +180,8 @@ void tst_frmdaily::layout()
 
     window.show();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
 }
 
 void tst_frmdaily::showingAnOpenWindowLeavesItAsItIs()
@@ -244,21 +251,20 @@ void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
         "load /market.phtml?type=till&done",
     }));
 
-    // What the popup showed as the run went (each chore's outcome is still up when the next
-    // chore's page arrives).
-    QCOMPARE(game.popupAt("load /bank.phtml"), QStringLiteral("Visiting bank..."));
-    QCOMPARE(game.popupAt("press Collect 37 NP of Interest!"), QStringLiteral("Collecting 37 NP"));
+    QCOMPARE(game.messages(), QStringList({
+        "Visiting bank...",
+        "Collecting 37 NP",
+        "Spinning Wheel of Mediocrity",
+        "You grabbed one omelette!",
+        "Spinning Wheel of Excitement",
+        "Visiting Healing Spring",
+        "Visiting Coltzan's Shrine",
+        "Spinning Fruit Machine",
+        "Withdrawing 1234NP from shop till...",
+    }));
+    // The prize is collected before the next chore starts; the withdrawal message is timed.
     QCOMPARE(game.popupAt("load /prehistoric/mediocrity.phtml?prize"),
              QStringLiteral("Spinning Wheel of Mediocrity"));
-    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml"),
-             QStringLiteral("You grabbed one omelette!"));
-    QCOMPARE(game.popupAt("load /faerieland/wheel.phtml?prize"),
-             QStringLiteral("Spinning Wheel of Excitement"));
-    QCOMPARE(game.popupAt("load /desert/shrine.phtml"), QStringLiteral("Visiting Healing Spring"));
-    QCOMPARE(game.popupAt("load /desert/fruitmachine.phtml"),
-             QStringLiteral("Visiting Coltzan's Shrine"));
-    QCOMPARE(game.popupAt("load /market.phtml?type=till"),
-             QStringLiteral("Spinning Fruit Machine"));
     QCOMPARE(game.popupAt("press Withdraw [amount=1234]"),
              QStringLiteral("Withdrawing 1234NP from shop till... (for 3000 ms)"));
 
@@ -322,7 +328,7 @@ void tst_frmdaily::till_data()
 {
     QTest::addColumn<QString>("tillPage");
     QTest::addColumn<QStringList>("trace");
-    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("tb2");
     QTest::addColumn<QStringList>("log");
 
@@ -351,7 +357,7 @@ void tst_frmdaily::till()
 {
     QFETCH(QString, tillPage);
     QFETCH(QStringList, trace);
-    QFETCH(QStringList, shown);
+    QFETCH(QStringList, messages);
     QFETCH(QString, tb2);
     QFETCH(QStringList, log);
 
@@ -364,7 +370,7 @@ void tst_frmdaily::till()
     game.run();
 
     QCOMPARE(game.trace(), trace);
-    QCOMPARE(game.shownMessages(), shown);
+    QCOMPARE(game.messages(), messages);
     QCOMPARE(game.window().tb2->toPlainText(), tb2);
     QCOMPARE(game.log(), log);
     // Every outcome ends the run: the popup is hidden and the window is back.
@@ -385,7 +391,7 @@ void tst_frmdaily::tillWithoutAmountDoesNotWithdrawAnEarlierOne()
     game.run();
     QCOMPARE(game.trace(), QStringList{"load " + Till});
     QVERIFY(game.window().tb2->toPlainText().isEmpty());
-    QCOMPARE(game.shownMessages().last(), QStringLiteral("No shop till"));
+    QCOMPARE(game.messages().last(), QStringLiteral("No shop till"));
     QCOMPARE(game.log(), QStringList{"Collected shop till"}); // the first run's only
 }
 
@@ -512,7 +518,7 @@ void tst_frmdaily::wheelOwnPagesAreOnlyRecorded()
     // neither captured nor checked for the logged-out notice.
     QCOMPARE(game.trace(), QStringList{"load " + path});
     QCOMPARE(game.window().tb->toPlainText() == QStringLiteral("Text1"), !read);
-    QCOMPARE(game.shownMessages().contains(LoggedOutMessage), read);
+    QCOMPARE(game.messages().contains(LoggedOutMessage), read);
 }
 
 void tst_frmdaily::eventBeforeFirstRun_data()
@@ -643,12 +649,10 @@ void tst_frmdaily::failedPressIsReported()
     game.window().show();
     game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
 
-    QString report;
-    QTimer::singleShot(0, [&] { report = closeNextMessageBox(); });
+    MessageBoxCloser boxes;
     game.run();
-    QTRY_VERIFY(!report.isEmpty());
 
-    QCOMPARE(report, QStringLiteral("70 - Permission denied"));
+    QCOMPARE(boxes.texts, QStringList{"70 - Permission denied"});
     QCOMPARE(game.trace(), QStringList{"load " + Bank});
 }
 

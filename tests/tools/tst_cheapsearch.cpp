@@ -2,10 +2,10 @@
 
 #include "account/frmlogin.h"
 #include "tools/frmcheap.h"
+#include "xpbutton/XpBs.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 using namespace tooltest;
@@ -80,7 +80,7 @@ QLineEdit* box(frmcheap& window, const char* name)
 
 void pressStart(frmcheap& window)
 {
-    window.findChild<QPushButton*>(QStringLiteral("command1"))->click();
+    QTest::mouseClick(window.findChild<xpbutton::XpBs*>(QStringLiteral("command1")), Qt::LeftButton);
 }
 
 void typeSearch(frmcheap& window, const QString& item, const QString& price)
@@ -275,6 +275,11 @@ void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
 
     auto* frame = window.findChild<QGroupBox*>(QStringLiteral("Frame1"));
     QCOMPARE(frame->title(), QStringLiteral("Tools"));
+    auto* start = frame->findChild<xpbutton::XpBs*>(QStringLiteral("command1"));
+    QVERIFY(start);
+    QCOMPARE(start->Caption(), QStringLiteral("Start"));
+    QCOMPARE(start->ButtonStyle(), 3);
+    QCOMPARE(start->size(), QSize(121, 17));
     auto* view = viewOf(window);
     window.showNormal();
     window.resize(640, 400);

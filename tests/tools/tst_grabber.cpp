@@ -1,10 +1,14 @@
 #include "ToolTestSupport.h"
 
 #include "platform/Wait.h"
+#include "shell/frmmsg.h"
+#include "shell/frmtest.h"
 #include "tools/ItemPicker.h"
 #include "tools/TakeLinks.h"
 #include "tools/frmmoney2.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -38,6 +42,20 @@ int treeLoads(const HoldingView& view)
     return int(view.navigations().count(TreeAddress) + view.heldLoads().count(TreeAddress));
 }
 
+// Grabber windows on screen other than the program's own.
+QList<frmmoney2*> additionalGrabbers()
+{
+    QList<frmmoney2*> grabbers;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* grabber = qobject_cast<frmmoney2*>(window);
+        if (grabber && grabber->isVisible() && !(program().hasFrmmoney2() && grabber == &program().frmmoney2()))
+            grabbers.append(grabber);
+    }
+    return grabbers;
+}
+
+const QString GrabWarning = QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
+
 } // namespace
 
 class TestGrabber : public QObject {
@@ -56,6 +74,9 @@ private slots:
     void closingEndsTheRun();
     void closedWindowIsFreedWhileItsCloserWaits();
     void opensMaximizedWithViewAboveStatusLine();
+    void loggedOutClosesLogsInAndStartsAgain();
+    void launcherStartsTheProgramsGrabber();
+    void launcherOpensASecondGrabberBesideARunningOne();
 
 private:
     ToolFixture fixture_;
@@ -215,15 +236,23 @@ void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
     grabber->start();
     QTRY_VERIFY(!view->clickedElements().isEmpty());
 
-    // Closed by code that then waits itself, as a window's own handler may: the window must be
-    // freed during that wait, not once control gets back to the level that closed it.
-    grabber->close();
-    QObject closer;
-    bool gaveUp = false;
-    QTimer::singleShot(3000, &closer, [&] { gaveUp = true; });
-    QVERIFY(platform::waitUntil(&closer, [&] { return grabber.isNull() || gaveUp; }));
-    QVERIFY(grabber.isNull());
-    QVERIFY(&program().frmmoney2() != nullptr);
+    // Closed by an event handler that then waits itself, as a window's handler may: the window
+    // must be freed during that wait, not once control is back at the level that closed it.
+    // The handler runs in an event loop of its own, as the program's handlers run in its loop.
+    QEventLoop programLoop;
+    bool freedDuringTheWait = false;
+    QTimer::singleShot(0, &programLoop, [&] {
+        grabber->close();
+        QObject closer;
+        bool gaveUp = false;
+        QTimer::singleShot(3000, &closer, [&] { gaveUp = true; });
+        platform::waitUntil(&closer, [&] { return grabber.isNull() || gaveUp; });
+        freedDuringTheWait = grabber.isNull();
+        programLoop.quit();
+    });
+    programLoop.exec();
+    QVERIFY(freedDuringTheWait);
+    QVERIFY(!program().hasFrmmoney2());
     QVERIFY(!program().frmmoney2().isVisible());
 }
 
@@ -245,6 +274,77 @@ void TestGrabber::opensMaximizedWithViewAboveStatusLine()
     grabber.resize(500, status->height() / 2);
     QTRY_COMPARE(view->height(), 0);
     QCOMPARE(status->y(), 0);
+}
+
+void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().LoginState = QStringLiteral("out");
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
+    const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
+
+    // The login completes, as the login window's inside() records it, once it has been asked
+    // for; by then the closed grabber must be gone and must have loaded nothing more.
+    bool closedBeforeLogin = false;
+    QStringList loadsAtLogin;
+    QTimer login;
+    login.setInterval(5);
+    connect(&login, &QTimer::timeout, [&] {
+        if (!activity().loads.contains(loginPage))
+            return;
+        login.stop();
+        closedBeforeLogin = grabber.isNull() && !program().hasFrmmoney2();
+        loadsAtLogin = activity().loads;
+        program().LoginState = QStringLiteral("in");
+    });
+    login.start();
+
+    grabber->start();
+    QTRY_VERIFY(program().hasFrmmoney2() && program().frmmoney2().isVisible());
+    QVERIFY(closedBeforeLogin);
+    // The closed window's one load of the tree, then the login, and nothing else before it.
+    QCOMPARE(loadsAtLogin.count(TreeAddress), 1);
+    QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
+    QTRY_VERIFY(treeLoads(*viewOf(program().frmmoney2())) >= 1);
+    QVERIFY(additionalGrabbers().isEmpty());
+}
+
+void TestGrabber::launcherStartsTheProgramsGrabber()
+{
+    program().frmtest().donategrab();
+    QVERIFY(program().hasFrmmoney2());
+    frmmoney2& grabber = program().frmmoney2();
+    QVERIFY(grabber.isVisible());
+    QCOMPARE(viewOf(grabber)->navigations(), QStringList{TreeAddress});
+    QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
+    QVERIFY(additionalGrabbers().isEmpty());
+}
+
+void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
+{
+    frmmoney2& first = program().frmmoney2();
+    HoldingView* firstView = viewOf(first);
+    firstView->setPage(TreeAddress, treeWith(takeLink(1)));
+    first.start();
+    QTRY_VERIFY(!firstView->clickedElements().isEmpty());
+
+    program().frmtest().donategrab();
+    QCOMPARE(additionalGrabbers().size(), 1);
+    QPointer<frmmoney2> second(additionalGrabbers().first());
+    HoldingView* secondView = viewOf(*second);
+    secondView->setPage(TreeAddress, treeWith(takeLink(1) + takeLink(2)));
+
+    // Both run at once, each in its own view.
+    const qsizetype firstClicks = firstView->clickedElements().size();
+    QTRY_VERIFY(secondView->clickedElements().size() >= 3
+                && firstView->clickedElements().size() >= firstClicks + 3);
+
+    second->close();
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(first.isVisible());
+    const qsizetype clicksAfterClose = firstView->clickedElements().size();
+    QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
 }
 
 QTEST_MAIN(TestGrabber)

@@ -63,6 +63,17 @@ struct Look {
     XpSurface surface;
     XpContentLayout layout;
 
+    // Shows `picture` drawn at `drawn` size (its own size when not given).
+    void show(const XpPicture& picture, QSize drawn = QSize())
+    {
+        properties.Picture = picture;
+        properties.OriginalPicSizeW = picture.size().width();
+        properties.OriginalPicSizeH = picture.size().height();
+        const QSize size = drawn.isValid() ? drawn : picture.size();
+        properties.PictureWidth = size.width();
+        properties.PictureHeight = size.height();
+    }
+
     const QImage& paint(QSize size)
     {
         surface.begin(size, QApplication::palette());

@@ -360,8 +360,7 @@ void XpRendering::pictureBesideCaption()
 {
     Look look;
     look.properties.Caption = QStringLiteral("Go");
-    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.show(solidBitmap({32, 32}, Qt::red));
     look.paint({120, 40});
     // Make the caption block exactly 40 wide: then the picture stands at (112 - 76) \ 2 + 4.
     const int captionWidth = look.layout.caption.width();
@@ -402,9 +401,7 @@ void XpRendering::pictureOnlyLayout()
     QFETCH(int, left);
     Look look;
     look.properties.Caption.clear();
-    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
-    look.properties.PictureWidth = pictureWidth;
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.show(solidBitmap({32, 32}, Qt::red), {pictureWidth, 32});
     look.paint({buttonWidth, 40});
     QCOMPARE(look.layout.picture, (XpRect{left, 4, left + pictureWidth, 36}));
 }
@@ -413,8 +410,7 @@ void XpRendering::unlistedPicturePositionKeepsPreviousPlace()
 {
     Look look;
     look.properties.Caption = QStringLiteral("Go");
-    look.properties.Picture = solidBitmap({32, 32}, Qt::red);
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 32;
+    look.show(solidBitmap({32, 32}, Qt::red));
     look.paint({120, 40});
     const XpRect before = look.layout.picture;
     look.properties.PicturePosition = 5;
@@ -432,9 +428,7 @@ void XpRendering::bitmapKeyColourIsTransparent()
     Look look;
     look.properties.ButtonStyle = Raised3D;
     look.properties.Caption.clear();
-    look.properties.Picture = solidBitmap({8, 8}, Qt::red, true);
-    look.properties.PictureWidth = look.properties.PictureHeight = 8;
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.show(solidBitmap({8, 8}, Qt::red, true));
     const QImage& image = look.paint({40, 24});
     const XpRect at = look.layout.picture;
     QCOMPARE(at, (XpRect{16, 8, 24, 16}));
@@ -456,9 +450,7 @@ void XpRendering::iconIgnoresMaskColour()
     Look look;
     look.properties.ButtonStyle = Raised3D;
     look.properties.Caption.clear();
-    look.properties.Picture = XpPicture::icon(image);
-    look.properties.PictureWidth = look.properties.PictureHeight = 8;
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.show(XpPicture::icon(image));
     const QImage& drawn = look.paint({40, 24});
     QCOMPARE(pixel(drawn, 17, 10), QStringLiteral("RGB(0, 0, 0)"));
     QCOMPARE(pixel(drawn, 16, 10), rgbText(ButtonFace));
@@ -468,9 +460,7 @@ void XpRendering::flatLookLiftsPictureOverItsShadow()
 {
     Look look;
     look.properties.Caption.clear();
-    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
-    look.properties.PictureWidth = look.properties.PictureHeight = 8;
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.show(solidBitmap({8, 8}, Qt::red));
     look.flags.Hover = true;
     const QImage& image = look.paint({40, 24});
     const XpRect at = look.layout.picture;
@@ -492,9 +482,7 @@ void XpRendering::pressedContentMovesDownRight()
     Look rest;
     rest.properties.ButtonStyle = Raised3D;
     rest.properties.Caption = QStringLiteral("Go");
-    rest.properties.Picture = solidBitmap({8, 8}, Qt::red);
-    rest.properties.PictureWidth = rest.properties.PictureHeight = 8;
-    rest.properties.OriginalPicSizeW = rest.properties.OriginalPicSizeH = 8;
+    rest.show(solidBitmap({8, 8}, Qt::red));
     const QImage atRest = rest.paint({80, 30}).copy();
     Look pressed;
     pressed.properties = rest.properties;
@@ -512,9 +500,7 @@ void XpRendering::disabledPictureIsEmbossed()
     Look look;
     look.properties.ButtonStyle = Raised3D;
     look.properties.Caption.clear();
-    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
-    look.properties.PictureWidth = look.properties.PictureHeight = 8;
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.show(solidBitmap({8, 8}, Qt::red));
     look.enabled = false;
     const QImage& image = look.paint({40, 24});
     const XpRect at = look.layout.picture;
@@ -529,8 +515,7 @@ void XpRendering::drawingIsNeverDrawn()
     Look look;
     look.properties.ButtonStyle = Raised3D;
     look.properties.Caption.clear();
-    look.properties.Picture = XpPicture::drawing({8, 8});
-    look.properties.OriginalPicSizeW = look.properties.OriginalPicSizeH = 8;
+    look.show(XpPicture::drawing({8, 8}));
     for (const bool enabled : {true, false}) {
         look.enabled = enabled;
         const QImage& image = look.paint({40, 40});

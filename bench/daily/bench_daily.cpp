@@ -1,0 +1,235 @@
+// What the Daily To Dos cost beyond the page loads themselves: a full eight-chore run against
+// the local game site, next to the same requests loaded by a bare engine view and sent straight
+// to the site over HTTP.
+//
+// Needs a display (run it under scripts/test-session). Prints one table; the figures are medians
+// over the measured rounds, each round on a fresh game day.
+
+#include "../../tests/account/TestSettings.h"
+
+#include "daily/frmdaily.h"
+#include "gamesim/GameSite.h"
+#include "platform/BrowserProfile.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/Wait.h"
+#include "platform/WebEngineBrowserView.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineView>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 5;
+constexpr int GiveUpAfterMs = 300000;
+
+struct Cost {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+Cost measure(const std::function<void()>& work)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processCpuSeconds();
+    work();
+    return {wall.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Sleeps in the event loop until done holds.
+void waitFor(const std::function<bool()>& done)
+{
+    static QObject guard;
+    platform::waitUntil(&guard, done);
+}
+
+class Bench {
+public:
+    bool start()
+    {
+        if (!site_.start(0))
+            return false;
+        base_ = QString::fromStdString(site_.baseUrl());
+        settings_ = std::make_unique<TestSettings>(base_);
+        platform::setBrowserViewFactory(
+            [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+        site_.setBankBalance("demo", 50000); // interest below 1,000: no comma in the button
+        program().AccountUser = QStringLiteral("demo");
+        program().AccountPassword = QStringLiteral("demo");
+        program().frmlog2();
+        waitFor([&] { return site_.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
+        return true;
+    }
+
+    // A fresh day on which every chore can be done again.
+    void newDay()
+    {
+        site_.advanceDay();
+        site_.setTill("demo", 1234);
+        site_.clearRequestLog();
+    }
+
+    // One run of the window with every chore ticked, from Start to the end of the run.
+    Cost programRun()
+    {
+        daily::frmdaily& window = program().frmdaily();
+        window.show();
+        const int left = window.x();
+        const Cost cost = measure([&] {
+            window.XpBs1_Click();
+            waitFor([&] { return window.step() == QLatin1String("till2") && window.x() == left; });
+        });
+        requests_ = siteRequests();
+        return cost;
+    }
+
+    // The program's requests again, loaded one after the other by an engine view that does
+    // nothing else.
+    Cost engineLoads()
+    {
+        QWebEngineView view;
+        view.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view));
+        bool finished = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&] { finished = true; });
+        return measure([&] {
+            for (const gamesim::LoggedRequest& request : requests_) {
+                finished = false;
+                view.load(engineRequest(request));
+                waitFor([&] { return finished; });
+            }
+        });
+    }
+
+    // The site's own time for the same requests: each sent over HTTP and answered.
+    double siteSeconds()
+    {
+        httplib::Client client(site_.baseUrl());
+        const auto login = client.Post("/login.phtml",
+                                       httplib::Params{{"username", "demo"}, {"password", "demo"}});
+        const std::string cookie = login ? login->get_header_value("Set-Cookie") : std::string();
+        const httplib::Headers headers{{"Cookie", cookie.substr(0, cookie.find(';'))}};
+        double seconds = 0;
+        for (const gamesim::LoggedRequest& request : requests_) {
+            const auto started = std::chrono::steady_clock::now();
+            if (request.method == "POST")
+                client.Post(request.target, headers,
+                            httplib::Params(request.form.begin(), request.form.end()));
+            else
+                client.Get(request.target, headers);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                           .count();
+        }
+        return seconds;
+    }
+
+    std::size_t requestCount() const { return requests_.size(); }
+
+private:
+    std::vector<gamesim::LoggedRequest> siteRequests() const
+    {
+        std::vector<gamesim::LoggedRequest> requests;
+        for (const auto& request : site_.requestLog()) {
+            if (request.target != "/favicon.ico")
+                requests.push_back(request);
+        }
+        return requests;
+    }
+
+    QWebEngineHttpRequest engineRequest(const gamesim::LoggedRequest& request) const
+    {
+        const QUrl url(base_ + QString::fromStdString(request.target));
+        if (request.method != "POST")
+            return QWebEngineHttpRequest(url);
+        QMap<QString, QString> form;
+        for (const auto& [name, value] : request.form)
+            form.insert(QString::fromStdString(name), QString::fromStdString(value));
+        return QWebEngineHttpRequest::postRequest(url, form);
+    }
+
+    gamesim::GameSite site_;
+    QString base_;
+    std::unique_ptr<TestSettings> settings_;
+    std::vector<gamesim::LoggedRequest> requests_;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    // A browser profile of its own, emptied, so that no earlier login counts.
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    QTimer::singleShot(GiveUpAfterMs, [] {
+        std::fprintf(stderr, "bench_daily: no end after %d s\n", GiveUpAfterMs / 1000);
+        std::exit(1);
+    });
+
+    Bench bench;
+    if (!bench.start()) {
+        std::fprintf(stderr, "bench_daily: the local game site did not start\n");
+        return 1;
+    }
+    // The first round warms the engine up and is not counted.
+    std::vector<double> programWall, programCpu, engineWall, engineCpu, site;
+    for (int round = 0; round <= Rounds; ++round) {
+        bench.newDay();
+        const Cost run = bench.programRun();
+        bench.newDay();
+        const Cost loads = bench.engineLoads();
+        bench.newDay();
+        const double siteTime = bench.siteSeconds();
+        if (round == 0)
+            continue;
+        programWall.push_back(run.wallSeconds);
+        programCpu.push_back(run.cpuSeconds);
+        engineWall.push_back(loads.wallSeconds);
+        engineCpu.push_back(loads.cpuSeconds);
+        site.push_back(siteTime);
+    }
+
+    const double overhead = median(programWall) / median(engineWall) - 1;
+    std::printf("Daily To Dos, full eight-chore run, %zu requests, median of %d rounds\n",
+                bench.requestCount(), Rounds);
+    std::printf("| %-34s | %9s | %9s |\n", "", "wall", "CPU");
+    std::printf("| %-34s | %7.3f s | %7.3f s |\n", "program run (Start to end of run)",
+                median(programWall), median(programCpu));
+    std::printf("| %-34s | %7.3f s | %7.3f s |\n", "same requests, bare engine view",
+                median(engineWall), median(engineCpu));
+    std::printf("| %-34s | %7.3f s | %9s |\n", "same requests, site's own answers", median(site),
+                "");
+    std::printf("Overhead over the page loads: %+.1f %% (target: at most +20 %%)\n",
+                100 * overhead);
+    program().reset();
+    return 0;
+}

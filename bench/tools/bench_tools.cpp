@@ -1,0 +1,352 @@
+// The market tools against the local game site with no added delay: how many grabber cycles
+// and cheap searches the program makes per second, next to what the same pages cost a bare
+// browser view that only loads them; and the memory of a long grabber run.
+//
+// Quick run (about two minutes):
+//   scripts/test-session build/bench/tools/bench_tools
+// Full run (memory after 1 and after 10 minutes of grabbing):
+//   scripts/test-session build/bench/tools/bench_tools --rate-seconds 30 --memory-first 60 --memory-last 600
+
+#include "account/frmlog2.h"
+#include "gamesim/GameSite.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/Wait.h"
+#include "platform/WebEngineBrowserView.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+#include "tools/frmcheap.h"
+#include "tools/frmmoney2.h"
+#include "xpbutton/XpBs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Rounds = 3;
+
+struct Options {
+    int rateSeconds = 10;
+    int memoryFirst = 15;
+    int memoryLast = 60;
+};
+
+// Runs events for the given time; false when the program is ending.
+bool runFor(int ms)
+{
+    QObject guard;
+    bool done = false;
+    QTimer::singleShot(ms, &guard, [&] { done = true; });
+    return platform::waitUntil(&guard, [&] { return done; });
+}
+
+std::size_t countRequests(const gamesim::GameSite& site, const std::string& method, const std::string& targetStart)
+{
+    std::size_t count = 0;
+    for (const auto& request : site.requestLog())
+        count += request.method == method && request.target.rfind(targetStart, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// Keeps items on the donation tree, so that every grabber cycle finds one to take.
+class TreeRefill : public QObject {
+public:
+    explicit TreeRefill(gamesim::GameSite& site)
+    {
+        connect(&timer_, &QTimer::timeout, this, [&site] {
+            if (site.donationItemCount() < 10)
+                site.setDonationItems(std::vector<std::string>(20, "Bench Item"));
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// A bare view, maximized as the tool windows open, that loads pages and waits for each, doing
+// nothing else with them.
+class BareView {
+public:
+    BareView()
+    {
+        QObject::connect(&view_, &platform::BrowserView::DocumentComplete, [this] { loaded_ = true; });
+        view_.showMaximized();
+    }
+    bool load(const QString& address)
+    {
+        loaded_ = false;
+        view_.Navigate(address);
+        return waitLoaded();
+    }
+    bool click(int index)
+    {
+        loaded_ = false;
+        return view_.Click(index).ok() && waitLoaded();
+    }
+    // Loads the tree and follows its first take link.
+    bool grabCycle(const QString& base)
+    {
+        if (!load(base + QStringLiteral("/donations.phtml")))
+            return false;
+        const int link = find([](const platform::DomElement& element) {
+            return element.href.contains(QLatin1String("takedonation_new.phtml"));
+        });
+        return link > 0 && click(link);
+    }
+
+    // Loads the wizard, fills it in and presses its button.
+    bool search(const QString& base)
+    {
+        if (!load(base + QStringLiteral("/market.phtml?type=wizard")))
+            return false;
+        const auto named = [this](const char* name) {
+            return find([name](const platform::DomElement& e) { return e.name == QLatin1String(name); });
+        };
+        view_.setValue(named("shopwizard"), QStringLiteral("Bench Item"));
+        view_.setValue(named("max_price"), QStringLiteral("100"));
+        const int submit = find([](const platform::DomElement& e) { return e.type == QLatin1String("submit"); });
+        return submit > 0 && click(submit);
+    }
+
+private:
+    int find(const std::function<bool(const platform::DomElement&)>& matches) const
+    {
+        int count = 0;
+        view_.elementCount(&count);
+        for (int i = 1; i < count; ++i) {
+            if (const auto element = view_.Item(i); element && matches(*element))
+                return i;
+        }
+        return -1;
+    }
+
+    bool waitLoaded()
+    {
+        return platform::waitUntil(&view_, [this] { return loaded_; });
+    }
+
+    platform::WebEngineBrowserView view_;
+    bool loaded_ = false;
+};
+
+// Cycles counted over a time, added up over the rounds of a measurement.
+struct Rate {
+    double cycles = 0;
+    double seconds = 0;
+    double perSecond() const { return seconds > 0 ? cycles / seconds : 0; }
+    void add(double moreCycles, double moreSeconds)
+    {
+        cycles += moreCycles;
+        seconds += moreSeconds;
+    }
+};
+
+// Work that runs cycle after cycle until its time is up.
+void measureBare(Rate& rate, int seconds, const std::function<bool()>& oneCycle)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int cycles = 0;
+    while (clock.elapsed() < seconds * 1000 && oneCycle())
+        ++cycles;
+    rate.add(cycles, clock.elapsed() / 1000.0);
+}
+
+// The program's work, counted as the requests of one kind that reach the site while it runs.
+void measureProgram(Rate& rate, const gamesim::GameSite& site, int seconds, const std::string& method,
+                    const std::string& target)
+{
+    runFor(1000); // past the first loads
+    const std::size_t before = countRequests(site, method, target);
+    runFor(seconds * 1000);
+    rate.add(double(countRequests(site, method, target) - before), seconds);
+}
+
+long rssKiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+pid_t parentOf(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? pid_t(fields.at(1).toLong()) : -1;
+}
+
+// Resident memory of this process and of every process below it (the engine's).
+struct Memory {
+    long ownKiB = 0;
+    long engineKiB = 0;
+};
+
+Memory residentMemory()
+{
+    Memory memory{rssKiB(getpid()), 0};
+    QList<pid_t> family{getpid()};
+    bool grew = true;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    while (grew) {
+        grew = false;
+        for (const QString& pid : pids) {
+            const pid_t id = pid_t(pid.toLong());
+            if (!family.contains(id) && family.contains(parentOf(pid))) {
+                family.append(id);
+                memory.engineKiB += rssKiB(id);
+                grew = true;
+            }
+        }
+    }
+    return memory;
+}
+
+void printMemory(const char* when, const Memory& memory)
+{
+    std::printf("| %-24s | %9.1f MiB | %9.1f MiB | %9.1f MiB |\n", when, memory.ownKiB / 1024.0,
+                memory.engineKiB / 1024.0, (memory.ownKiB + memory.engineKiB) / 1024.0);
+}
+
+void logIn(gamesim::GameSite& site)
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    program().frmlog2().login();
+    platform::waitUntil(qApp, [&] { return site.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
+}
+
+Options parseOptions(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption rate(QStringLiteral("rate-seconds"), QStringLiteral("Seconds of each rate measurement, in three rounds."),
+                                  QStringLiteral("s"), QStringLiteral("15"));
+    const QCommandLineOption first(QStringLiteral("memory-first"),
+                                   QStringLiteral("Seconds of grabbing before the first memory reading."),
+                                   QStringLiteral("s"), QStringLiteral("15"));
+    const QCommandLineOption last(QStringLiteral("memory-last"),
+                                  QStringLiteral("Seconds of grabbing before the last memory reading."),
+                                  QStringLiteral("s"), QStringLiteral("60"));
+    parser.addOptions({rate, first, last});
+    parser.process(app);
+    return {parser.value(rate).toInt(), parser.value(first).toInt(), parser.value(last).toInt()};
+}
+
+void printRate(const char* what, const Rate& bareRate, const Rate& programRate)
+{
+    const double bare = bareRate.perSecond();
+    const double program = programRate.perSecond();
+    const double bareMs = 1000.0 / bare;
+    const double programMs = 1000.0 / program;
+    std::printf("| %-14s | %7.1f /s  %7.1f ms | %7.1f /s  %7.1f ms | %+6.1f %% |\n", what, bare, bareMs,
+                program, programMs, 100.0 * (programMs - bareMs) / bareMs);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const Options options = parseOptions(app);
+
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    gamesim::GameSite site;
+    if (!site.start()) {
+        std::fprintf(stderr, "cannot start the local game site\n");
+        return 1;
+    }
+    const QString base = QString::fromStdString(site.baseUrl());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
+        .setValue(QStringLiteral("Settings/GameServerBase"), base);
+    platform::setBrowserViewFactory([](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    logIn(site);
+    TreeRefill refill(site);
+
+    // The pages' own time: a bare view loads the tree, follows its first take link, and so on;
+    // and loads the wizard, fills it and presses its button, and so on. Bare view and program
+    // take turns, so that a change in the machine's load weighs on both alike.
+    site.setWizardMissesBeforeOffer(1 << 30);
+    Rate bareGrab, programGrab, bareSearch, programSearch;
+    const int roundSeconds = std::max(1, options.rateSeconds / Rounds);
+    for (int round = 0; round < Rounds; ++round) {
+        {
+            BareView bare;
+            measureBare(bareGrab, roundSeconds, [&] { return bare.grabCycle(base); });
+            measureBare(bareSearch, roundSeconds, [&] { return bare.search(base); });
+        }
+        site.clearRequestLog();
+        program().frmmoney2().start();
+        measureProgram(programGrab, site, roundSeconds, "GET", "/takedonation_new.phtml?");
+        program().frmmoney2().close();
+
+        tools::frmcheap& cheap = program().frmcheap();
+        cheap.show();
+        cheap.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Bench Item"));
+        cheap.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("100"));
+        emit cheap.findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
+        measureProgram(programSearch, site, roundSeconds, "POST", "/market.phtml");
+        cheap.close();
+        runFor(500);
+    }
+
+    std::printf("| %-14s | %-23s | %-23s | %-8s |\n", "per second", "bare view (pages' time)",
+                "program", "added");
+    std::printf("|----------------|-------------------------|-------------------------|----------|\n");
+    printRate("grabber cycles", bareGrab, programGrab);
+    printRate("cheap searches", bareSearch, programSearch);
+    std::printf("target: the program adds at most 20 %% to the pages' own time per cycle\n\n");
+    std::fflush(stdout);
+
+    // A long grab: the request log is emptied now and then, so that the site in this process
+    // does not grow with the run.
+    QTimer forget;
+    QObject::connect(&forget, &QTimer::timeout, [&] { site.clearRequestLog(); });
+    forget.start(1000);
+    program().frmmoney2().start();
+    runFor(options.memoryFirst * 1000);
+    const Memory first = residentMemory();
+    runFor((options.memoryLast - options.memoryFirst) * 1000);
+    const Memory last = residentMemory();
+    program().frmmoney2().close();
+
+    std::printf("| %-24s | %13s | %13s | %13s |\n", "resident memory", "own process", "engine", "together");
+    std::printf("|--------------------------|---------------|---------------|---------------|\n");
+    const QByteArray firstLabel = QStringLiteral("after %1 s of grabbing").arg(options.memoryFirst).toUtf8();
+    const QByteArray lastLabel = QStringLiteral("after %1 s of grabbing").arg(options.memoryLast).toUtf8();
+    printMemory(firstLabel.constData(), first);
+    printMemory(lastLabel.constData(), last);
+    const long firstTotal = first.ownKiB + first.engineKiB;
+    const long lastTotal = last.ownKiB + last.engineKiB;
+    std::printf("change: %+.1f %% (target: within 10 %%)\n", 100.0 * (lastTotal - firstTotal) / double(firstTotal));
+
+    program().reset();
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The Daily To Dos window with real browser views against the local game site: what reaches the
+// site, in which order, and what the player is told.
+
+#include "../account/TestSettings.h"
+#include "../platform/ViewTestSupport.h"
+#include "PopupMessages.h"
+
+#include "daily/frmdaily.h"
+#include "gamesim/GameSite.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/WebEngineBrowserView.h"
+#include "xpbutton/XpBs.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+using daily::frmdaily;
+
+namespace {
+
+constexpr int RunTimeoutMs = 120000;
+
+const QStringList LoggedChores = {"Collected bank interest", "Visited Giant Omelette",
+                                  "Visited Healing Spring",  "Visited Coltzan's Shrine",
+                                  "Played Fruit Machine",    "Collected shop till"};
+
+// Each chore's page, then the form its button posts: the posted fields are the site's own.
+const QStringList FirstRunRequests = {
+    "GET /bank.phtml",
+    "POST /bank.phtml type=interest",
+    "GET /prehistoric/mediocrity.phtml",
+    "POST /prehistoric/mediocrity.phtml type=spin",
+    "POST /prehistoric/mediocrity.phtml type=collect",
+    "GET /prehistoric/omelette.phtml",
+    "POST /prehistoric/omelette.phtml",
+    "GET /faerieland/wheel.phtml",
+    "POST /faerieland/wheel.phtml type=spin",
+    "POST /faerieland/wheel.phtml type=collect",
+    "GET /faerieland/springs.phtml",
+    "POST /faerieland/springs.phtml",
+    "GET /desert/shrine.phtml",
+    "POST /desert/shrine.phtml",
+    "GET /desert/fruitmachine.phtml",
+    "POST /desert/fruitmachine.phtml",
+    "GET /market.phtml?type=till",
+    "POST /process_market.phtml amount=1234 type=withdraw",
+};
+
+QString describe(const gamesim::LoggedRequest& request)
+{
+    QString text = QString::fromStdString(request.method + " " + request.target);
+    for (const auto& [name, value] : request.form) {
+        if (request.method == "POST")
+            text += QString::fromStdString(" " + name + "=" + value);
+    }
+    return text;
+}
+
+} // namespace
+
+class tst_daily_site : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstRunDoesEveryChoreOnceInOrder();
+    void secondRunTheSameDayFindsEverythingDone();
+    void runWhileLoggedOutShowsTheNoticeAndEnds();
+
+private:
+    // Clicks "Start Now!" and returns once the run has loaded the till page and ended.
+    void run();
+    // The site's requests since the last run started, favicon fetches left out.
+    QStringList requests() const;
+    QStringList log() const;
+
+    gamesim::GameSite site_;
+    std::unique_ptr<TestSettings> settings_;
+    std::unique_ptr<PopupMessages> popup_;
+    QList<int> leftEdgesDuringRun_;
+    int leftBeforeRun_ = 0;
+};
+
+void tst_daily_site::initTestCase()
+{
+    viewtest::useFreshBrowserData();
+    QVERIFY(site_.start(0));
+    settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    site_.setBankBalance("demo", 50000); // 500 NP of interest: no comma in the button
+    site_.setTill("demo", 1234);
+
+    // Logged in as the player would be, through the program's own login.
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    program().frmlog2();
+    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
+                             viewtest::pageLoadTimeoutMs);
+    popup_ = std::make_unique<PopupMessages>();
+}
+
+void tst_daily_site::cleanupTestCase()
+{
+    popup_.reset();
+    program().reset();
+    platform::setBrowserViewFactory({});
+}
+
+void tst_daily_site::run()
+{
+    frmdaily& window = program().frmdaily();
+    window.show();
+    leftBeforeRun_ = window.x();
+    leftEdgesDuringRun_.clear();
+    // Where the window stands each time the player is told something.
+    const auto watch = connect(program().frmmsg().Label4, &shell::AutoSizeLabel::textChanged,
+                               this, [this, &window](const QString& text) {
+                                   if (!text.isEmpty())
+                                       leftEdgesDuringRun_.append(window.x());
+                               });
+    popup_->messages.clear();
+    site_.clearRequestLog();
+
+    QTest::mouseClick(window.XpBs1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(requests().filter("GET /market.phtml?type=till").size() == 1
+                                 && window.x() == leftBeforeRun_
+                                 && !program().frmmsg().isVisible(),
+                             RunTimeoutMs);
+    disconnect(watch);
+}
+
+QStringList tst_daily_site::requests() const
+{
+    QStringList described;
+    for (const auto& request : site_.requestLog()) {
+        if (request.target != "/favicon.ico")
+            described.append(describe(request));
+    }
+    return described;
+}
+
+QStringList tst_daily_site::log() const
+{
+    QStringList items;
+    const QListWidget* list = program().frmdaily().List1;
+    for (int row = 0; row < list->count(); ++row)
+        items.append(list->item(row)->text());
+    return items;
+}
+
+void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
+{
+    run();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(requests(), FirstRunRequests);
+    QCOMPARE(log(), LoggedChores);
+    QCOMPARE(popup_->messages.first(), QStringLiteral("Visiting bank..."));
+    QVERIFY(popup_->messages.contains("Withdrawing 1234NP from shop till..."));
+    QCOMPARE(site_.till("demo"), 0);
+
+    // Beyond the desktop's right edge for the whole run, back in place after it.
+    const int desktopRight = QGuiApplication::primaryScreen()->virtualGeometry().right();
+    QVERIFY(!leftEdgesDuringRun_.isEmpty());
+    for (int left : leftEdgesDuringRun_)
+        QVERIFY2(left > desktopRight, qPrintable(QString::number(left)));
+    QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
+}
+
+void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
+{
+    run();
+    if (QTest::currentTestFailed())
+        return;
+    // The bank, the wheels and the till offer no button any more: only their pages are loaded.
+    QStringList expected = FirstRunRequests;
+    expected.removeIf([](const QString& request) {
+        return request.startsWith("POST /bank.phtml") || request.contains("type=spin")
+               || request.contains("type=collect") || request.startsWith("POST /process_market");
+    });
+    QCOMPARE(requests(), expected);
+    QCOMPARE(popup_->messages, QStringList({
+        "Visiting bank...",
+        "No bank interest",
+        "Cannot spin Wheel of Mediocrity",
+        "Cannot grab Free Omelette",
+        "Cannot spin wheel of Excitement",
+        "Cannot heal pet(s)",
+        "The shrine didn't do anything",
+        "Cannot spin Fruit Machine",
+        "No shop till",
+    }));
+    QCOMPARE(log(), LoggedChores + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
+                                                "Visited Coltzan's Shrine",
+                                                "Played Fruit Machine"}));
+}
+
+void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
+{
+    const QStringList logBefore = log();
+    site_.expireSessions("demo");
+    run();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(requests().filter("POST").isEmpty());
+    QVERIFY2(popup_->messages.contains(
+                 "You had been logged out of Neopets!\r\nPlease login and try again!"),
+             qPrintable(popup_->messages.join(" | ")));
+    QCOMPARE(log(), logBefore);
+    QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
+}
+
+QTEST_MAIN(tst_daily_site)
+#include "tst_daily_site.moc"

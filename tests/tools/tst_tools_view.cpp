@@ -1,0 +1,211 @@
+// The market and event tools on the real browser engine against the local game site.
+
+#include "tests/account/TestSettings.h"
+#include "tests/platform/ViewTestSupport.h"
+
+#include "account/frmlog2.h"
+#include "gamesim/GameSite.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/WebEngineBrowserView.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+#include "shell/frmtest.h"
+#include "tools/frmcheap.h"
+#include "tools/frmmoney2.h"
+#include "tools/frmrandom.h"
+#include "xpbutton/XpBs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
+
+// What reached the site for one path (without its query), in order.
+std::vector<gamesim::LoggedRequest> requestsFor(const gamesim::GameSite& site, const std::string& method,
+                                                const std::string& target)
+{
+    std::vector<gamesim::LoggedRequest> found;
+    for (const auto& request : site.requestLog()) {
+        if (request.method == method && request.target == target)
+            found.push_back(request);
+    }
+    return found;
+}
+
+QString field(const gamesim::LoggedRequest& request, const std::string& name)
+{
+    const auto it = request.form.find(name);
+    return it == request.form.end() ? QStringLiteral("<missing>") : QString::fromStdString(it->second);
+}
+
+} // namespace
+
+class tst_tools_view : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cheapSearchSearchesUntilAnOffer_data();
+    void cheapSearchSearchesUntilAnOffer();
+    void grabberEmptiesTheTreeAndKeepsLooking();
+    void grabberLogsInAgainAndGoesOn();
+    void eventSeekerKeepsReloading();
+
+private:
+    void logIn();
+    std::size_t treeLoads() const { return requestsFor(site_, "GET", "/donations.phtml").size(); }
+
+    TestSettings settings_;
+    gamesim::GameSite site_;
+};
+
+void tst_tools_view::initTestCase()
+{
+    viewtest::useFreshBrowserData();
+    QVERIFY(site_.start());
+    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+}
+
+void tst_tools_view::init()
+{
+    site_.clearRequestLog();
+    site_.clearFaults();
+}
+
+void tst_tools_view::cleanup()
+{
+    program().reset();
+    QCoreApplication::sendPostedEvents();
+    site_.expireSessions("demo");
+}
+
+void tst_tools_view::logIn()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    program().frmlog2().login();
+    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(), PageTimeoutMs);
+}
+
+void tst_tools_view::cheapSearchSearchesUntilAnOffer_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("searches"); // until the offer; 0: never (a price the site refuses)
+    QTest::newRow("plain") << QStringLiteral("Green Apple") << QStringLiteral("120") << 4;
+    QTest::newRow("quotes, markup and other scripts")
+        << QStringLiteral("\"Faerie\" <b>Pie</b> & 'Äpfel' ✓ 苹果 </form><script>x()</script>")
+        << QStringLiteral("75") << 3;
+    QTest::newRow("a thousand characters") << QString(1000, QLatin1Char('z')) << QStringLiteral("9") << 2;
+    QTest::newRow("price the site refuses")
+        << QStringLiteral("Pie") << QStringLiteral("1\"0 <i>NP</i> ½") << 0;
+}
+
+void tst_tools_view::cheapSearchSearchesUntilAnOffer()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, price);
+    QFETCH(int, searches);
+    logIn();
+    site_.setWizardMissesBeforeOffer(searches > 0 ? searches - 1 : 0);
+    site_.clearRequestLog();
+
+    QPointer<tools::frmcheap> window(&program().frmcheap());
+    window->show();
+    window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(item);
+    window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(price);
+    emit window->findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
+
+    const std::size_t expected = searches > 0 ? std::size_t(searches) : 3;
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor(site_, "POST", "/market.phtml").size() >= expected,
+                             PageTimeoutMs);
+    if (searches > 0) {
+        auto* view = window->findChild<platform::BrowserView*>(QStringLiteral("web"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")), PageTimeoutMs);
+        QTest::qWait(1000);
+        QCOMPARE(view->LocationURL(), QString::fromStdString(site_.baseUrl()) + "/market.phtml");
+    }
+    window->close();
+    QTest::qWait(300);
+    const auto posts = requestsFor(site_, "POST", "/market.phtml");
+    if (searches > 0)
+        QCOMPARE(posts.size(), expected);
+    for (const auto& post : posts) {
+        QCOMPARE(field(post, "shopwizard"), item);
+        QCOMPARE(field(post, "max_price"), price);
+    }
+    // Each search started from the wizard's page, and nothing was loaded after the close.
+    QCOMPARE(requestsFor(site_, "GET", "/market.phtml?type=wizard").size(), posts.size());
+    const std::size_t requestsAtClose = site_.requestLog().size();
+    QTest::qWait(500);
+    QCOMPARE(site_.requestLog().size(), requestsAtClose);
+}
+
+void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
+{
+    logIn();
+    site_.setDonationItems({"Bag of Peas", "Old Boot", "Rusty Key", "Tin Can", "Pebble"});
+    site_.clearRequestLog();
+
+    QPointer<tools::frmmoney2> grabber(&program().frmmoney2());
+    grabber->start();
+    QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
+    const std::size_t loadsWhenEmpty = treeLoads();
+    QTRY_VERIFY_WITH_TIMEOUT(treeLoads() >= loadsWhenEmpty + 5, PageTimeoutMs);
+    QCOMPARE(grabber->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Total Items: 0"));
+    QCOMPARE(requestsFor(site_, "GET", "/takedonation_new.phtml").size(), std::size_t(0));
+    std::size_t takes = 0;
+    for (const auto& request : site_.requestLog())
+        takes += request.target.rfind("/takedonation_new.phtml?", 0) == 0 ? 1 : 0;
+    QVERIFY2(takes >= 5, qPrintable(QString::number(takes)));
+
+    grabber->close();
+    QTRY_VERIFY(grabber.isNull());
+    const std::size_t requestsAfterClose = site_.requestLog().size();
+    QTest::qWait(500);
+    QVERIFY(site_.requestLog().size() <= requestsAfterClose + 1); // a load already on its way
+}
+
+void tst_tools_view::grabberLogsInAgainAndGoesOn()
+{
+    logIn();
+    if (program().LoginState != QLatin1String("in"))
+        QSKIP("the main window does not record the login state yet");
+    site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
+    QPointer<tools::frmmoney2> first(&program().frmmoney2());
+    first->start();
+    QTRY_VERIFY_WITH_TIMEOUT(site_.donationItemCount() <= 4, PageTimeoutMs);
+
+    site_.clearRequestLog();
+    site_.expireSessions("demo");
+    // The window that met the notice closes; a login follows, then a new window takes the rest.
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2() && program().frmmoney2().isVisible(), PageTimeoutMs);
+    QVERIFY(site_.isLoggedIn("demo"));
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
+    QVERIFY(!requestsFor(site_, "POST", "/login.phtml").empty());
+}
+
+void tst_tools_view::eventSeekerKeepsReloading()
+{
+    tools::frmrandom& seeker = program().frmrandom();
+    seeker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor(site_, "GET", "/objects.phtml").size() >= 10, PageTimeoutMs);
+    seeker.close();
+    QTest::qWait(300);
+    const std::size_t loads = requestsFor(site_, "GET", "/objects.phtml").size();
+    QTest::qWait(500);
+    QCOMPARE(requestsFor(site_, "GET", "/objects.phtml").size(), loads);
+}
+
+QTEST_MAIN(tst_tools_view)
+#include "tst_tools_view.moc"
