@@ -98,18 +98,24 @@ bool frmlogin::event(QEvent* event)
     return handled;
 }
 
+bool frmlogin::talkToStore(const std::function<void()>& exchange)
+{
+    if (talkingToStore_)
+        return false;
+    const QPointer<frmlogin> alive(this);
+    talkingToStore_ = true;
+    exchange();
+    if (!alive)
+        return false;
+    talkingToStore_ = false;
+    return true;
+}
+
 void frmlogin::Form_Activate()
 {
-    // Reading the secret store lets other events run; an activation among them finds the
-    // boxes being filled already.
-    if (activating_)
+    RememberedAccount stored;
+    if (!talkToStore([&] { stored = settings_.load(); }))
         return;
-    activating_ = true;
-    const QPointer<frmlogin> alive(this);
-    const RememberedAccount stored = settings_.load();
-    if (!alive)
-        return;
-    activating_ = false;
 
     Text1->setText(stored.username);
     Text2->setText(stored.password);
@@ -129,10 +135,14 @@ void frmlogin::Form_Activate()
 void frmlogin::XpBs1_Click()
 {
     // Stored first, whatever comes of the rest.
-    if (Check1->isChecked())
-        settings_.remember(Text1->text(), Text2->text());
-    else
-        settings_.forget();
+    const bool stored = talkToStore([this] {
+        if (Check1->isChecked())
+            settings_.remember(Text1->text(), Text2->text());
+        else
+            settings_.forget();
+    });
+    if (!stored)
+        return;
 
     if (isStartUpMode())
         confirmStartUp();
