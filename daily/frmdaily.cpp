@@ -1,5 +1,6 @@
 #include "daily/frmdaily.h"
 
+#include "account/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
 #include "platform/Wait.h"
@@ -25,9 +26,6 @@ namespace {
 // player sees only the popup while it stays shown.
 constexpr int FarAwayLeft = 500000; // twips
 
-const QString LoggedOutNotice = QStringLiteral(
-    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
-    "created an account yet!");
 const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 
@@ -167,7 +165,7 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
     if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
         return;
     const QString page = capturePage();
-    if (account::containsExact(page, LoggedOutNotice)) {
+    if (account::containsExact(page, account::NotLoggedInNotice)) {
         EndRun();
         program().frmmsg().timemsg(LoggedOutMessage, 5000);
         return;
