@@ -47,15 +47,28 @@ QString engineType(pid_t pid)
     return QStringLiteral("other");
 }
 
+// Time on a processor of every thread of the process, from the scheduler's own nanosecond
+// count: the user and system times of /proc/<pid>/stat are sampled at the clock tick, and a
+// program that wakes briefly many times a second gets charged whole ticks now and then.
+double cpuSeconds(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double seconds = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').first().toDouble() / 1e9;
+    }
+    return seconds;
+}
+
 ProcessReading read(pid_t pid, const QString& role)
 {
     ProcessReading reading{pid, role};
     const QByteArray rollup = readProcFile(pid, "smaps_rollup");
     reading.rssKiB = smapsKiB(rollup, "Rss:");
     reading.pssKiB = smapsKiB(rollup, "Pss:");
-    const QList<QByteArray> fields = statFields(pid);
-    if (fields.size() > 12)
-        reading.cpuSeconds = (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    reading.cpuSeconds = cpuSeconds(pid);
     return reading;
 }
 
@@ -139,14 +152,20 @@ FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
     return memory;
 }
 
+double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after)
+{
+    for (const ProcessReading& process : before) {
+        if (process.pid == after.pid)
+            return after.cpuSeconds - process.cpuSeconds;
+    }
+    return after.cpuSeconds;
+}
+
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
 {
-    QHash<pid_t, double> earlier;
-    for (const ProcessReading& process : before)
-        earlier.insert(process.pid, process.cpuSeconds);
     double seconds = 0;
     for (const ProcessReading& process : after)
-        seconds += process.cpuSeconds - earlier.value(process.pid, 0);
+        seconds += cpuSecondsBetween(before, process);
     return seconds;
 }
 

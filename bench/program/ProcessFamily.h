@@ -17,7 +17,7 @@ struct ProcessReading {
     // Proportional share: each shared page counted once over all processes that map it, so
     // the readings of a family add up to the memory it really holds.
     long pssKiB = 0;
-    double cpuSeconds = 0; // user and system time so far, all threads
+    double cpuSeconds = 0; // time on a processor so far, all threads
 };
 
 // root and every process below it, root first.
@@ -38,8 +38,12 @@ struct FamilyMemory {
 
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family);
 
-// CPU time the family used between two readings, processes that started in between included.
+// CPU time the family used between two readings, processes that started in between included
+// (threads and processes that ended in between are missed).
 double cpuSecondsBetween(const std::vector<ProcessReading>& before,
                          const std::vector<ProcessReading>& after);
+
+// The same for the one process of after with the given pid.
+double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after);
 
 } // namespace bench
