@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,28 +48,27 @@ QString engineType(pid_t pid)
     return QStringLiteral("other");
 }
 
-// Time on a processor of every thread of the process, from the scheduler's own nanosecond
-// count: the user and system times of /proc/<pid>/stat are sampled at the clock tick, and a
-// program that wakes briefly many times a second gets charged whole ticks now and then.
-double cpuSeconds(pid_t pid)
+QHash<pid_t, double> threadCpuSeconds(pid_t pid)
 {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    double seconds = 0;
+    QHash<pid_t, double> seconds;
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
         if (schedstat.open(QIODevice::ReadOnly))
-            seconds += schedstat.readAll().split(' ').first().toDouble() / 1e9;
+            seconds.insert(pid_t(task.toLong()), schedstat.readAll().split(' ').first().toDouble() / 1e9);
     }
     return seconds;
 }
 
 ProcessReading read(pid_t pid, const QString& role)
 {
-    ProcessReading reading{pid, role};
+    ProcessReading reading;
+    reading.pid = pid;
+    reading.role = role;
     const QByteArray rollup = readProcFile(pid, "smaps_rollup");
     reading.rssKiB = smapsKiB(rollup, "Rss:");
     reading.pssKiB = smapsKiB(rollup, "Pss:");
-    reading.cpuSeconds = cpuSeconds(pid);
+    reading.threadCpuSeconds = threadCpuSeconds(pid);
     return reading;
 }
 
@@ -154,11 +154,12 @@ FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
 
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after)
 {
-    for (const ProcessReading& process : before) {
-        if (process.pid == after.pid)
-            return after.cpuSeconds - process.cpuSeconds;
-    }
-    return after.cpuSeconds;
+    const auto earlier = std::find_if(before.begin(), before.end(),
+                                      [&](const ProcessReading& process) { return process.pid == after.pid; });
+    double seconds = 0;
+    for (auto thread = after.threadCpuSeconds.cbegin(); thread != after.threadCpuSeconds.cend(); ++thread)
+        seconds += thread.value() - (earlier == before.end() ? 0 : earlier->threadCpuSeconds.value(thread.key(), 0));
+    return seconds;
 }
 
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
