@@ -4,7 +4,6 @@
 #include "account/frmlog2.h"
 #include "platform/Twips.h"
 #include "platform/Wait.h"
-#include "platform/Windowing.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
