@@ -166,7 +166,7 @@ void Form1::start()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double maximizedWidth = program().frmtest().measureMaximizedWidth(screen);
     left_ = platform::screenLeftTwips(screen) + maximizedWidth - RightOffset;
-    platform::setGeometryTwips(this, left_, platform::screenTopTwips(screen), BarWidth,
+    platform::placeTwips(this, left_, platform::screenTopTwips(screen), BarWidth,
                                BarHeight);
     show();
     platform::keepAboveOthers(this);

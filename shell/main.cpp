@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 
 namespace {
 
@@ -37,5 +38,13 @@ int main(int argc, char* argv[])
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     program().frmSplash().show();
-    return app.exec();
+    const int status = app.exec();
+    // The windows' browser pages must go before the browser profile, which the application owns:
+    // the program's own windows, then any extra grabber window it keeps no reference to.
+    program().reset();
+    const auto remaining = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> windows(remaining.begin(), remaining.end());
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    return status;
 }
