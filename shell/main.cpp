@@ -1,4 +1,5 @@
 #include "platform/BrowserViewFactory.h"
+#include "platform/EngineCommandLine.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
@@ -28,7 +29,8 @@ int main(int argc, char* argv[])
     preferX11();
     // The browser engine shares its graphics context with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
+    QApplication app(commandLine.argc(), commandLine.argv());
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
