@@ -3,8 +3,8 @@
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "platform/Twips.h"
-#include "platform/Wait.h"
 #include "platform/Windowing.h"
+#include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -52,6 +52,8 @@ frmlogin::frmlogin(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Enter Account Information"));
     setFixedSize(platform::twipsToPixelRect(0, 0, 4020, 1530).size());
+    // Where the player looks first, whatever the window manager (if any) would choose.
+    platform::centreOnScreen(this);
 
     Label1->setGeometry(platform::twipsToPixelRect(120, 150, 1110, 255));
     Text1->setGeometry(platform::twipsToPixelRect(1290, 120, 2610, 315));

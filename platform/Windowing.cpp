@@ -44,17 +44,6 @@ void showOutOfSight(QWidget* window, double leftTwips)
     window->show();
 }
 
-QRect twipsToPixelRect(double left, double top, double width, double height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
-void setGeometryTwips(QWidget* window, double left, double top, double width, double height)
-{
-    window->setGeometry(twipsToPixelRect(left, top, width, height));
-}
-
 namespace {
 const QScreen* screenOf(const QWidget* window)
 {

@@ -23,10 +23,6 @@ void keepAboveOthers(QWidget* window);
 // system can hold is brought back to the farthest one it can.
 void showOutOfSight(QWidget* window, double leftTwips);
 
-// Places a window's inner area at a position and size in twips.
-void setGeometryTwips(QWidget* window, double left, double top, double width, double height);
-QRect twipsToPixelRect(double left, double top, double width, double height);
-
 // Centres a window on the screen it stands on (the primary screen before it is shown).
 void centreOnScreen(QWidget* window);
 

@@ -1,0 +1,653 @@
+// Every flow that works on the game's pages, on the real browser engine, against a local game
+// site that fails in each of the ways a real one does: error pages, connections reset or
+// refused, answers that come late or never, pages in frames, and a session that ends halfway.
+// Each time the program must not fall over, must tell the player what it tells for such a page,
+// must stay usable, and must leave what the player stored as it was; where it waits without a
+// time limit, it answers the player while it waits and goes on once the site answers.
+
+#include "SiteFaultTestSupport.h"
+#include "tests/account/SessionGuard.h"
+#include "tests/account/TestSettings.h"
+#include "tests/platform/ViewTestSupport.h"
+
+#include "account/frmlog2.h"
+#include "gamesim/GameSite.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/WebEngineBrowserView.h"
+#include "shell/frmtest.h"
+#include "tools/frmmoney2.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QUrl>
+#include <memory>
+
+using namespace sitefaults;
+using gamesim::Fault;
+
+namespace {
+
+constexpr int FlowTimeoutMs = 60000;
+constexpr int SlowAnswerMs = 5000;
+// How long a session-ending request is held, so that the session ends before it is answered.
+constexpr int HalfwayHoldMs = 1000;
+
+const QString LoggedOutNotice =
+    QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
+
+enum class Trouble {
+    Http500,          // the page is the site's "500 Internal Server Error"
+    ConnectionReset,  // the site drops the connection without an answer
+    RefusedPort,      // nothing listens where the settings point
+    SlowAnswer,       // the page comes after five seconds
+    NoAnswer,         // the page does not come until the test lets it
+    Frames,           // the page comes as a frameset of two frames
+    LoggedOutHalfway, // the session ends while the flow is under way
+};
+
+// What the flow does once it has met the trouble.
+enum class Outcome {
+    Completes,   // it ends as it does on a healthy site (with the messages of the row)
+    Stops,       // it stops on the page: nothing more is loaded or shown
+    KeepsTrying, // it keeps loading the page, and gets on once the site is healthy again
+};
+
+struct FaultCase {
+    Flow flow;
+    Trouble trouble;
+    // The page that fails. For LoggedOutHalfway, the page whose request ends the session.
+    QString path;
+    // The popup's messages, in this order; others may come between.
+    QStringList messages;
+    // What the popup shows once the flow has settled; empty: it is hidden.
+    QString finalPopup;
+    Outcome outcome;
+    // SlowAnswer and NoAnswer: what the popup shows while the flow waits; empty: hidden.
+    QString whileWaiting = {};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FaultCase)
+Q_DECLARE_METATYPE(Flow)
+
+class tst_sitefaults : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void flowMeetsFailingSite_data();
+    void flowMeetsFailingSite();
+    void startedAgainWhileItWaits_data();
+    void startedAgainWhileItWaits();
+    void grabberWaitsForALoginFromTheMenus();
+
+private:
+    void prepare(Flow flow);
+    void logIn();
+    void arm(const FaultCase& c);
+    void checkWhileWaiting(const FaultCase& c);
+    void makeHealthy();
+    bool completed(Flow flow) const;
+    bool keepsTrying() const;
+    bool settled(const FaultCase& c) const;
+    void verifyOutcome(const FaultCase& c);
+    void verifyNothingMoreHappens();
+    bool requestSeen(const QString& path) const;
+    std::size_t requestCount(const QString& path) const;
+    void watchFlowView(Flow flow);
+    bool metTheTrouble(const FaultCase& c) const;
+    QString describe() const;
+
+    TestSettings settings_;
+    gamesim::GameSite site_;
+    QString siteBase_;
+    FlowStarter starter_;
+    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<WhenReady> probe_;
+    // The page loads of the flow's view since the flow started (the windows whose flow goes on
+    // by page loads alone: login, cheap search, grabber).
+    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_;
+};
+
+void tst_sitefaults::initTestCase()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    viewtest::useFreshBrowserData();
+    QVERIFY(site_.start());
+    siteBase_ = QString::fromStdString(site_.baseUrl());
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    // The player's remembered account, which no failure of the site may touch.
+    account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo"));
+}
+
+void tst_sitefaults::init()
+{
+    settings_.setGameServerBase(siteBase_);
+    site_.clearFaults();
+    site_.advanceDay();
+    site_.setBankBalance("demo", 50000); // 500 NP of interest: no comma in the button
+    site_.setTill("demo", 1234);
+    site_.setDonationItems({"Sock", "Spoon", "Feather"});
+    site_.setWizardMissesBeforeOffer(0);
+}
+
+void tst_sitefaults::cleanup()
+{
+    probe_.reset();
+    viewLoads_.reset();
+    trace_.reset();
+    makeHealthy();
+    program().reset();
+    QCoreApplication::sendPostedEvents();
+    site_.expireSessions("demo");
+}
+
+void tst_sitefaults::flowMeetsFailingSite_data()
+{
+    QTest::addColumn<FaultCase>("c");
+    const QString grabWarning = shell::frmtest::grabWarning();
+    const QStringList fullLogin = {"Logging in...", "Entering username...", "Entering password...",
+                                   "Login completed."};
+    const QStringList notLoggedIn = {"Checking Account...", "You are not logged in."};
+    const QStringList dailyTail = {"Spinning Fruit Machine", "Withdrawing 1234NP from shop till..."};
+
+    QTest::newRow("login, 500 on the password's answer")
+        << FaultCase{Flow::Login, Trouble::Http500, "/login.phtml", fullLogin.mid(0, 3),
+                     "Entering password...", Outcome::Stops};
+    QTest::newRow("login, connection reset")
+        << FaultCase{Flow::Login, Trouble::ConnectionReset, "/loginpage.phtml",
+                     fullLogin.mid(0, 2), "Entering username...", Outcome::Stops};
+    QTest::newRow("login, refused port")
+        << FaultCase{Flow::Login, Trouble::RefusedPort, {}, fullLogin.mid(0, 2),
+                     "Entering username...", Outcome::Stops};
+    QTest::newRow("login, no answer")
+        << FaultCase{Flow::Login, Trouble::NoAnswer, "/hi.phtml", fullLogin, {},
+                     Outcome::Completes, "Entering username..."};
+    QTest::newRow("login, frames")
+        << FaultCase{Flow::Login, Trouble::Frames, "/loginpage.phtml", fullLogin.mid(0, 2),
+                     "Entering username...", Outcome::Stops};
+    QTest::newRow("login, session ends at the welcome page")
+        << FaultCase{Flow::Login, Trouble::LoggedOutHalfway, "/petcentral.phtml", fullLogin, {},
+                     Outcome::Completes};
+
+    QTest::newRow("check, 500")
+        << FaultCase{Flow::AccountCheck, Trouble::Http500, "/loginpage.phtml", notLoggedIn,
+                     "You are not logged in.", Outcome::Completes};
+    QTest::newRow("check, connection reset")
+        << FaultCase{Flow::AccountCheck, Trouble::ConnectionReset, "/loginpage.phtml",
+                     notLoggedIn, "You are not logged in.", Outcome::Completes};
+    QTest::newRow("check, refused port")
+        << FaultCase{Flow::AccountCheck, Trouble::RefusedPort, {}, notLoggedIn,
+                     "You are not logged in.", Outcome::Completes};
+    QTest::newRow("check, five seconds")
+        << FaultCase{Flow::AccountCheck, Trouble::SlowAnswer, "/loginpage.phtml",
+                     {"Checking Account...", "You are logged in."}, "You are logged in.",
+                     Outcome::Completes, "Checking Account..."};
+    QTest::newRow("check, no answer")
+        << FaultCase{Flow::AccountCheck, Trouble::NoAnswer, "/loginpage.phtml",
+                     {"Checking Account...", "You are logged in."}, "You are logged in.",
+                     Outcome::Completes, "Checking Account..."};
+    QTest::newRow("check, frames")
+        << FaultCase{Flow::AccountCheck, Trouble::Frames, "/loginpage.phtml", notLoggedIn,
+                     "You are not logged in.", Outcome::Completes};
+    QTest::newRow("check, session ends")
+        << FaultCase{Flow::AccountCheck, Trouble::LoggedOutHalfway, "/loginpage.phtml",
+                     notLoggedIn, "You are not logged in.", Outcome::Completes};
+
+    // The logout does not read its page: once a page has come, the account counts as logged out.
+    QTest::newRow("logout, 500")
+        << FaultCase{Flow::Logout, Trouble::Http500, "/logout.phtml", {"Loging out..."}, {},
+                     Outcome::Completes};
+    QTest::newRow("logout, refused port")
+        << FaultCase{Flow::Logout, Trouble::RefusedPort, {}, {"Loging out..."}, {},
+                     Outcome::Completes};
+    QTest::newRow("logout, no answer")
+        << FaultCase{Flow::Logout, Trouble::NoAnswer, "/logout.phtml", {"Loging out..."}, {},
+                     Outcome::Completes, "Loging out..."};
+
+    QTest::newRow("daily, 500 at the bank")
+        << FaultCase{Flow::DailyRun, Trouble::Http500, "/bank.phtml",
+                     QStringList{"Visiting bank...", "No bank interest",
+                                 "Spinning Wheel of Mediocrity"} + dailyTail,
+                     {}, Outcome::Completes};
+    QTest::newRow("daily, connection reset at the Wheel of Excitement")
+        << FaultCase{Flow::DailyRun, Trouble::ConnectionReset, "/faerieland/wheel.phtml",
+                     QStringList{"Collecting 500 NP", "You grabbed one omelette!",
+                                 "Cannot spin wheel of Excitement", "Visiting Healing Spring"}
+                         + dailyTail,
+                     {}, Outcome::Completes};
+    QTest::newRow("daily, refused port")
+        << FaultCase{Flow::DailyRun, Trouble::RefusedPort, {},
+                     {"Visiting bank...", "No bank interest", "Cannot spin Wheel of Mediocrity",
+                      "Cannot spin wheel of Excitement", "Error spinning wheel", "No shop till"},
+                     {}, Outcome::Completes};
+    QTest::newRow("daily, five seconds at the bank")
+        << FaultCase{Flow::DailyRun, Trouble::SlowAnswer, "/bank.phtml",
+                     QStringList{"Visiting bank...", "Collecting 500 NP"} + dailyTail, {},
+                     Outcome::Completes, "Visiting bank..."};
+    QTest::newRow("daily, no answer at the springs")
+        << FaultCase{Flow::DailyRun, Trouble::NoAnswer, "/faerieland/springs.phtml",
+                     QStringList{"Spinning Wheel of Excitement", "Visiting Healing Spring"}
+                         + dailyTail,
+                     {}, Outcome::Completes, "Spinning Wheel of Excitement"};
+    QTest::newRow("daily, the till in frames")
+        << FaultCase{Flow::DailyRun, Trouble::Frames, "/market.phtml",
+                     {"Collecting 500 NP", "Spinning Fruit Machine", "No shop till"}, {},
+                     Outcome::Completes};
+    QTest::newRow("daily, session ends at the omelette")
+        << FaultCase{Flow::DailyRun, Trouble::LoggedOutHalfway, "/prehistoric/omelette.phtml",
+                     {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice,
+                      "Cannot spin wheel of Excitement", "Error spinning wheel", "No shop till"},
+                     {}, Outcome::Completes};
+
+    // The cheap search tells the player nothing itself; only a login it starts does.
+    QTest::newRow("cheap search, 500")
+        << FaultCase{Flow::CheapSearch, Trouble::Http500, "/market.phtml", {}, {}, Outcome::Stops};
+    QTest::newRow("cheap search, connection reset")
+        << FaultCase{Flow::CheapSearch, Trouble::ConnectionReset, "/market.phtml", {}, {},
+                     Outcome::Stops};
+    QTest::newRow("cheap search, refused port")
+        << FaultCase{Flow::CheapSearch, Trouble::RefusedPort, {}, {}, {}, Outcome::Stops};
+    QTest::newRow("cheap search, no answer")
+        << FaultCase{Flow::CheapSearch, Trouble::NoAnswer, "/market.phtml", {}, {},
+                     Outcome::Completes, {}};
+    QTest::newRow("cheap search, frames")
+        << FaultCase{Flow::CheapSearch, Trouble::Frames, "/market.phtml", {}, {}, Outcome::Stops};
+    QTest::newRow("cheap search, session ends")
+        << FaultCase{Flow::CheapSearch, Trouble::LoggedOutHalfway, "/market.phtml", fullLogin, {},
+                     Outcome::Stops};
+
+    QTest::newRow("grabber, 500")
+        << FaultCase{Flow::Grabber, Trouble::Http500, "/donations.phtml", {grabWarning}, {},
+                     Outcome::KeepsTrying};
+    QTest::newRow("grabber, connection reset")
+        << FaultCase{Flow::Grabber, Trouble::ConnectionReset, "/donations.phtml", {grabWarning},
+                     {}, Outcome::KeepsTrying};
+    QTest::newRow("grabber, refused port")
+        << FaultCase{Flow::Grabber, Trouble::RefusedPort, {}, {grabWarning}, {},
+                     Outcome::KeepsTrying};
+    QTest::newRow("grabber, no answer")
+        << FaultCase{Flow::Grabber, Trouble::NoAnswer, "/donations.phtml", {grabWarning}, {},
+                     Outcome::Completes, grabWarning};
+    QTest::newRow("grabber, frames")
+        << FaultCase{Flow::Grabber, Trouble::Frames, "/donations.phtml", {grabWarning}, {},
+                     Outcome::KeepsTrying};
+    QTest::newRow("grabber, session ends at a take")
+        << FaultCase{Flow::Grabber, Trouble::LoggedOutHalfway, "/takedonation_new.phtml",
+                     QStringList{grabWarning} + fullLogin + QStringList{grabWarning}, {},
+                     Outcome::Completes};
+}
+
+void tst_sitefaults::flowMeetsFailingSite()
+{
+    QFETCH(FaultCase, c);
+    prepare(c.flow);
+    if (QTest::currentTestFailed())
+        return;
+    arm(c);
+    const StoredSettings before = StoredSettings::read();
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    starter_.start(c.flow);
+    if (QTest::currentTestFailed())
+        return;
+    watchFlowView(c.flow);
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
+    if (probe_) {
+        QVERIFY2(probe_->done(), "the trouble never met the flow");
+        if (QTest::currentTestFailed())
+            return; // the checks made while the flow waited have failed
+    }
+    if (c.trouble == Trouble::SlowAnswer)
+        QVERIFY(elapsed.elapsed() >= SlowAnswerMs);
+    verifyOutcome(c);
+    if (QTest::currentTestFailed())
+        return;
+
+    verifyProgramAnswers(*trace_);
+    if (QTest::currentTestFailed())
+        return;
+    verifyUnchanged(before);
+
+    if (c.outcome == Outcome::KeepsTrying) {
+        // Once the site is healthy again the grabber gets on with its work by itself.
+        makeHealthy();
+        QTRY_VERIFY_WITH_TIMEOUT(completed(c.flow), FlowTimeoutMs);
+    }
+}
+
+void tst_sitefaults::startedAgainWhileItWaits_data()
+{
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<QString>("path"); // the page that does not come until both starts ask for it
+    QTest::addColumn<QString>("whileWaiting");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("finalPopup");
+    const QString grabWarning = shell::frmtest::grabWarning();
+    QTest::newRow("check") << Flow::AccountCheck << "/loginpage.phtml" << "Checking Account..."
+                           << QStringList{"Checking Account...", "Checking Account...",
+                                          "You are logged in."}
+                           << "You are logged in.";
+    QTest::newRow("login") << Flow::Login << "/hi.phtml" << "Entering username..."
+                           << QStringList{"Entering username...", "Logging in...",
+                                          "Entering username...", "Entering password...",
+                                          "Login completed."}
+                           << QString();
+    QTest::newRow("cheap search") << Flow::CheapSearch << "/market.phtml" << QString()
+                                  << QStringList() << QString();
+    QTest::newRow("grabber") << Flow::Grabber << "/donations.phtml" << grabWarning
+                             << QStringList{grabWarning, grabWarning} << QString();
+}
+
+// The player starts the flow again while it waits for a page (the menu pressed twice): the
+// second start waits inside the first, and once the site answers, the flow ends once, as it
+// does on a healthy site.
+void tst_sitefaults::startedAgainWhileItWaits()
+{
+    QFETCH(Flow, flow);
+    QFETCH(QString, path);
+    QFETCH(QString, whileWaiting);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, finalPopup);
+    prepare(flow);
+    if (QTest::currentTestFailed())
+        return;
+    site_.setFault(path.toStdString(), {Fault::Kind::NeverAnswer});
+    probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
+                                         [this, flow, whileWaiting] {
+                                             QCOMPARE(popupText(), whileWaiting);
+                                             if (program().frmmsg().isVisible())
+                                                 click(program().frmmsg().Label2); // "Close"
+                                             starter_.start(flow);
+                                         });
+    const WhenReady release([this, path] { return requestCount(path) >= 2; },
+                            [this, path] { site_.clearFault(path.toStdString()); });
+    starter_.start(flow);
+    if (QTest::currentTestFailed())
+        return;
+    watchFlowView(flow);
+    const FaultCase c{flow, Trouble::NoAnswer, path, messages, finalPopup, Outcome::Completes};
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY(release.done());
+    verifyOutcome(c);
+}
+
+// After the session ends, the grabber closes, logs in and waits, without a time limit, for the
+// account to be logged in before it starts again. Here the login it starts fails on the site;
+// the player, still able to use the program, logs in from the Account menu, and the grabber
+// takes up its work.
+void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
+{
+    prepare(Flow::Grabber);
+    if (QTest::currentTestFailed())
+        return;
+    const StoredSettings before = StoredSettings::read();
+    starter_.start(Flow::Grabber);
+    QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), FlowTimeoutMs);
+
+    site_.setDonationItems({"Kite", "Bell", "Comb"});
+    site_.setFault("/login.phtml", {Fault::Kind::Http500});
+    site_.clearRequestLog();
+    bool loggedInFromTheMenus = false;
+    probe_ = std::make_unique<WhenReady>(
+        [this] {
+            return requestSeen(QStringLiteral("/login.phtml"))
+                   && popupText() == QLatin1String("Entering password...");
+        },
+        [this, &loggedInFromTheMenus] {
+            QVERIFY(!program().hasFrmmoney2());
+            QCOMPARE(program().LoginState, QStringLiteral("out"));
+            QTest::qWait(1000); // the grabber's wait goes on
+            QVERIFY(!program().hasFrmmoney2());
+            verifyProgramAnswers(*trace_);
+            site_.clearFaults();
+            starter_.start(Flow::Login);
+            loggedInFromTheMenus = true;
+        });
+    site_.expireSessions("demo");
+
+    const QString warning = shell::frmtest::grabWarning();
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedInFromTheMenus && program().hasFrmmoney2()
+                                  && site_.donationItemCount() == 0,
+                              qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY2(inOrder(trace_->messages, {warning, "Logging in...", "Entering password...",
+                                        shell::frmmnu2::aboutText(), "Logging in...",
+                                        "Login completed.", warning}),
+             qPrintable(describe()));
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    verifyUnchanged(before);
+}
+
+// Fresh windows, the bar at the top of the screen, and the account logged in for every flow but
+// the login, which starts logged out.
+void tst_sitefaults::prepare(Flow flow)
+{
+    if (flow != Flow::Login)
+        logIn();
+    program().Form1().start();
+    if (flow == Flow::Login)
+        program().Form1().outside();
+    QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
+    trace_ = std::make_unique<PopupMessages>();
+    site_.clearRequestLog();
+}
+
+void tst_sitefaults::logIn()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    program().frmlog2(); // logs in by itself when it is loaded
+    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && program().LoginState == QLatin1String("in")
+                                 && !program().frmmsg().isVisible(),
+                             FlowTimeoutMs);
+}
+
+void tst_sitefaults::arm(const FaultCase& c)
+{
+    const std::string path = c.path.toStdString();
+    switch (c.trouble) {
+    case Trouble::Http500:
+        site_.setFault(path, {Fault::Kind::Http500});
+        break;
+    case Trouble::ConnectionReset:
+        site_.setFault(path, {Fault::Kind::ConnectionReset});
+        break;
+    case Trouble::RefusedPort: {
+        const QString base = refusingBase();
+        QVERIFY(!base.isEmpty());
+        settings_.setGameServerBase(base);
+        break;
+    }
+    case Trouble::Frames:
+        site_.setFault(path, {Fault::Kind::Frames});
+        break;
+    case Trouble::SlowAnswer:
+        site_.setFault(path, {Fault::Kind::Delay, SlowAnswerMs});
+        probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
+                                             [this, c] { checkWhileWaiting(c); });
+        break;
+    case Trouble::NoAnswer:
+        site_.setFault(path, {Fault::Kind::NeverAnswer});
+        probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
+                                             [this, c] {
+                                                 checkWhileWaiting(c);
+                                                 site_.clearFault(c.path.toStdString());
+                                             });
+        break;
+    case Trouble::LoggedOutHalfway:
+        // The request is held a moment; the session ends before the site answers it.
+        site_.setFault(path, {Fault::Kind::Delay, HalfwayHoldMs});
+        probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
+                                             [this, c] {
+                                                 site_.expireSessions("demo");
+                                                 site_.clearFault(c.path.toStdString());
+                                             });
+        break;
+    }
+}
+
+// Runs inside the flow's wait for the page that does not come (yet).
+void tst_sitefaults::checkWhileWaiting(const FaultCase& c)
+{
+    QCOMPARE(popupText(), c.whileWaiting);
+    QCOMPARE(program().LoginState, c.flow == Flow::Login ? QStringLiteral("out") : QStringLiteral("in"));
+    QVERIFY(!completed(c.flow));
+    verifyProgramAnswers(*trace_);
+    QVERIFY2(!completed(c.flow), "the flow did not wait for the page");
+}
+
+void tst_sitefaults::makeHealthy()
+{
+    site_.clearFaults();
+    settings_.setGameServerBase(siteBase_);
+}
+
+bool tst_sitefaults::completed(Flow flow) const
+{
+    switch (flow) {
+    case Flow::Login:
+        return program().LoginState == QLatin1String("in") && !program().frmmsg().isVisible()
+               && !trace_->messages.isEmpty()
+               && trace_->messages.last() == QLatin1String("Login completed.");
+    case Flow::AccountCheck:
+    case Flow::Logout:
+        return !starter_.checking();
+    case Flow::DailyRun:
+        return starter_.dailyWindowBack() && !program().frmmsg().isVisible();
+    case Flow::CheapSearch: {
+        const auto* view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
+        return view->documentMarkup().contains(QLatin1String("Shop Owner"));
+    }
+    case Flow::Grabber:
+        return site_.donationItemCount() == 0;
+    }
+    return false;
+}
+
+// The grabber finds nothing to take on what it gets, and loads the tree again and again.
+bool tst_sitefaults::keepsTrying() const
+{
+    const auto* status = program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"));
+    return viewLoads_ && viewLoads_->count() >= 5
+           && status->text() == QLatin1String("Total Items: 0");
+}
+
+bool tst_sitefaults::settled(const FaultCase& c) const
+{
+    if (!inOrder(trace_->messages, c.messages) || popupText() != c.finalPopup)
+        return false;
+    switch (c.outcome) {
+    case Outcome::Completes:
+        return completed(c.flow);
+    case Outcome::Stops:
+        return metTheTrouble(c);
+    case Outcome::KeepsTrying:
+        return keepsTrying();
+    }
+    return false;
+}
+
+void tst_sitefaults::verifyOutcome(const FaultCase& c)
+{
+    if (c.outcome == Outcome::Stops)
+        verifyNothingMoreHappens();
+    switch (c.flow) {
+    case Flow::Login:
+        if (c.outcome == Outcome::Stops)
+            QCOMPARE(program().LoginState, QStringLiteral("out"));
+        break;
+    case Flow::AccountCheck: {
+        const bool in = c.finalPopup == QLatin1String("You are logged in.");
+        QCOMPARE(program().LoginState, in ? QStringLiteral("in") : QStringLiteral("out"));
+        // "&Daily To Dos" is open to a logged-in account (the bar as a whole is switched off
+        // while the popup shows the result).
+        QCOMPARE(program().Form1().Label3->isEnabledTo(&program().Form1()), in);
+        break;
+    }
+    case Flow::CheapSearch:
+        // The search never got as far as a search.
+        if (c.outcome == Outcome::Stops) {
+            for (const auto& request : site_.requestLog())
+                QVERIFY(request.method != "POST" || request.target != "/market.phtml");
+        }
+        break;
+    case Flow::Logout:
+        QCOMPARE(program().LoginState, QStringLiteral("out"));
+        break;
+    case Flow::DailyRun:
+    case Flow::Grabber:
+        break;
+    }
+}
+
+void tst_sitefaults::verifyNothingMoreHappens()
+{
+    const QString requests = describe();
+    const QStringList messages = trace_->messages;
+    QTest::qWait(1000);
+    QCOMPARE(describe(), requests);
+    QCOMPARE(trace_->messages, messages);
+}
+
+void tst_sitefaults::watchFlowView(Flow flow)
+{
+    platform::BrowserView* view = nullptr;
+    if (flow == Flow::Login)
+        view = program().frmlog2().web;
+    if (flow == Flow::CheapSearch)
+        view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
+    if (flow == Flow::Grabber)
+        view = program().frmmoney2().findChild<platform::BrowserView*>(QStringLiteral("WebBrowser1"));
+    if (view)
+        viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
+}
+
+// Whether the flow's view has had the failing page (any page, where the whole site fails).
+bool tst_sitefaults::metTheTrouble(const FaultCase& c) const
+{
+    if (!viewLoads_)
+        return true;
+    for (int event = 0; event < viewLoads_->count(); ++event) {
+        if (c.path.isEmpty() || QUrl(viewLoads_->address(event)).path() == c.path)
+            return true;
+    }
+    return false;
+}
+
+std::size_t tst_sitefaults::requestCount(const QString& path) const
+{
+    const std::string wanted = path.toStdString();
+    std::size_t count = 0;
+    for (const auto& request : site_.requestLog())
+        count += request.target.substr(0, request.target.find('?')) == wanted ? 1 : 0;
+    return count;
+}
+
+bool tst_sitefaults::requestSeen(const QString& path) const
+{
+    const std::string wanted = path.toStdString();
+    for (const auto& request : site_.requestLog()) {
+        const std::string target = request.target.substr(0, request.target.find('?'));
+        if (target == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString tst_sitefaults::describe() const
+{
+    QStringList requests;
+    for (const auto& request : site_.requestLog())
+        requests.append(QString::fromStdString(request.method + " " + request.target));
+    return QStringLiteral("popup: \"%1\"; messages: %2; requests: %3")
+        .arg(popupText(), trace_->messages.join(QStringLiteral(" | ")),
+             requests.join(QStringLiteral(", ")));
+}
+
+QTEST_MAIN(tst_sitefaults)
+#include "tst_sitefaults.moc"
