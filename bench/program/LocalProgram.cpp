@@ -28,8 +28,10 @@ constexpr char ChromiumFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 QByteArrayList engineSwitches(bool engineDefaults)
 {
     QByteArrayList switches = qgetenv(ChromiumFlagsVariable).simplified().split(' ');
-    switches.removeAll(QByteArray());
     qunsetenv(ChromiumFlagsVariable);
+    // The test session repeats the program's switches; they are left to engineDefaults.
+    for (const QByteArray& programSwitch : platform::programEngineSwitches() + QByteArrayList{QByteArray()})
+        switches.removeAll(programSwitch);
     if (!engineDefaults)
         switches.append(platform::programEngineSwitches());
     return switches;

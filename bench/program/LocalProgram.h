@@ -13,7 +13,8 @@ namespace bench {
 // The switches the engine gets in a player's run of the program, or none of the program's
 // with engineDefaults (to compare), together with those of QTWEBENGINE_CHROMIUM_FLAGS, which
 // the test session sets for this machine (no GPU, no network). Qt reads that variable instead
-// of the command line, so its switches move onto the command line and the variable goes.
+// of the command line, so its switches move onto the command line and the variable goes
+// (those that repeat the program's own stay only without engineDefaults).
 QByteArrayList engineSwitches(bool engineDefaults);
 
 // Whether the command line holds the given option, before the application takes it.
