@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,15 +48,27 @@ QString engineType(pid_t pid)
     return QStringLiteral("other");
 }
 
+QHash<pid_t, double> threadCpuSeconds(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    QHash<pid_t, double> seconds;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds.insert(pid_t(task.toLong()), schedstat.readAll().split(' ').first().toDouble() / 1e9);
+    }
+    return seconds;
+}
+
 ProcessReading read(pid_t pid, const QString& role)
 {
-    ProcessReading reading{pid, role};
+    ProcessReading reading;
+    reading.pid = pid;
+    reading.role = role;
     const QByteArray rollup = readProcFile(pid, "smaps_rollup");
     reading.rssKiB = smapsKiB(rollup, "Rss:");
     reading.pssKiB = smapsKiB(rollup, "Pss:");
-    const QList<QByteArray> fields = statFields(pid);
-    if (fields.size() > 12)
-        reading.cpuSeconds = (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    reading.threadCpuSeconds = threadCpuSeconds(pid);
     return reading;
 }
 
@@ -139,14 +152,21 @@ FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
     return memory;
 }
 
+double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after)
+{
+    const auto earlier = std::find_if(before.begin(), before.end(),
+                                      [&](const ProcessReading& process) { return process.pid == after.pid; });
+    double seconds = 0;
+    for (auto thread = after.threadCpuSeconds.cbegin(); thread != after.threadCpuSeconds.cend(); ++thread)
+        seconds += thread.value() - (earlier == before.end() ? 0 : earlier->threadCpuSeconds.value(thread.key(), 0));
+    return seconds;
+}
+
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
 {
-    QHash<pid_t, double> earlier;
-    for (const ProcessReading& process : before)
-        earlier.insert(process.pid, process.cpuSeconds);
     double seconds = 0;
     for (const ProcessReading& process : after)
-        seconds += process.cpuSeconds - earlier.value(process.pid, 0);
+        seconds += cpuSecondsBetween(before, process);
     return seconds;
 }
 

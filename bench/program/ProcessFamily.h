@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <sys/types.h>
@@ -17,7 +18,10 @@ struct ProcessReading {
     // Proportional share: each shared page counted once over all processes that map it, so
     // the readings of a family add up to the memory it really holds.
     long pssKiB = 0;
-    double cpuSeconds = 0; // user and system time so far, all threads
+    // Time on a processor so far of each thread, from the scheduler's own nanosecond count:
+    // the user and system times of /proc/<pid>/stat are sampled at the clock tick, and a
+    // program that wakes briefly many times a second gets charged whole ticks now and then.
+    QHash<pid_t, double> threadCpuSeconds;
 };
 
 // root and every process below it, root first.
@@ -38,8 +42,12 @@ struct FamilyMemory {
 
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family);
 
-// CPU time the family used between two readings, processes that started in between included.
+// CPU time the family used between two readings, threads and processes that started in
+// between included (those that ended in between are missed).
 double cpuSecondsBetween(const std::vector<ProcessReading>& before,
                          const std::vector<ProcessReading>& after);
+
+// The same for the one process of after with the given pid.
+double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after);
 
 } // namespace bench

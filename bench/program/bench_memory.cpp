@@ -3,9 +3,12 @@
 // it, each physical page counted once (reading page frames needs root; elsewhere the
 // proportional shares, PSS, stand in).
 //
-// Needs a display:  scripts/test-session build/bench/program/bench_memory [--engine-defaults]
-// --engine-defaults leaves out the program's engine switches (one renderer process per view
-// instead of one per site), to compare.
+// Needs a display:
+//   scripts/test-session build/bench/program/bench_memory [--engine-defaults] [--software-painting]
+// To compare: --engine-defaults leaves out the program's engine switches (one renderer process
+// per view instead of one per site); --software-painting paints the views with Qt Quick's
+// software renderer instead of OpenGL, which on a machine without a graphics chip means the
+// software OpenGL driver and its buffers (Qt WebEngine does not support that renderer).
 
 #include "LocalProgram.h"
 #include "ProcessFamily.h"
@@ -22,6 +25,7 @@
 #include "tools/frmrandom.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,7 +63,10 @@ double mb(long kib)
 int main(int argc, char* argv[])
 {
     const bool engineDefaults = bench::hasOption(argc, argv, "--engine-defaults");
+    const bool softwarePainting = bench::hasOption(argc, argv, "--software-painting");
     platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(engineDefaults));
+    if (softwarePainting)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
@@ -85,8 +92,9 @@ int main(int argc, char* argv[])
 
     const std::vector<bench::ProcessReading> family = bench::readProcessFamily(getpid());
     const bench::FamilyMemory memory = bench::familyMemory(family);
-    std::printf("Memory with all six automation windows open, each with a page loaded (%s)\n",
-                engineDefaults ? "engine's default process model" : "as the program runs");
+    std::printf("Memory with all six automation windows open, each with a page loaded (%s%s)\n",
+                engineDefaults ? "engine's default process model" : "as the program runs",
+                softwarePainting ? ", views painted in software" : "");
     std::printf("| %-10s | %8s | %10s | %10s |\n", "process", "pid", "RSS", "PSS");
     std::printf("|------------|----------|------------|------------|\n");
     for (const bench::ProcessReading& process : family)
