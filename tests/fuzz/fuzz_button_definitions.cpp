@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -26,9 +27,15 @@ QTemporaryDir& workFolder()
     return folder;
 }
 
+// Where definitions and the pictures they name are found.
+QDir buttonsFolder()
+{
+    return QDir(workFolder().filePath(QStringLiteral("resources/buttons")));
+}
+
 QString definitionPath()
 {
-    return workFolder().filePath(QStringLiteral("resources/buttons/") + Window + QStringLiteral(".xpbs"));
+    return buttonsFolder().filePath(Window + QStringLiteral(".xpbs"));
 }
 
 // Buttons find their definitions through the working directory, as the program finds its own
@@ -90,6 +97,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::startWidgetApplication();
     fuzz::require(workFolder().isValid() && QDir(workFolder().path()).mkpath(QStringLiteral("resources/buttons")),
                   "a work folder can be made");
+    // Pictures that definitions may name, one of each kind a button reads.
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    fuzz::require(picture.save(buttonsFolder().filePath(QStringLiteral("picture.png")))
+                      && picture.save(buttonsFolder().filePath(QStringLiteral("icon.ico"))),
+                  "the pictures can be written");
     return 0;
 }
 
