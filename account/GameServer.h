@@ -14,4 +14,9 @@ QString GameServerBase();
 // written.
 QString gamePageAddress(const QString& path);
 
+// What every page that needs a login says instead while the player is logged out.
+inline const QString NotLoggedInNotice = QStringLiteral(
+    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
+    "created an account yet!");
+
 } // namespace account

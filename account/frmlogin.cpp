@@ -3,8 +3,8 @@
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "platform/Twips.h"
-#include "platform/Wait.h"
 #include "platform/Windowing.h"
+#include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -52,6 +52,8 @@ frmlogin::frmlogin(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Enter Account Information"));
     setFixedSize(platform::twipsToPixelRect(0, 0, 4020, 1530).size());
+    // Where the player looks first, whatever the window manager (if any) would choose.
+    platform::centreOnScreen(this);
 
     Label1->setGeometry(platform::twipsToPixelRect(120, 150, 1110, 255));
     Text1->setGeometry(platform::twipsToPixelRect(1290, 120, 2610, 315));
@@ -98,18 +100,24 @@ bool frmlogin::event(QEvent* event)
     return handled;
 }
 
+bool frmlogin::talkToStore(const std::function<void()>& exchange)
+{
+    if (talkingToStore_)
+        return false;
+    const QPointer<frmlogin> alive(this);
+    talkingToStore_ = true;
+    exchange();
+    if (!alive)
+        return false;
+    talkingToStore_ = false;
+    return true;
+}
+
 void frmlogin::Form_Activate()
 {
-    // Reading the secret store lets other events run; an activation among them finds the
-    // boxes being filled already.
-    if (activating_)
+    RememberedAccount stored;
+    if (!talkToStore([&] { stored = settings_.load(); }))
         return;
-    activating_ = true;
-    const QPointer<frmlogin> alive(this);
-    const RememberedAccount stored = settings_.load();
-    if (!alive)
-        return;
-    activating_ = false;
 
     Text1->setText(stored.username);
     Text2->setText(stored.password);
@@ -129,10 +137,14 @@ void frmlogin::Form_Activate()
 void frmlogin::XpBs1_Click()
 {
     // Stored first, whatever comes of the rest.
-    if (Check1->isChecked())
-        settings_.remember(Text1->text(), Text2->text());
-    else
-        settings_.forget();
+    const bool stored = talkToStore([this] {
+        if (Check1->isChecked())
+            settings_.remember(Text1->text(), Text2->text());
+        else
+            settings_.forget();
+    });
+    if (!stored)
+        return;
 
     if (isStartUpMode())
         confirmStartUp();

@@ -3,6 +3,7 @@
 #include "account/AccountSettings.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -49,8 +50,14 @@ private:
     void reload();
     bool isStartUpMode() const;
 
+    // Runs an exchange with the remembered account. The secret store's answer is awaited while
+    // other events run; an activation or a click that comes meanwhile is passed over, so that
+    // one exchange never runs inside another. False when it was passed over or the dialog went
+    // away meanwhile.
+    bool talkToStore(const std::function<void()>& exchange);
+
     AccountSettings settings_;
-    bool activating_ = false;
+    bool talkingToStore_ = false;
 };
 
 } // namespace account

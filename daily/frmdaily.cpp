@@ -1,5 +1,6 @@
 #include "daily/frmdaily.h"
 
+#include "account/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
 #include "platform/Wait.h"
@@ -25,24 +26,13 @@ namespace {
 // player sees only the popup while it stays shown.
 constexpr int FarAwayLeft = 500000; // twips
 
-const QString LoggedOutNotice = QStringLiteral(
-    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
-    "created an account yet!");
 const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 
-// Places a control by its left, top, width and height in twips, relative to its container.
-template <class Control> Control* place(Control* control, int left, int top, int width, int height)
-{
-    using platform::twipsToPixels;
-    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         twipsToPixels(height));
-    return control;
-}
 
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
 {
-    auto* box = place(new QCheckBox(caption, frame), 240, top, width, height);
+    auto* box = platform::placeTwips(new QCheckBox(caption, frame), 240, top, width, height);
     box->setChecked(true);
     return box;
 }
@@ -89,7 +79,7 @@ frmdaily::~frmdaily() = default;
 
 void frmdaily::buildControls()
 {
-    Frame1 = place(new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120,
+    Frame1 = platform::placeTwips(new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120,
                    3735, 3255);
     Check1 = choreBox(Frame1, QStringLiteral("Collect Bank Interest"), 360, 2655, 255);
     Check2 = choreBox(Frame1, QStringLiteral("Wheel of Mediocrity"), 720, 3015, 255);
@@ -103,11 +93,11 @@ void frmdaily::buildControls()
     connect(XpBs1, &xpbutton::XpBs::Click, this, &frmdaily::XpBs1_Click);
 
     // The event log, the text fields and the view lie beyond the client area: they work unseen.
-    Frame2 = place(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135, 3495);
-    List1 = place(new QListWidget(Frame2), 120, 360, 2895, 2985);
-    tb = place(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455, 1335);
-    tb2 = place(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
-    place(WebBrowser1, 3360, 4800, 12255, 9975);
+    Frame2 = platform::placeTwips(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135, 3495);
+    List1 = platform::placeTwips(new QListWidget(Frame2), 120, 360, 2895, 2985);
+    tb = platform::placeTwips(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455, 1335);
+    tb2 = platform::placeTwips(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
+    platform::placeTwips(WebBrowser1, 3360, 4800, 12255, 9975);
 }
 
 void frmdaily::setVisible(bool visible)
@@ -167,7 +157,7 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
     if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
         return;
     const QString page = capturePage();
-    if (account::containsExact(page, LoggedOutNotice)) {
+    if (account::containsExact(page, account::NotLoggedInNotice)) {
         EndRun();
         program().frmmsg().timemsg(LoggedOutMessage, 5000);
         return;

@@ -1,7 +1,9 @@
 #include "ResourcePath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace platform {
 
@@ -12,6 +14,19 @@ const QString resourcesFolder = QStringLiteral("resources/");
 bool isFile(const QString& path)
 {
     return QFileInfo(path).isFile();
+}
+
+// An installed program's data folder lies at a fixed place beside its own folder, whatever the
+// install prefix; a freshly built one has none and uses the source tree's.
+QStringList dataFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance()) {
+        folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   + QStringLiteral(PAWTEND_RESOURCE_DIR_FROM_PROGRAM));
+    }
+    folders << QStringLiteral(PAWTEND_RESOURCE_SOURCE_DIR);
+    return folders;
 }
 
 } // namespace
@@ -29,8 +44,7 @@ QString findResource(const QString& name)
     if (!path.startsWith(resourcesFolder))
         return {};
     const QString inside = path.mid(resourcesFolder.size());
-    for (const QString& folder : {QStringLiteral(PAWTEND_RESOURCE_INSTALL_DIR),
-                                 QStringLiteral(PAWTEND_RESOURCE_SOURCE_DIR)}) {
+    for (const QString& folder : dataFolders()) {
         const QString candidate = folder + QLatin1Char('/') + inside;
         if (isFile(candidate))
             return candidate;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QWidget>
+
 #include <cmath>
 
 namespace platform {
@@ -15,6 +18,21 @@ inline int twipsToPixels(double twips)
 inline double pixelsToTwips(int pixels)
 {
     return pixels * TwipsPerPixel;
+}
+
+inline QRect twipsToPixelRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
+// Places a control (or a window's inner area) by its left, top, width and height in twips,
+// relative to its container. Returns the control, so that it can be placed as it is made.
+template <class Widget>
+Widget* placeTwips(Widget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(twipsToPixelRect(left, top, width, height));
+    return widget;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 
 void makeBorderlessOutOfTaskbar(QWidget* window)
@@ -28,23 +30,18 @@ void keepAboveOthers(QWidget* window)
 
 void showOutOfSight(QWidget* window, double leftTwips)
 {
+    // X11 keeps window positions in 16 bits: a position beyond would wrap round to the left.
+    constexpr int LargestPosition = 32767;
+    const int left = std::min(twipsToPixels(leftTwips), LargestPosition - window->width());
     if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
-        window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+        // Without a frame the window's outer edge is its inner one, so the whole window stays
+        // within the positions the window system can hold.
+        window->setWindowFlags(window->windowFlags() | Qt::X11BypassWindowManagerHint
+                               | Qt::FramelessWindowHint);
         window->setAttribute(Qt::WA_ShowWithoutActivating, true);
     }
-    window->move(twipsToPixels(leftTwips), window->y());
+    window->move(left, window->y());
     window->show();
-}
-
-QRect twipsToPixelRect(double left, double top, double width, double height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
-void setGeometryTwips(QWidget* window, double left, double top, double width, double height)
-{
-    window->setGeometry(twipsToPixelRect(left, top, width, height));
 }
 
 namespace {

@@ -19,12 +19,9 @@ void keepAboveOthers(QWidget* window);
 
 // Shows a window at a left position far beyond the desktop's edge, where it stays out of sight
 // while its contents work as in a shown window. The window manager is asked to leave the
-// position alone, and showing it does not take the focus.
+// position alone, and showing it does not take the focus. A position beyond what the window
+// system can hold is brought back to the farthest one it can.
 void showOutOfSight(QWidget* window, double leftTwips);
-
-// Places a window's inner area at a position and size in twips.
-void setGeometryTwips(QWidget* window, double left, double top, double width, double height);
-QRect twipsToPixelRect(double left, double top, double width, double height);
 
 // Centres a window on the screen it stands on (the primary screen before it is shown).
 void centreOnScreen(QWidget* window);

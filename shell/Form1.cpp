@@ -8,6 +8,7 @@
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
 #include "xpbutton/XpBs.h"
+#include "xpbutton/XpBsAccessible.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -46,6 +47,22 @@ void useBarText(QLabel* label)
     label->setPalette(palette);
 }
 
+// A header to assistive technology: a push button named by its caption.
+class BarHeaderAccessible : public xpbutton::PushButtonAccessible {
+public:
+    explicit BarHeaderAccessible(BarHeader* header)
+        : PushButtonAccessible(header)
+    {
+    }
+
+protected:
+    QString caption() const override { return header()->text(); }
+    void press() override { emit header()->clicked(); }
+
+private:
+    BarHeader* header() const { return static_cast<BarHeader*>(widget()); }
+};
+
 } // namespace
 
 StretchedPicture::StretchedPicture(const QPixmap& picture, QWidget* parent)
@@ -60,8 +77,12 @@ void StretchedPicture::paintEvent(QPaintEvent*)
 }
 
 BarHeader::BarHeader(const QString& caption, QWidget* parent)
-    : QLabel(caption, parent)
+    : QLabel(parent)
 {
+    xpbutton::registerAccessible<BarHeader, BarHeaderAccessible>();
+    // Set only now: a screen reader told of the text while the label was still a plain label
+    // would keep seeing a plain label.
+    setText(caption);
     useBarText(this);
 }
 
@@ -145,7 +166,7 @@ void Form1::start()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double maximizedWidth = program().frmtest().measureMaximizedWidth(screen);
     left_ = platform::screenLeftTwips(screen) + maximizedWidth - RightOffset;
-    platform::setGeometryTwips(this, left_, platform::screenTopTwips(screen), BarWidth,
+    platform::placeTwips(this, left_, platform::screenTopTwips(screen), BarWidth,
                                BarHeight);
     show();
     platform::keepAboveOthers(this);

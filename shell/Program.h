@@ -50,7 +50,8 @@ public:
     // Ends the program at once: pending waits give up, no further handler acts, windows go.
     void exit();
 
-    // Deletes every window and forgets the account: a fresh program, for tests.
+    // Deletes every window and forgets the account: at the program's end, and for tests a fresh
+    // program.
     void reset();
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/frmSplash.h"
 
 #include "account/frmlogin.h"
+#include "platform/Twips.h"
 #include "platform/Windowing.h"
 #include "shell/Program.h"
 

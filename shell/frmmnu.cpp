@@ -2,6 +2,7 @@
 
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
+#include "platform/Twips.h"
 #include "platform/Windowing.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"

@@ -23,12 +23,6 @@ constexpr int BarTickMs = 50;
 const QString LineBreak = QStringLiteral("\r\n");
 const QString IconPath = QStringLiteral(":/pictures/pawtend.png");
 
-void placeTwips(QWidget* widget, double left, double top, double width, double height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                        twipsToPixels(height));
-}
-
 void fill(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -87,7 +81,7 @@ frmmsg::frmmsg(QWidget* parent)
     setFixedSize(twipsToPixels(3240), twipsToPixels(1665));
     fill(this, Qt::black);
 
-    placeTwips(Frame1, 50, 50, 3135, 1575);
+    platform::placeTwips(Frame1, 50, 50, 3135, 1575);
     fill(Frame1, Qt::white);
     Frame1->setMouseTracking(true);
     Frame1->installEventFilter(this);
@@ -99,7 +93,7 @@ frmmsg::frmmsg(QWidget* parent)
 
     imgLogo->setPixmap(QPixmap(IconPath));
     imgLogo->setScaledContents(true);
-    placeTwips(imgLogo, 1320, 480, 495, 465);
+    platform::placeTwips(imgLogo, 1320, 480, 495, 465);
 
     Label2->setFont(arial(8.25, false));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -107,13 +101,13 @@ frmmsg::frmmsg(QWidget* parent)
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label2->setPalette(linkPalette);
     fill(Label2, Qt::white);
-    placeTwips(Label2, 2400, 840, 615, 255);
+    platform::placeTwips(Label2, 2400, 840, 615, 255);
     Label2->setMouseTracking(true);
     Label2->installEventFilter(this);
 
-    placeTwips(Picture1, 0, 1080, 3135, 50);
+    platform::placeTwips(Picture1, 0, 1080, 3135, 50);
     fill(Picture1, Qt::black);
-    placeTwips(pic, BarRightEnd, 1080, 735, 50);
+    platform::placeTwips(pic, BarRightEnd, 1080, 735, 50);
     fill(pic, palette().color(QPalette::Highlight));
     pic->raise();
 

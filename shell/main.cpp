@@ -1,10 +1,12 @@
 #include "platform/BrowserViewFactory.h"
+#include "platform/EngineCommandLine.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 
 namespace {
 
@@ -27,7 +29,8 @@ int main(int argc, char* argv[])
     preferX11();
     // The browser engine shares its graphics context with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
+    QApplication app(commandLine.argc(), commandLine.argv());
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
@@ -37,5 +40,13 @@ int main(int argc, char* argv[])
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     program().frmSplash().show();
-    return app.exec();
+    const int status = app.exec();
+    // The windows' browser pages must go before the browser profile, which the application owns:
+    // the program's own windows, then any extra grabber window it keeps no reference to.
+    program().reset();
+    const auto remaining = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> windows(remaining.begin(), remaining.end());
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/GameServer.h"
+
 #include <QString>
 
 namespace tools {
@@ -10,9 +12,6 @@ inline const QString WizardResultPage = QStringLiteral("/market.phtml");
 inline const QString DonationTreePage = QStringLiteral("/donations.phtml");
 inline const QString RandomEventPage = QStringLiteral("/objects.phtml");
 
-// What every page that needs a login says instead while the player is logged out.
-inline const QString NotLoggedInNotice = QStringLiteral(
-    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
-    "created an account yet!");
+using account::NotLoggedInNotice;
 
 } // namespace tools

@@ -23,13 +23,6 @@ namespace {
 
 constexpr double FrameHeight = 720; // twips
 
-// A control's place in twips: left, top, width, height.
-QRect twipsRect(double left, double top, double width, double height)
-{
-    using platform::twipsToPixels;
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 } // namespace
 
 frmcheap::frmcheap(QWidget* parent)
@@ -56,12 +49,12 @@ frmcheap::frmcheap(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    Label1->setGeometry(twipsRect(120, 330, 450, 255));
-    Text1->setGeometry(twipsRect(600, 285, 2400, 315));
-    Label2->setGeometry(twipsRect(3120, 330, 840, 255));
-    Text2->setGeometry(twipsRect(3960, 285, 1200, 315));
+    Label1->setGeometry(platform::twipsToPixelRect(120, 330, 450, 255));
+    Text1->setGeometry(platform::twipsToPixelRect(600, 285, 2400, 315));
+    Label2->setGeometry(platform::twipsToPixelRect(3120, 330, 840, 255));
+    Text2->setGeometry(platform::twipsToPixelRect(3960, 285, 1200, 315));
     command1->move(platform::twipsToPixels(5280), platform::twipsToPixels(315)); // sized by its definition
-    Label3->setGeometry(twipsRect(7200, 330, 6000, 255));
+    Label3->setGeometry(platform::twipsToPixelRect(7200, 330, 6000, 255));
     tb->hide();
     tb2->hide();
     placeControls();

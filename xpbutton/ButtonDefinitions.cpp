@@ -17,6 +17,10 @@ namespace {
 // Definition files are small; a larger file is not one of ours.
 constexpr qint64 MaximumFileSize = 1 << 20;
 
+// No window holds a button wider or taller than this (pixels). A larger size is damage, and a
+// button draws its whole face at once: 2147483647 twips wide would take gigabytes.
+constexpr int LargestSide = 4096;
+
 std::optional<QString> unquote(const QString& text)
 {
     QString value;
@@ -159,8 +163,12 @@ XpBs* loadButton(QWidget* host, const QString& window, const QString& name)
         const auto twips = qint32(platform::pixelsToTwips(current));
         return platform::twipsToPixels(values.readInt32(QString::fromLatin1(key), twips));
     };
-    button->setGeometry(pixels("Left", button->x()), pixels("Top", button->y()), pixels("Width", button->width()),
-                        pixels("Height", button->height()));
+    const auto side = [&](const char* key, int current) {
+        const int read = pixels(key, current);
+        return read <= LargestSide ? read : current;
+    };
+    button->setGeometry(pixels("Left", button->x()), pixels("Top", button->y()), side("Width", button->width()),
+                        side("Height", button->height()));
     button->ReadProperties(values);
     return button;
 }

@@ -1,6 +1,7 @@
 #include "XpBs.h"
 
 #include "XpAccessKey.h"
+#include "XpBsAccessible.h"
 #include "XpFace.h"
 #include "XpPaintContext.h"
 #include "XpPainter.h"
@@ -48,6 +49,7 @@ Qt::CursorShape pointerShape(int code)
 XpBs::XpBs(QWidget* host, const QString& name)
     : QWidget(host)
 {
+    registerAccessible<XpBs, XpBsAccessible>();
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

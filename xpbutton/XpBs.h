@@ -131,6 +131,10 @@ public:
     bool isDefault() const { return isDefault_; }
     void setDefault(bool isDefault);
 
+    // Clicks as the access key does (also for assistive technology): without sound or pressed
+    // look, and only while enabled.
+    void pressAccessKey();
+
     // Repaints the whole button now.
     void Refresh();
     void GoToURL();

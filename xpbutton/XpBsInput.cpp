@@ -208,16 +208,21 @@ void XpBs::keyReleaseEvent(QKeyEvent* event)
 bool XpBs::event(QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) {
-        // The access key clicks without sound or pressed look.
-        if (Enabled()) {
-            QPointer<XpBs> self(this);
-            emit Click();
-            if (self)
-                GoToURL();
-        }
+        pressAccessKey();
         return true;
     }
     return QWidget::event(event);
+}
+
+void XpBs::pressAccessKey()
+{
+    // The access key clicks without sound or pressed look.
+    if (!Enabled())
+        return;
+    QPointer<XpBs> self(this);
+    emit Click();
+    if (self)
+        GoToURL();
 }
 
 void XpBs::focusInEvent(QFocusEvent*)

@@ -44,8 +44,10 @@ def in_rounded_square(x, y, size, radius):
     return (x - nx) ** 2 + (y - ny) ** 2 <= radius ** 2
 
 
-def paw_icon():
-    size = 32
+def paw_icon(size, path):
+    # Drawn on a 32-unit grid and scaled, so every size shows the same paw.
+    grid = 32
+    scale = grid / size
 
     def paw(x, y):
         pad = in_ellipse(x, y, 16, 20.5, 7.0, 5.8)
@@ -57,11 +59,12 @@ def paw_icon():
 
     def colour_at(x, y):
         # A warm orange tile, lighter at the top, with a dark brown paw on it.
-        if not in_rounded_square(x, y, size, 6):
+        x, y = x * scale, y * scale
+        if not in_rounded_square(x, y, grid, 6):
             return None
         if paw(x, y):
             return (70, 40, 20)
-        shade = y / size
+        shade = y / grid
         return (int(255 - 30 * shade), int(170 - 50 * shade), int(40 - 20 * shade))
 
     def pixel(cx, cy):
@@ -77,7 +80,7 @@ def paw_icon():
         r, g, b = (sum(c[k] for c in filled) // len(filled) for k in range(3))
         return (r, g, b, round(255 * len(filled) / len(samples)))
 
-    write_png("pawtend.png", size, size, pixel)
+    write_png(path, size, size, pixel)
 
 
 def blue_bar():
@@ -97,5 +100,6 @@ def blue_bar():
 
 
 if __name__ == "__main__":
-    paw_icon()
+    paw_icon(32, "pawtend.png")  # built into the program; the desktop's small icon
+    paw_icon(256, "pawtend-256.png")  # the desktop's large icon
     blue_bar()

@@ -82,7 +82,7 @@ bool tst_login_view::loggedIn() const
 {
     return !trace_->messages.isEmpty()
            && trace_->messages.last() == QStringLiteral("Login completed.")
-           && !program().frmmsg().isVisible();
+           && !program().frmmsg().isVisible() && program().LoginState == QStringLiteral("in");
 }
 
 void tst_login_view::goodLogin()

@@ -274,7 +274,9 @@ void tst_form1::checkAccount()
              loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
     account::frmcheckacc& check = program().frmcheckacc();
     QVERIFY(check.isVisible());
-    QCOMPARE(check.x(), platform::twipsToPixels(500000)); // far out of sight
+    // Far beyond the desktop's right edge, and the whole window within X11's 16-bit positions.
+    QVERIFY(check.x() > QGuiApplication::primaryScreen()->virtualGeometry().right());
+    QVERIFY(check.frameGeometry().right() < 32768);
     clock_->advance(1999);
     QVERIFY(popup().isVisible());
     clock_->advance(1);

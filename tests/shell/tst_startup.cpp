@@ -2,6 +2,7 @@
 
 #include "account/AccountSettings.h"
 
+#include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -49,6 +51,7 @@ private slots:
     void loadingLineCycles();
     void startUp_data();
     void startUp();
+    void secondClickWhileStoringIsPassedOver();
     void logoSkipsTheWait();
 
 private:
@@ -178,6 +181,39 @@ void tst_startup::startUp()
     QVERIFY(bar->isEnabled());
     QTEST(bar->Label1->text(), "userLabel");
     QVERIFY(!program().frmmsg().isVisible());
+}
+
+void tst_startup::secondClickWhileStoringIsPassedOver()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    loginPage_ = QStringLiteral("<p>Hi demo</p>");
+    showSplash();
+    clock_->advance(3000);
+    account::frmlogin* dialog = shownWindow<account::frmlogin>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    dialog->Text1->setText(QStringLiteral("demo"));
+    dialog->Text2->setText(QStringLiteral("pw"));
+    dialog->Check1->setChecked(true);
+    // Arrives while the first click waits for the secret store.
+    bool secondClicked = false;
+    QTimer::singleShot(0, this, [&] {
+        QTest::mouseClick(dialog->XpBs1, Qt::LeftButton);
+        secondClicked = true;
+    });
+
+    QTest::mouseClick(dialog->XpBs1, Qt::LeftButton);
+
+    QVERIFY(secondClicked);
+    int checks = 0;
+    for (const auto& view : views_)
+        if (view && qobject_cast<account::frmcheckacc*>(view->window()))
+            checks += view->navigations().size();
+    QCOMPARE(checks, 1);
+    QVERIFY(loginRequests().isEmpty());
+    QVERIFY(shownWindow<shell::Form1>());
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QVERIFY(!program().frmmsg().isVisible()); // no "Missing login information!"
 }
 
 void tst_startup::logoSkipsTheWait()

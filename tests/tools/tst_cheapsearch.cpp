@@ -245,6 +245,7 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
     QCOMPARE(view->navigations(), QStringList{WizardAddress});
     QVERIFY(view->clickedElements().isEmpty());
     QCOMPARE(program().frmlogin().isVisible(), dialogShown);
+    QCOMPARE(activity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
 }
 
 void TestCheapSearch::closingStopsTheSearch()

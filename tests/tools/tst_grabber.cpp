@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "platform/Wait.h"
+#include "shell/Form1.h"
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
 #include "tools/ItemPicker.h"
@@ -8,6 +9,7 @@
 #include "tools/frmmoney2.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -279,29 +281,33 @@ void TestGrabber::opensMaximizedWithViewAboveStatusLine()
 void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
 {
     program().AccountUser = QStringLiteral("demo");
-    program().LoginState = QStringLiteral("out");
+    program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
     const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
 
-    // The login completes, as the login window's inside() records it, once it has been asked
-    // for; by then the closed grabber must be gone and must have loaded nothing more.
+    // The login completes once it has been asked for and the closed grabber is gone (or after
+    // three seconds without that): the window must be freed while the restart still waits.
     bool closedBeforeLogin = false;
     QStringList loadsAtLogin;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QTimer login;
     login.setInterval(5);
     connect(&login, &QTimer::timeout, [&] {
-        if (!activity().loads.contains(loginPage))
+        const bool loginAskedFor = activity().loads.contains(loginPage);
+        const bool closed = grabber.isNull() && !program().hasFrmmoney2();
+        if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
             return;
         login.stop();
-        closedBeforeLogin = grabber.isNull() && !program().hasFrmmoney2();
+        closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
         loadsAtLogin = activity().loads;
-        program().LoginState = QStringLiteral("in");
+        program().Form1().inside();
     });
     login.start();
 
     grabber->start();
-    QTRY_VERIFY(program().hasFrmmoney2() && program().frmmoney2().isVisible());
+    QTRY_VERIFY(grabber.isNull() && program().hasFrmmoney2() && program().frmmoney2().isVisible());
     QVERIFY(closedBeforeLogin);
     // The closed window's one load of the tree, then the login, and nothing else before it.
     QCOMPARE(loadsAtLogin.count(TreeAddress), 1);

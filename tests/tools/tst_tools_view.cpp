@@ -177,8 +177,7 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
 {
     logIn();
-    if (program().LoginState != QLatin1String("in"))
-        QSKIP("the main window does not record the login state yet");
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
     site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
     QPointer<tools::frmmoney2> first(&program().frmmoney2());
     first->start();

@@ -1,0 +1,85 @@
+#include "LocalProgram.h"
+
+#include "account/frmcheckacc.h"
+#include "account/frmlog2.h"
+#include "platform/BrowserViewFactory.h"
+#include "platform/EngineCommandLine.h"
+#include "platform/Wait.h"
+#include "platform/WebEngineBrowserView.h"
+#include "shell/Form1.h"
+#include "shell/Program.h"
+#include "shell/frmmsg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstring>
+
+namespace bench {
+
+namespace {
+
+constexpr char ChromiumFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+} // namespace
+
+QByteArrayList engineSwitches(bool engineDefaults)
+{
+    QByteArrayList switches = qgetenv(ChromiumFlagsVariable).simplified().split(' ');
+    qunsetenv(ChromiumFlagsVariable);
+    // The test session repeats the program's switches; they are left to engineDefaults.
+    for (const QByteArray& programSwitch : platform::programEngineSwitches() + QByteArrayList{QByteArray()})
+        switches.removeAll(programSwitch);
+    if (!engineDefaults)
+        switches.append(platform::programEngineSwitches());
+    return switches;
+}
+
+bool hasOption(int argc, char* argv[], const char* option)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool LocalProgram::start()
+{
+    // Browser data of the benchmark's own, emptied, so that no earlier login counts.
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    if (!site_.start(0))
+        return false;
+    base_ = QString::fromStdString(site_.baseUrl());
+    settings_ = std::make_unique<TestSettings>(base_);
+    platform::setBrowserViewFactory(
+        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    return true;
+}
+
+bool LocalProgram::startUpLoggedIn()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    if (!program().frmcheckacc().checkaccount())
+        return false;
+    if (program().LoginState == QLatin1String("out"))
+        program().frmlog2().login();
+    platform::waitUntil(qApp, [] { return program().LoginState == QLatin1String("in"); });
+    program().Form1().start();
+    platform::waitUntil(qApp, [] { return !program().frmmsg().isVisible(); });
+    return site_.isLoggedIn("demo");
+}
+
+void runFor(int ms)
+{
+    QObject guard;
+    bool done = false;
+    QTimer::singleShot(ms, &guard, [&] { done = true; });
+    platform::waitUntil(&guard, [&] { return done; });
+}
+
+} // namespace bench

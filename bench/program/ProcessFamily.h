@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <sys/types.h>
+#include <vector>
+
+// What a program and the browser engine's processes below it use, read from /proc.
+namespace bench {
+
+struct ProcessReading {
+    pid_t pid = 0;
+    // "program" for the root, the engine's process type (--type=) for the processes it
+    // started, "renderer" for those its zygote forked (they keep the zygote's command line).
+    QString role;
+    long rssKiB = 0;
+    // Proportional share: each shared page counted once over all processes that map it, so
+    // the readings of a family add up to the memory it really holds.
+    long pssKiB = 0;
+    // Time on a processor so far of each thread, from the scheduler's own nanosecond count:
+    // the user and system times of /proc/<pid>/stat are sampled at the clock tick, and a
+    // program that wakes briefly many times a second gets charged whole ticks now and then.
+    QHash<pid_t, double> threadCpuSeconds;
+};
+
+// root and every process below it, root first.
+std::vector<ProcessReading> readProcessFamily(pid_t root);
+
+struct FamilyMemory {
+    // Every physical page that a process of the family maps, counted once however many of them
+    // map it: what the family holds in memory, unaffected by other programs that share its
+    // libraries. -1 where the system does not tell page frames (reading them needs root).
+    long distinctKiB = -1;
+    long programPssKiB = 0;
+    long enginePssKiB = 0;
+    long rssKiB = 0; // plain sum of resident sizes, shared pages counted in every process
+    int renderers = 0;
+    int processes = 0;
+    long totalPssKiB() const { return programPssKiB + enginePssKiB; }
+};
+
+FamilyMemory familyMemory(const std::vector<ProcessReading>& family);
+
+// CPU time the family used between two readings, threads and processes that started in
+// between included (those that ended in between are missed).
+double cpuSecondsBetween(const std::vector<ProcessReading>& before,
+                         const std::vector<ProcessReading>& after);
+
+// The same for the one process of after with the given pid.
+double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after);
+
+} // namespace bench

@@ -1,0 +1,116 @@
+// The program's whole memory with every automation window created, each with a page of the
+// local game site loaded: the program's own process and the browser engine's processes below
+// it, each physical page counted once (reading page frames needs root; elsewhere the
+// proportional shares, PSS, stand in).
+//
+// Needs a display:
+//   scripts/test-session build/bench/program/bench_memory [--engine-defaults] [--software-painting]
+// To compare: --engine-defaults leaves out the program's engine switches (one renderer process
+// per view instead of one per site); --software-painting paints the views with Qt Quick's
+// software renderer instead of OpenGL, which on a machine without a graphics chip means the
+// software OpenGL driver and its buffers (Qt WebEngine does not support that renderer).
+
+#include "LocalProgram.h"
+#include "ProcessFamily.h"
+
+#include "account/frmcheckacc.h"
+#include "account/frmlog2.h"
+#include "daily/frmdaily.h"
+#include "platform/BrowserView.h"
+#include "platform/EngineCommandLine.h"
+#include "platform/Wait.h"
+#include "shell/Program.h"
+#include "tools/frmcheap.h"
+#include "tools/frmmoney2.h"
+#include "tools/frmrandom.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int GiveUpAfterMs = 120000;
+constexpr int SettleMs = 3000;
+constexpr double TargetMB = 350;
+
+// Opens a window as the player does and loads one page of the site into its view.
+bool openWithPage(QWidget& window, const QString& address)
+{
+    window.show();
+    auto* view = window.findChild<platform::BrowserView*>();
+    if (!view)
+        return false;
+    bool loaded = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(view, &platform::BrowserView::DocumentComplete, [&] { loaded = true; });
+    view->Navigate(address);
+    const bool waited = platform::waitUntil(view, [&] { return loaded; });
+    QObject::disconnect(connection);
+    return waited;
+}
+
+double mb(long kib)
+{
+    return kib * 1024.0 / 1e6; // decimal megabytes, as the target is given
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool engineDefaults = bench::hasOption(argc, argv, "--engine-defaults");
+    const bool softwarePainting = bench::hasOption(argc, argv, "--software-painting");
+    platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(engineDefaults));
+    if (softwarePainting)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(commandLine.argc(), commandLine.argv());
+    QTimer::singleShot(GiveUpAfterMs, [] {
+        std::fprintf(stderr, "bench_memory: no end after %d s\n", GiveUpAfterMs / 1000);
+        std::_Exit(1);
+    });
+
+    bench::LocalProgram local;
+    if (!local.start() || !local.startUpLoggedIn()) {
+        std::fprintf(stderr, "bench_memory: the local game site did not start or the login failed\n");
+        return 1;
+    }
+    // The login and account check windows have their pages; the other four get one each.
+    const bool opened = openWithPage(program().frmdaily(), local.pageAddress(QStringLiteral("/bank.phtml")))
+                        && openWithPage(program().frmcheap(), local.pageAddress(QStringLiteral("/market.phtml?type=wizard")))
+                        && openWithPage(program().frmmoney2(), local.pageAddress(QStringLiteral("/donations.phtml")))
+                        && openWithPage(program().frmrandom(), local.pageAddress(QStringLiteral("/objects.phtml")));
+    if (!opened) {
+        std::fprintf(stderr, "bench_memory: a window's page did not load\n");
+        return 1;
+    }
+    bench::runFor(SettleMs);
+
+    const std::vector<bench::ProcessReading> family = bench::readProcessFamily(getpid());
+    const bench::FamilyMemory memory = bench::familyMemory(family);
+    std::printf("Memory with all six automation windows open, each with a page loaded (%s%s)\n",
+                engineDefaults ? "engine's default process model" : "as the program runs",
+                softwarePainting ? ", views painted in software" : "");
+    std::printf("| %-10s | %8s | %10s | %10s |\n", "process", "pid", "RSS", "PSS");
+    std::printf("|------------|----------|------------|------------|\n");
+    for (const bench::ProcessReading& process : family)
+        std::printf("| %-10s | %8d | %6.1f MB | %6.1f MB |\n", qPrintable(process.role), int(process.pid),
+                    mb(process.rssKiB), mb(process.pssKiB));
+    std::printf("renderer processes: %d\n", memory.renderers);
+    std::printf("PSS: program %.1f MB, engine %.1f MB, together %.1f MB (shares of libraries that\n"
+                "     other programs on the machine map too are left to those programs)\n",
+                mb(memory.programPssKiB), mb(memory.enginePssKiB), mb(memory.totalPssKiB()));
+    std::printf("summed RSS (shared pages counted in each process): %.1f MB\n", mb(memory.rssKiB));
+    // The distinct pages are the family's whole memory; PSS stands in where they are hidden.
+    const bool distinct = memory.distinctKiB >= 0;
+    const double total = mb(distinct ? memory.distinctKiB : memory.totalPssKiB());
+    std::printf("total memory (%s): %.1f MB (target: under %.0f MB: %s)\n",
+                distinct ? "distinct resident pages" : "PSS, page frames hidden", total, TargetMB,
+                total < TargetMB ? "met" : "NOT met");
+    program().reset();
+    return 0;
+}

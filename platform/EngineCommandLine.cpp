@@ -1,0 +1,35 @@
+#include "platform/EngineCommandLine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr char EngineArgumentsMarker[] = "--webEngineArgs";
+
+} // namespace
+
+QByteArrayList programEngineSwitches()
+{
+    return {QByteArrayLiteral("--process-per-site")};
+}
+
+EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches)
+    : pointers_(argv, argv + argc)
+{
+    // Switches the player gave after the marker stay; ours go after them.
+    const bool marked = std::any_of(pointers_.begin(), pointers_.end(), [](const char* argument) {
+        return std::strcmp(argument, EngineArgumentsMarker) == 0;
+    });
+    if (!marked && !switches.isEmpty())
+        added_.append(EngineArgumentsMarker);
+    added_.append(switches);
+    for (QByteArray& argument : added_)
+        pointers_.push_back(argument.data());
+    argc_ = int(pointers_.size());
+    pointers_.push_back(nullptr); // argv ends in a null pointer
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArrayList>
+
+#include <vector>
+
+namespace platform {
+
+// The switches the program gives the browser engine. Every view shows pages of the one game
+// site; by default the engine starts a renderer process for each view, and with six views
+// those renderers are most of the program's memory. One renderer per site serves them all.
+QByteArrayList programEngineSwitches();
+
+// The application's command line with switches for the browser engine added. Qt hands the
+// engine only the arguments after "--webEngineArgs", so they go after that marker. Note that
+// Qt ignores them all when QTWEBENGINE_CHROMIUM_FLAGS is set: the switches given there
+// replace them. Keep the object for the application's lifetime, as the application keeps
+// argc and argv.
+class EngineCommandLine {
+public:
+    EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches);
+
+    int& argc() { return argc_; }
+    char** argv() { return pointers_.data(); }
+
+private:
+    QByteArrayList added_;
+    std::vector<char*> pointers_;
+    int argc_;
+};
+
+} // namespace platform

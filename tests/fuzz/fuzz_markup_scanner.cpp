@@ -1,0 +1,36 @@
+// The scripted view reads its element list and inner markup out of whatever markup it is given.
+// Input: a page's markup.
+#include "FuzzInput.h"
+
+#include "platform/MarkupElements.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isTagName(const QString& name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString markup = fuzz::text(data, size);
+
+    const QList<platform::DomElement> elements = platform::scanElements(markup);
+    fuzz::require(!elements.isEmpty() && elements.first().tagName == QLatin1String("HTML"),
+                  "the element list starts with the root element");
+    fuzz::require(elements.size() <= markup.count(QLatin1Char('<')) + 1,
+                  "each element comes from a tag of its own");
+    fuzz::require(std::all_of(elements.begin(), elements.end(),
+                              [](const platform::DomElement& e) { return isTagName(e.tagName); }),
+                  "tag names are upper-case letters and digits");
+
+    fuzz::require(markup.contains(platform::innerMarkup(markup)),
+                  "the inner markup is a piece of the markup");
+    return 0;
+}

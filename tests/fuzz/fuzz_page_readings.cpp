@@ -1,0 +1,44 @@
+// The Daily To Dos cut amounts out of the bank's and the till's pages by the text around them.
+// Input: a page's markup.
+#include "FuzzInput.h"
+
+#include "daily/PageReadings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isPlainNumber(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+    });
+}
+
+void checkAmount(const QString& text)
+{
+    const double amount = daily::readLeadingNumber(text);
+    fuzz::require(std::isfinite(amount), "an amount read off a page is a finite number");
+    fuzz::require(isPlainNumber(daily::plainDigits(amount)),
+                  "an amount goes into a form as plain digits");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString page = fuzz::text(data, size);
+
+    const QString interest = daily::cutBankInterest(page);
+    fuzz::require(!interest.contains(QLatin1Char(',')), "the interest keeps no grouping commas");
+    daily::bankInterestLabel(interest);
+
+    const auto till = daily::cutTillAmountText(page);
+    if (till) {
+        fuzz::require(page.contains(*till), "the till amount is a piece of the page");
+        checkAmount(*till);
+    }
+    checkAmount(page);
+    return 0;
+}

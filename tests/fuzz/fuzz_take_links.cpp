@@ -1,0 +1,46 @@
+// The grabber counts the take links in a page's element list, and the bank chore looks for the
+// button its interest names; here both read a hostile page loaded into the scripted view.
+// Input: a page's markup.
+#include "FuzzApplication.h"
+#include "FuzzInput.h"
+
+#include "account/PageDriver.h"
+#include "daily/PageReadings.h"
+#include "platform/BrowserView.h"
+#include "platform/ScriptedBrowserView.h"
+#include "platform/Wait.h"
+#include "tools/TakeLinks.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::startWidgetApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString page = fuzz::text(data, size);
+    const QString address = QStringLiteral("http://game.test/page.phtml");
+
+    platform::ScriptedBrowserView view;
+    view.setPage(address, page);
+    account::PageDriver driver(view, &view);
+    QObject::connect(&view, &platform::BrowserView::DocumentComplete,
+                     [&](bool, const QString& loaded) { driver.recordLoad(loaded); });
+    view.Navigate(address);
+    fuzz::require(platform::waitUntil(&view, [&] { return !driver.LoadedUrl.isEmpty(); }),
+                  "the page loads");
+
+    int count = 0;
+    fuzz::require(view.elementCount(&count).ok(), "the scripted view counts its elements");
+    int previous = 0;
+    for (const int position : tools::findTakeLinks(view)) {
+        fuzz::require(position > previous && position < count, "take links stand in document order");
+        const auto element = view.Item(position);
+        fuzz::require(element && tools::isTakeLink(*element), "each position holds a take link");
+        previous = position;
+    }
+
+    driver.PageHasSubmit(daily::bankInterestLabel(daily::cutBankInterest(view.documentMarkup())));
+    return 0;
+}

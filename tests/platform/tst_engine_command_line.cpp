@@ -1,0 +1,43 @@
+#include "platform/EngineCommandLine.h"
+
+#include <QTest>
+
+#include <vector>
+
+// The engine's switches go after the one "--webEngineArgs" marker, after any the player gave.
+class TestEngineCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void switchesFollowTheMarker_data()
+    {
+        QTest::addColumn<QByteArrayList>("given");
+        QTest::addColumn<QByteArrayList>("switches");
+        QTest::addColumn<QByteArrayList>("expected");
+        QTest::newRow("no arguments") << QByteArrayList{"pawtend"} << QByteArrayList{"--process-per-site"}
+                                      << QByteArrayList{"pawtend", "--webEngineArgs", "--process-per-site"};
+        QTest::newRow("the player's own switches") << QByteArrayList{"pawtend", "-style", "fusion", "--webEngineArgs", "--lang=de"}
+                                                   << QByteArrayList{"--process-per-site"}
+                                                   << QByteArrayList{"pawtend", "-style", "fusion", "--webEngineArgs", "--lang=de", "--process-per-site"};
+        QTest::newRow("no switches") << QByteArrayList{"pawtend", "-style", "fusion"} << QByteArrayList{}
+                                     << QByteArrayList{"pawtend", "-style", "fusion"};
+    }
+    void switchesFollowTheMarker()
+    {
+        QFETCH(QByteArrayList, given);
+        QFETCH(QByteArrayList, switches);
+        QFETCH(QByteArrayList, expected);
+        std::vector<char*> argv;
+        for (QByteArray& argument : given)
+            argv.push_back(argument.data());
+        platform::EngineCommandLine commandLine(int(argv.size()), argv.data(), switches);
+
+        QByteArrayList result;
+        for (int i = 0; i < commandLine.argc(); ++i)
+            result.append(commandLine.argv()[i]);
+        QCOMPARE(result, expected);
+        QCOMPARE(commandLine.argv()[commandLine.argc()], nullptr);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestEngineCommandLine)
+#include "tst_engine_command_line.moc"

@@ -1,0 +1,74 @@
+// "&Exit" while the tools run: every run ends, also a grabber's wait for a new login, and no
+// window loads or clicks anything afterwards. The program's end cannot be undone within a
+// process, so this is a test program of its own.
+#include "ToolTestSupport.h"
+
+#include "tools/frmcheap.h"
+#include "tools/frmmoney2.h"
+#include "xpbutton/XpBs.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using namespace tooltest;
+
+class TestToolsExit : public QObject {
+    Q_OBJECT
+private slots:
+    void exitEndsEveryRun();
+
+private:
+    ToolFixture fixture_;
+};
+
+void TestToolsExit::exitEndsEveryRun()
+{
+    const QString tree = page(QStringLiteral("/donations.phtml"));
+    const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
+    program().AccountUser = QStringLiteral("demo");
+    program().LoginState = QStringLiteral("out");
+
+    tools::frmmoney2& grabber = program().frmmoney2();
+    viewOf(grabber)->setPage(tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
+                                                  "</body></html>").arg(Base));
+    tools::frmcheap& cheap = program().frmcheap();
+    HoldingView* cheapView = viewOf(cheap);
+    cheapView->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
+                                              "name=\"max_price\"><input type=\"submit\" value=\"search "
+                                              "shops\"></form></body></html>"));
+    cheapView->setClickHandler([cheapView](const platform::DomElement&) {
+        cheapView->Navigate(page(QStringLiteral("/market.phtml")));
+    });
+    // A second grabber meets the not-logged-in page and waits for a login that never comes.
+    QPointer<tools::frmmoney2> loggedOut(new tools::frmmoney2);
+    viewOf(*loggedOut)->setPage(tree, NotLoggedIn);
+
+    QEventLoop programLoop;
+    ViewActivity atExit;
+    bool exitedDuringTheLoginWait = false;
+    QTimer::singleShot(0, &programLoop, [&] {
+        grabber.start();
+        emit cheap.findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
+        loggedOut->start();
+    });
+    QTimer::singleShot(300, &programLoop, [&] {
+        exitedDuringTheLoginWait = loggedOut.isNull();
+        atExit = activity();
+        program().exit();
+        programLoop.quit(); // the application's own loop, which exit() ends, is not running here
+    });
+    programLoop.exec();
+
+    QVERIFY(exitedDuringTheLoginWait);
+    QVERIFY(atExit.clicks.size() >= 2);
+    QTest::qWait(100);
+    QCOMPARE(activity().loads, atExit.loads);
+    QCOMPARE(activity().clicks.size(), atExit.clicks.size());
+    QVERIFY(!grabber.isVisible());
+    QVERIFY(!cheap.isVisible());
+}
+
+QTEST_MAIN(TestToolsExit)
+#include "tst_tools_exit.moc"
