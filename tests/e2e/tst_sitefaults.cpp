@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 
@@ -83,8 +84,11 @@ private slots:
     void startedAgainWhileItWaits_data();
     void startedAgainWhileItWaits();
     void grabberWaitsForALoginFromTheMenus();
+    void closedWhileItWaits_data();
+    void closedWhileItWaits();
 
 private:
+    static QWidget* toolWindowOf(Flow flow);
     void prepare(Flow flow);
     void logIn();
     void arm(const FaultCase& c);
@@ -421,6 +425,69 @@ void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
              qPrintable(describe()));
     QCOMPARE(program().LoginState, QStringLiteral("in"));
     verifyUnchanged(before);
+}
+
+void tst_sitefaults::closedWhileItWaits_data()
+{
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<QString>("path"); // the page that does not come until the window is closed
+    QTest::addColumn<QString>("whileWaiting");
+    QTest::newRow("daily") << Flow::DailyRun << "/faerieland/springs.phtml"
+                           << "Spinning Wheel of Excitement";
+    QTest::newRow("cheap search") << Flow::CheapSearch << "/market.phtml" << QString();
+    QTest::newRow("grabber") << Flow::Grabber << "/donations.phtml"
+                             << shell::frmtest::grabWarning();
+}
+
+// The window the player opens for a flow and may close.
+QWidget* tst_sitefaults::toolWindowOf(Flow flow)
+{
+    switch (flow) {
+    case Flow::DailyRun:
+        return &program().frmdaily();
+    case Flow::CheapSearch:
+        return &program().frmcheap();
+    case Flow::Grabber:
+        return &program().frmmoney2();
+    default:
+        return nullptr;
+    }
+}
+
+// The player closes the window of a flow that waits for a page: the flow ends there, nothing
+// more reaches the site when the page comes after all, and the program goes on as before.
+void tst_sitefaults::closedWhileItWaits()
+{
+    QFETCH(Flow, flow);
+    QFETCH(QString, path);
+    QFETCH(QString, whileWaiting);
+    prepare(flow);
+    if (QTest::currentTestFailed())
+        return;
+    const StoredSettings before = StoredSettings::read();
+    site_.setFault(path.toStdString(), {Fault::Kind::NeverAnswer});
+    QPointer<QWidget> window;
+    std::size_t requestsAtClose = 0;
+    probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
+                                         [&, this] {
+                                             QCOMPARE(popupText(), whileWaiting);
+                                             window = toolWindowOf(flow);
+                                             requestsAtClose = site_.requestLog().size();
+                                             window->close();
+                                         });
+    starter_.start(flow);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(probe_->done() && window.isNull(), FlowTimeoutMs);
+
+    site_.clearFaults(); // the page comes after all, to no one
+    QTest::qWait(1000);
+    QCOMPARE(site_.requestLog().size(), requestsAtClose);
+    verifyProgramAnswers(*trace_);
+    if (QTest::currentTestFailed())
+        return;
+    verifyUnchanged(before);
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
 }
 
 // Fresh windows, the bar at the top of the screen, and the account logged in for every flow but
