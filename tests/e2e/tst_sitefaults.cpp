@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <memory>
 
@@ -94,6 +95,15 @@ private:
     void arm(const FaultCase& c);
     void checkWhileWaiting(const FaultCase& c);
     void makeHealthy();
+    // Clears the site's faults when the scope ends with the test failed, so that a flow whose
+    // checks failed while it waited does not wait for good.
+    auto clearFaultsOnFailure()
+    {
+        return qScopeGuard([this] {
+            if (QTest::currentTestFailed())
+                site_.clearFaults();
+        });
+    }
     bool completed(Flow flow) const;
     bool keepsTrying() const;
     bool settled(const FaultCase& c) const;
@@ -364,6 +374,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     site_.setFault(path.toStdString(), {Fault::Kind::NeverAnswer});
     probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
                                          [this, flow, whileWaiting] {
+                                             const auto unblock = clearFaultsOnFailure();
                                              QCOMPARE(popupText(), whileWaiting);
                                              if (program().frmmsg().isVisible())
                                                  click(program().frmmsg().Label2); // "Close"
@@ -404,6 +415,13 @@ void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
                    && popupText() == QLatin1String("Entering password...");
         },
         [this, &loggedInFromTheMenus] {
+            // A failed check must not leave the grabber waiting for a login (after the faults
+            // are gone: the guards end in reverse order).
+            const auto logIn = qScopeGuard([] {
+                if (QTest::currentTestFailed())
+                    program().frmlog2().login();
+            });
+            const auto unblock = clearFaultsOnFailure();
             QVERIFY(!program().hasFrmmoney2());
             QCOMPARE(program().LoginState, QStringLiteral("out"));
             QTest::qWait(1000); // the grabber's wait goes on
@@ -470,6 +488,7 @@ void tst_sitefaults::closedWhileItWaits()
     std::size_t requestsAtClose = 0;
     probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
                                          [&, this] {
+                                             const auto unblock = clearFaultsOnFailure();
                                              QCOMPARE(popupText(), whileWaiting);
                                              window = toolWindowOf(flow);
                                              requestsAtClose = site_.requestLog().size();
@@ -479,6 +498,8 @@ void tst_sitefaults::closedWhileItWaits()
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY_WITH_TIMEOUT(probe_->done() && window.isNull(), FlowTimeoutMs);
+    if (QTest::currentTestFailed())
+        return;
 
     site_.clearFaults(); // the page comes after all, to no one
     QTest::qWait(1000);
@@ -686,6 +707,7 @@ bool tst_sitefaults::metTheTrouble(const FaultCase& c) const
     return false;
 }
 
+// How many requests for the path (whatever their query) have reached the site.
 std::size_t tst_sitefaults::requestCount(const QString& path) const
 {
     const std::string wanted = path.toStdString();
@@ -697,13 +719,7 @@ std::size_t tst_sitefaults::requestCount(const QString& path) const
 
 bool tst_sitefaults::requestSeen(const QString& path) const
 {
-    const std::string wanted = path.toStdString();
-    for (const auto& request : site_.requestLog()) {
-        const std::string target = request.target.substr(0, request.target.find('?'));
-        if (target == wanted)
-            return true;
-    }
-    return false;
+    return requestCount(path) > 0;
 }
 
 QString tst_sitefaults::describe() const
