@@ -644,6 +644,12 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
 {
     if (c.outcome == Outcome::Stops)
         verifyNothingMoreHappens();
+    if (c.messages.isEmpty()) {
+        // Nothing at all, but for the About text of the checks made while the flow waited.
+        QStringList messages = trace_->messages;
+        messages.removeAll(shell::frmmnu2::aboutText());
+        QCOMPARE(messages, QStringList());
+    }
     switch (c.flow) {
     case Flow::Login:
         if (c.outcome == Outcome::Stops)
