@@ -371,6 +371,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     prepare(flow);
     if (QTest::currentTestFailed())
         return;
+    const StoredSettings before = StoredSettings::read();
     site_.setFault(path.toStdString(), {Fault::Kind::NeverAnswer});
     probe_ = std::make_unique<WhenReady>([this, path] { return requestSeen(path); },
                                          [this, flow, whileWaiting] {
@@ -390,6 +391,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
     QVERIFY(release.done());
     verifyOutcome(c);
+    verifyUnchanged(before);
 }
 
 // After the session ends, the grabber closes, logs in and waits, without a time limit, for the
