@@ -49,7 +49,7 @@ enum class Trouble {
 
 // What the flow does once it has met the trouble.
 enum class Outcome {
-    Completes,   // it ends as it does on a healthy site (with the messages of the row)
+    Completes,   // it comes to its end, telling the messages of the row on the way
     Stops,       // it stops on the page: nothing more is loaded or shown
     KeepsTrying, // it keeps loading the page, and gets on once the site is healthy again
 };
@@ -59,7 +59,7 @@ struct FaultCase {
     Trouble trouble;
     // The page that fails. For LoggedOutHalfway, the page whose request ends the session.
     QString path;
-    // The popup's messages, in this order; others may come between.
+    // The popup's messages, in this order; others may come between. Empty: none at all.
     QStringList messages;
     // What the popup shows once the flow has settled; empty: it is hidden.
     QString finalPopup;
