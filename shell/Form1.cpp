@@ -117,8 +117,7 @@ Form1::Form1(QWidget* parent)
     , Label1(new QLabel(this))
     , Label5(new BarHeader(QStringLiteral("&Help"), this))
 {
-    platform::makeBorderlessOutOfTaskbar(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
     setFixedSize(platform::twipsToPixelRect(0, 0, BarWidth, BarHeight).size());
 
     Image1->setGeometry(platform::twipsToPixelRect(0, 0, 7815, 390));

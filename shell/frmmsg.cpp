@@ -1,8 +1,9 @@
 #include "shell/frmmsg.h"
 
+#include "platform/Twips.h"
+#include "platform/Windowing.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
-#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -66,7 +67,7 @@ void AutoSizeLabel::setText(const QString& text)
 }
 
 frmmsg::frmmsg(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent)
     , Frame1(new QWidget(this))
     , lblProductName(new QLabel(QStringLiteral("Vantry's Pawtend"), Frame1))
     , imgLogo(new QLabel(Frame1))
@@ -77,6 +78,7 @@ frmmsg::frmmsg(QWidget* parent)
     , Label4(messageLabel(Frame1, 120, 1200, 9, Qt::AlignLeft | Qt::AlignTop))
     , barLeft_(BarRightEnd)
 {
+    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
     setWindowTitle(QStringLiteral("Vantry's Pawtend"));
     setFixedSize(twipsToPixels(3240), twipsToPixels(1665));
     fill(this, Qt::black);
