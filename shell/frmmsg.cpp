@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 #include "platform/Windowing.h"
+#include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 
@@ -30,14 +31,6 @@ void fill(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 AutoSizeLabel* messageLabel(QWidget* parent, double left, double top, double points,
