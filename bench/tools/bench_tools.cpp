@@ -1,6 +1,7 @@
 // The market tools against the local game site with no added delay: how many grabber cycles
 // and cheap searches the program makes per second, next to what the same pages cost a bare
-// browser view that only loads them; and the memory of a long grabber run.
+// browser view that loads them and sends one script to act on each; and the memory of a long
+// grabber run.
 //
 // Quick run (about two minutes):
 //   scripts/test-session build/bench/tools/bench_tools
