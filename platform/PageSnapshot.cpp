@@ -7,12 +7,19 @@ namespace platform {
 
 namespace {
 
-// Reads the page the way the automation's markers expect it: the markup inside the root
-// element with HTML element names in upper case ("<B>", "</INPUT>" never written), attribute
-// names as parsed with their values in double quotes, and text escaped as innerHTML does
-// (script and style text as it is). Every element of the document is listed in document order
-// with the fields of DomElement, and that list is kept in this script world for the actions.
-const char snapshotScript[] = R"JS(
+// Installs the page reader in the script world: pawtendTakeSnapshot() reads the page the way
+// the automation's markers expect it: the markup inside the root element with HTML element
+// names in upper case ("<B>", "</INPUT>" never written), attribute names as parsed with their
+// values in double quotes, and text escaped as innerHTML does (script and style text as it
+// is). Every element of the document is listed in document order with the fields of
+// DomElement, and that list is kept in this script world for the actions.
+//
+// The first read in a document costs several times what later ones do: the script world has to
+// build its view of every kind of element it meets. So, once the page's load event is through,
+// the reader reads the page once and throws the result away, while the view is still being told
+// that the load has finished; the view's own read then finds that work done. That early read
+// keeps nothing, so the actions always address the list of the read the view asked for.
+const char installReaderScript[] = R"JS(
 (function () {
     'use strict';
     const XHTML = 'http://www.w3.org/1999/xhtml';
@@ -82,14 +89,47 @@ const char snapshotScript[] = R"JS(
             element.getAttribute('name') ?? '', value ?? '', href];
     }
 
-    const root = document.documentElement;
-    const elements = Array.from(document.getElementsByTagName('*'));
-    window.pawtendSnapshotElements = elements;
-    if (!root)
-        return null;
-    const out = [];
-    writeChildren(root, out);
-    return { markup: out.join(''), elements: elements.map(describe) };
+    // The page as it is now, and the elements that its element list describes.
+    function readPage() {
+        const root = document.documentElement;
+        const elements = Array.from(document.getElementsByTagName('*'));
+        if (!root)
+            return { elements, snapshot: null };
+        const out = [];
+        writeChildren(root, out);
+        return { elements, snapshot: { markup: out.join(''), elements: elements.map(describe) } };
+    }
+
+    window.pawtendTakeSnapshot = function () {
+        const { elements, snapshot } = readPage();
+        window.pawtendSnapshotElements = elements;
+        return snapshot;
+    };
+    // The early read, after the handlers of the load event (a page may still change itself
+    // there) and only while the view has not read the page yet.
+    const readEarly = () => setTimeout(() => {
+        if (!window.pawtendSnapshotElements)
+            readPage();
+    });
+    if (document.readyState === 'complete')
+        readEarly();
+    else
+        window.addEventListener('load', readEarly, { once: true });
+})();
+)JS";
+
+// Takes a snapshot with the installed reader; false where the document lacks it. Kept this
+// short because the engine compiles the text anew for every call.
+const char readSnapshotScript[] = R"JS(
+typeof window.pawtendTakeSnapshot === 'function' ? window.pawtendTakeSnapshot() : false
+)JS";
+
+// Installs the reader and takes a snapshot.
+const char installAndReadTemplate[] = R"JS(
+(function () {
+    'use strict';
+%1
+    return window.pawtendTakeSnapshot();
 })()
 )JS";
 
@@ -123,9 +163,24 @@ DomElement elementFromFields(const QVariantList& fields)
 
 } // namespace
 
+QString PageSnapshot::installScript()
+{
+    return QString::fromUtf8(installReaderScript);
+}
+
 QString PageSnapshot::readScript()
 {
-    return QString::fromUtf8(snapshotScript);
+    return QString::fromUtf8(readSnapshotScript);
+}
+
+QString PageSnapshot::installAndReadScript()
+{
+    return QString::fromUtf8(installAndReadTemplate).arg(installScript());
+}
+
+bool PageSnapshot::lacksReader(const QVariant& result)
+{
+    return result.typeId() == QMetaType::Bool;
 }
 
 PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)

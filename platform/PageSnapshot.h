@@ -14,10 +14,19 @@ struct PageSnapshot {
     QString markup;
     QList<DomElement> elements;
 
-    // The script that reads a snapshot. It runs in the application's own script world, and
-    // leaves the element list behind there so that later actions address exactly the elements
-    // the snapshot lists (see elementActionScript).
+    // The script that installs the page reader in the application's own script world. It is
+    // meant to run in every document once it is parsed, so that the reader is ready by the
+    // time the load has finished.
+    static QString installScript();
+    // The script that reads a snapshot with the installed reader. It runs in the same script
+    // world, and leaves the element list behind there so that later actions address exactly
+    // the elements the snapshot lists (see elementActionScript). Its result tells when the
+    // document lacks the reader (see lacksReader).
     static QString readScript();
+    // The script that installs the reader and reads a snapshot, for a document that lacks it.
+    static QString installAndReadScript();
+    // Whether readScript found no reader in the document, so that nothing was read.
+    static bool lacksReader(const QVariant& result);
     // The snapshot described by readScript's result; empty when the page had no document.
     static PageSnapshot fromScriptResult(const QVariant& result);
 };

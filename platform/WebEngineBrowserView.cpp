@@ -8,6 +8,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace platform {
@@ -33,6 +34,20 @@ protected:
 // Our scripts run apart from the page's own, so a page can neither see nor replace them.
 constexpr quint32 scriptWorld = QWebEngineScript::ApplicationWorld;
 
+// The page reader, installed in each top-level document as soon as it is parsed: reading the
+// page when its load has finished then costs one short call instead of building the reader
+// (and the script world's view of the page) from nothing.
+QWebEngineScript pageReader()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("pawtend-page-reader"));
+    script.setSourceCode(PageSnapshot::installScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(scriptWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
 } // namespace
 
 WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
@@ -40,6 +55,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
 {
     m_view = new QWebEngineView(this);
     m_view->setPage(new UnattendedPage(sharedBrowserProfile(), m_view));
+    m_view->page()->scripts().insert(pageReader());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -144,21 +160,29 @@ void WebEngineBrowserView::takeSnapshot(const QUrl& address, bool documentReadab
         });
         return;
     }
+    readPage(loadSerial, location, PageSnapshot::readScript());
+}
+
+void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address,
+                                    const QString& script)
+{
     const QPointer<WebEngineBrowserView> self(this);
-    m_view->page()->runJavaScript(PageSnapshot::readScript(), scriptWorld,
-                                  [self, loadSerial, location](const QVariant& result) {
-                                      if (!self)
-                                          return;
-                                      // Raised from the event loop, not inside the engine's
-                                      // callback: a handler that waits for the next page
-                                      // there would keep the engine from ever delivering it.
-                                      const PageSnapshot snapshot =
-                                          PageSnapshot::fromScriptResult(result);
-                                      QTimer::singleShot(0, self, [self, loadSerial, location,
-                                                                   snapshot] {
-                                          self->publishSnapshot(loadSerial, location, snapshot);
-                                      });
-                                  });
+    m_view->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address](
+                                                           const QVariant& result) {
+        if (!self || loadSerial != self->m_loadSerial)
+            return;
+        // Every document gets the reader once parsed; one that has none is read all the same.
+        if (PageSnapshot::lacksReader(result)) {
+            self->readPage(loadSerial, address, PageSnapshot::installAndReadScript());
+            return;
+        }
+        // Raised from the event loop, not inside the engine's callback: a handler that waits
+        // for the next page there would keep the engine from ever delivering it.
+        const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
+        QTimer::singleShot(0, self, [self, loadSerial, address, snapshot] {
+            self->publishSnapshot(loadSerial, address, snapshot);
+        });
+    });
 }
 
 void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& address,

@@ -48,6 +48,7 @@ public:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void takeSnapshot(const QUrl& address, bool documentReadable);
+    void readPage(quint64 loadSerial, const QString& address, const QString& script);
     void publishSnapshot(quint64 loadSerial, const QString& address, const PageSnapshot& snapshot);
     ViewStatus checkIndex(int index) const;
     void runElementAction(const QString& action, int index, const QString& value = {});

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineHttpRequest>
@@ -112,21 +114,32 @@ public:
         return cost;
     }
 
-    // The program's requests again, loaded one after the other by an engine view that does
-    // nothing else.
-    Cost engineLoads()
+    // The program's requests again, loaded one after the other by a bare engine view that does
+    // nothing else: same profile, same renderer process. Shown, it stands where the program's
+    // view stands, in the Daily To Dos window (beyond its client area, so clipped away) with
+    // the window moved out of sight as during a run: the engine paints it as much as the
+    // program's. Hidden, the engine never paints it at all, which the program's view never has
+    // the benefit of; that figure is printed for comparison.
+    Cost engineLoads(bool shown)
     {
-        QWebEngineView view;
+        daily::frmdaily& window = program().frmdaily();
+        QWebEngineView view(&window);
         view.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view));
+        view.setGeometry(window.WebBrowser1->geometry());
+        view.setVisible(shown);
+        const QPoint home = window.pos();
+        window.move(QGuiApplication::primaryScreen()->virtualGeometry().right() + 1, home.y());
         bool finished = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&] { finished = true; });
-        return measure([&] {
+        const Cost cost = measure([&] {
             for (const gamesim::LoggedRequest& request : requests_) {
                 finished = false;
                 view.load(engineRequest(request));
                 waitFor([&] { return finished; });
             }
         });
+        window.move(home);
+        return cost;
     }
 
     // The site's own time for the same requests: each sent over HTTP and answered.
@@ -201,35 +214,43 @@ int main(int argc, char* argv[])
         return 1;
     }
     // The first round warms the engine up and is not counted.
-    std::vector<double> programWall, programCpu, engineWall, engineCpu, site;
+    std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu, site;
     for (int round = 0; round <= Rounds; ++round) {
         bench.newDay();
         const Cost run = bench.programRun();
         bench.newDay();
-        const Cost loads = bench.engineLoads();
+        const Cost shown = bench.engineLoads(true);
+        bench.newDay();
+        const Cost hidden = bench.engineLoads(false);
         bench.newDay();
         const double siteTime = bench.siteSeconds();
         if (round == 0)
             continue;
         programWall.push_back(run.wallSeconds);
         programCpu.push_back(run.cpuSeconds);
-        engineWall.push_back(loads.wallSeconds);
-        engineCpu.push_back(loads.cpuSeconds);
+        shownWall.push_back(shown.wallSeconds);
+        shownCpu.push_back(shown.cpuSeconds);
+        hiddenWall.push_back(hidden.wallSeconds);
+        hiddenCpu.push_back(hidden.cpuSeconds);
         site.push_back(siteTime);
     }
 
-    const double overhead = median(programWall) / median(engineWall) - 1;
+    const double overhead = median(programWall) / median(shownWall) - 1;
     std::printf("Daily To Dos, full eight-chore run, %zu requests, median of %d rounds\n",
                 bench.requestCount(), Rounds);
-    std::printf("| %-34s | %9s | %9s |\n", "", "wall", "CPU");
-    std::printf("| %-34s | %7.3f s | %7.3f s |\n", "program run (Start to end of run)",
+    std::printf("| %-40s | %9s | %9s |\n", "", "wall", "CPU");
+    std::printf("| %-40s | %7.3f s | %7.3f s |\n", "program run (Start to end of run)",
                 median(programWall), median(programCpu));
-    std::printf("| %-34s | %7.3f s | %7.3f s |\n", "same requests, bare engine view",
-                median(engineWall), median(engineCpu));
-    std::printf("| %-34s | %7.3f s | %9s |\n", "same requests, site's own answers", median(site),
+    std::printf("| %-40s | %7.3f s | %7.3f s |\n", "same requests, bare view where it stands",
+                median(shownWall), median(shownCpu));
+    std::printf("| %-40s | %7.3f s | %7.3f s |\n", "same requests, bare view never shown",
+                median(hiddenWall), median(hiddenCpu));
+    std::printf("| %-40s | %7.3f s | %9s |\n", "same requests, site's own answers", median(site),
                 "");
     std::printf("Overhead over the page loads: %+.1f %% (target: at most +20 %%)\n",
                 100 * overhead);
+    std::printf("Over the never-shown view: %+.1f %%\n",
+                100 * (median(programWall) / median(hiddenWall) - 1));
     program().reset();
     return 0;
 }

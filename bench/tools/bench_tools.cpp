@@ -1,6 +1,7 @@
 // The market tools against the local game site with no added delay: how many grabber cycles
 // and cheap searches the program makes per second, next to what the same pages cost a bare
-// browser view that only loads them; and the memory of a long grabber run.
+// browser view that loads them and sends one script to act on each; and the memory of a long
+// grabber run.
 //
 // Quick run (about two minutes):
 //   scripts/test-session build/bench/tools/bench_tools
@@ -9,6 +10,7 @@
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
+#include "platform/BrowserProfile.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
@@ -28,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,69 +81,76 @@ private:
     QTimer timer_;
 };
 
-// A bare view, maximized as the tool windows open, that loads pages and waits for each, doing
-// nothing else with them.
+// A bare engine view, maximized as the tool windows open, on the program's browser profile,
+// that does only what the pages need: it loads a page, and where a page is to be acted on, sends
+// the one script that does it as soon as the load has finished. It reads nothing back, so the
+// program's reading of each page (and its checks on it) count as the program's cost.
 class BareView {
 public:
     BareView()
     {
-        QObject::connect(&view_, &platform::BrowserView::DocumentComplete, [this] { loaded_ = true; });
+        view_.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view_));
+        QObject::connect(&view_, &QWebEngineView::loadFinished, [this] { loaded_ = true; });
         view_.showMaximized();
     }
     bool load(const QString& address)
     {
         loaded_ = false;
-        view_.Navigate(address);
+        view_.load(QUrl(address));
         return waitLoaded();
     }
-    bool click(int index)
+    // Runs a script that answers whether it started a load, and waits for that load.
+    bool actAndWait(const QString& script)
     {
         loaded_ = false;
-        return view_.Click(index).ok() && waitLoaded();
+        bool answered = false;
+        bool acted = false;
+        view_.page()->runJavaScript(script, [&](const QVariant& result) {
+            answered = true;
+            acted = result.toBool();
+        });
+        return platform::waitUntil(&view_, [&] { return answered; }) && acted && waitLoaded();
     }
     // Loads the tree and follows its first take link.
     bool grabCycle(const QString& base)
     {
-        if (!load(base + QStringLiteral("/donations.phtml")))
-            return false;
-        const int link = find([](const platform::DomElement& element) {
-            return element.href.contains(QLatin1String("takedonation_new.phtml"));
-        });
-        return link > 0 && click(link);
+        return load(base + QStringLiteral("/donations.phtml"))
+               && actAndWait(QStringLiteral(R"JS(
+(function () {
+    const link = document.querySelector('a[href*="takedonation_new.phtml"]');
+    if (link)
+        link.click();
+    return !!link;
+})()
+)JS"));
     }
 
     // Loads the wizard, fills it in and presses its button.
     bool search(const QString& base)
     {
-        if (!load(base + QStringLiteral("/market.phtml?type=wizard")))
-            return false;
-        const auto named = [this](const char* name) {
-            return find([name](const platform::DomElement& e) { return e.name == QLatin1String(name); });
-        };
-        view_.setValue(named("shopwizard"), QStringLiteral("Bench Item"));
-        view_.setValue(named("max_price"), QStringLiteral("100"));
-        const int submit = find([](const platform::DomElement& e) { return e.type == QLatin1String("submit"); });
-        return submit > 0 && click(submit);
+        return load(base + QStringLiteral("/market.phtml?type=wizard"))
+               && actAndWait(QStringLiteral(R"JS(
+(function () {
+    const item = document.querySelector('input[name="shopwizard"]');
+    const price = document.querySelector('input[name="max_price"]');
+    const submit = document.querySelector('input[type="submit"]');
+    if (!item || !price || !submit)
+        return false;
+    item.value = 'Bench Item';
+    price.value = '100';
+    submit.click();
+    return true;
+})()
+)JS"));
     }
 
 private:
-    int find(const std::function<bool(const platform::DomElement&)>& matches) const
-    {
-        int count = 0;
-        view_.elementCount(&count);
-        for (int i = 1; i < count; ++i) {
-            if (const auto element = view_.Item(i); element && matches(*element))
-                return i;
-        }
-        return -1;
-    }
-
     bool waitLoaded()
     {
         return platform::waitUntil(&view_, [this] { return loaded_; });
     }
 
-    platform::WebEngineBrowserView view_;
+    QWebEngineView view_;
     bool loaded_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
 #include <QtTest>
 
 #include <httplib.h>
@@ -278,6 +279,53 @@ private slots:
         QCOMPARE(watch.address(), m_site->url("/page/target"));
         QCOMPARE(view.LocationURL(), m_site->url("/page/target"));
         QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
+    }
+
+    // The view reads a page with a reader that each document gets once parsed. A document
+    // without it must be read all the same, and a page that changes itself while it loads
+    // must be read as it was left, with the element list matching what the actions address.
+    void pageIsReadAsItWasLeft_data()
+    {
+        QTest::addColumn<bool>("readerInstalled");
+        QTest::addColumn<QString>("body");
+        const QString form = QStringLiteral(
+            "<form method=post enctype=multipart/form-data action=\"/submit\">"
+            "<input type=text name=field><input type=submit value=Send></form>");
+        const QString addedAtLoad = QStringLiteral(
+            "<script>addEventListener('load', () => document.body.insertAdjacentHTML('afterbegin',"
+            " '<form><input type=text name=field><input type=submit value=Send></form>'))</script>");
+        QTest::newRow("reader installed") << true << form;
+        QTest::newRow("document without the reader") << false << form;
+        QTest::newRow("form moved down by the load event's handler")
+            << true << addedAtLoad + form;
+    }
+    void pageIsReadAsItWasLeft()
+    {
+        QFETCH(bool, readerInstalled);
+        QFETCH(QString, body);
+        WebEngineBrowserView view;
+        QWebEnginePage* page = view.findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        if (!readerInstalled)
+            page->scripts().clear();
+        QVERIFY(navigateAndWait(view, m_site->setPage("left", htmlPage(body))));
+        QVERIFY2(view.documentMarkup().contains(QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
+                 qPrintable(view.documentMarkup()));
+
+        // The last form is the one that posts; its fields come last in the element list.
+        int count = 0;
+        QVERIFY(view.elementCount(&count).ok());
+        const int send = count - 1;
+        const int field = count - 2;
+        QCOMPARE(view.Item(field)->name, QStringLiteral("field"));
+        QCOMPARE(view.Item(send)->type, QStringLiteral("submit"));
+        const QString value = QStringLiteral("sent from the form that posts");
+        QVERIFY(view.setValue(field, value).ok());
+        PageLoadWatch watch(view);
+        QVERIFY(view.Click(send).ok());
+        QVERIFY(watch.wait());
+        QCOMPARE(watch.address(), m_site->url("/submit"));
+        QCOMPARE(m_site->receivedFields().last(), value);
     }
 
     void failedLoadStillRaisesThePageLoadEvent_data()
