@@ -3,7 +3,9 @@
 // tick meanwhile. By design only the popup's activity bar keeps moving (hidden or not), and a
 // button's hover timer runs only while the pointer is over that button.
 //
-// Needs a display:  scripts/test-session build/bench/program/bench_idle [--seconds N]
+// Needs a display:
+//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--opengl-painting]
+// --opengl-painting paints the views with Qt Quick's OpenGL renderer instead (to compare).
 // Measures twice: as the program idles, then with the activity bar held still.
 
 #include "LocalProgram.h"
@@ -90,8 +92,8 @@ double measureIdle(int seconds)
 int main(int argc, char* argv[])
 {
     const int seconds = secondsOption(argc, argv);
+    bench::paintViews(argc, argv);
     platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(false));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_idle: no end after %d s\n", GiveUpAfterMs / 1000);
