@@ -59,7 +59,8 @@ bool PageDriver::NavigateAndWait(const QString& path)
 {
     LoadedUrl.clear();
     view_.Navigate(gamePageAddress(path));
-    // The guard owns this driver: waitUntil stops asking once it is gone.
+    // The guard goes no later than the window that owns this driver, and waitUntil stops
+    // asking (and so reading LoadedUrl) once it is gone.
     return platform::waitUntil(guard_, [this] { return !LoadedUrl.isEmpty(); });
 }
 

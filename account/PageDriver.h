@@ -31,7 +31,8 @@ public:
     // " - " and its description.
     using FailureReporter = std::function<void(const QString& text)>;
 
-    // guard is the window: a wait ends (returning false) as soon as it is destroyed.
+    // guard stands for the window (the window itself, or an object it destroys on closing): a
+    // wait ends (returning false) as soon as it is destroyed.
     PageDriver(platform::BrowserView& view, QObject* guard,
                ClickFailures mode = ClickFailures::Silent);
 

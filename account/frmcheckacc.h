@@ -27,7 +27,7 @@ public:
 private:
     void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
 
-    platform::BrowserView* WebBrowser1;
+    platform::BrowserView* WebBrowser1; // loads the login and logout pages
     QPlainTextEdit* tb; // hidden: the captured page text
     PageDriver driver_;
 };

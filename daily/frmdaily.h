@@ -49,7 +49,7 @@ public:
     QListWidget* List1;           // the event log: one item per chore carried out
     QPlainTextEdit* tb;           // the captured page text
     QPlainTextEdit* tb2;          // the shop till's amount text, kept between runs
-    platform::BrowserView* WebBrowser1;
+    platform::BrowserView* WebBrowser1; // the game's pages the chores work on; unseen
 
 public slots:
     // Start: moves the window out of sight and begins the chain with chore 1.

@@ -26,23 +26,16 @@ public:
     }
 };
 
-ServiceSlot<DesktopLinks>& slot()
-{
-    static DesktopServicesLinks desktop;
-    static ServiceSlot<DesktopLinks> slot(desktop);
-    return slot;
-}
-
 } // namespace
 
 DesktopLinks& DesktopLinks::current()
 {
-    return slot().current();
+    return serviceSlot<DesktopLinks, DesktopServicesLinks>().current();
 }
 
 void DesktopLinks::replace(DesktopLinks* replacement)
 {
-    slot().replace(replacement);
+    serviceSlot<DesktopLinks, DesktopServicesLinks>().replace(replacement);
 }
 
 } // namespace platform

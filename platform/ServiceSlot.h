@@ -21,4 +21,13 @@ private:
     Service* replacement_ = nullptr;
 };
 
+// The program's one slot for Service, holding at first its one instance of Desktop.
+template <class Service, class Desktop>
+ServiceSlot<Service>& serviceSlot()
+{
+    static Desktop desktop;
+    static ServiceSlot<Service> slot(desktop);
+    return slot;
+}
+
 } // namespace platform

@@ -35,23 +35,16 @@ private:
     std::map<QString, QPointer<QSoundEffect>> effects_;
 };
 
-ServiceSlot<SoundPlayer>& slot()
-{
-    static DesktopSoundPlayer desktop;
-    static ServiceSlot<SoundPlayer> slot(desktop);
-    return slot;
-}
-
 } // namespace
 
 SoundPlayer& SoundPlayer::current()
 {
-    return slot().current();
+    return serviceSlot<SoundPlayer, DesktopSoundPlayer>().current();
 }
 
 void SoundPlayer::replace(SoundPlayer* replacement)
 {
-    slot().replace(replacement);
+    serviceSlot<SoundPlayer, DesktopSoundPlayer>().replace(replacement);
 }
 
 } // namespace platform

@@ -20,7 +20,6 @@ public:
     void setInterval(int ms);
     int interval() const { return interval_; }
     void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
-    bool isSingleShot() const { return singleShot_; }
 
     // (Re)starts the countdown from now with the current interval.
     void start();

@@ -10,10 +10,13 @@
 
 namespace platform {
 
-void makeBorderlessOutOfTaskbar(QWidget* window)
+void makeBorderlessOutOfTaskbar(QWidget* window, Stacking stacking)
 {
     // Tool windows are the ones task bars leave out; they do not end the program when closed.
-    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if (stacking == Stacking::AboveOthers)
+        flags |= Qt::WindowStaysOnTopHint;
+    window->setWindowFlags(flags);
 }
 
 void keepAboveOthers(QWidget* window)

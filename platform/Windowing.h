@@ -10,9 +10,14 @@ namespace platform {
 // The window looks and placements that the desktop offers beyond plain top-level windows.
 // Geometry is given in twips (see Twips.h).
 
+enum class Stacking {
+    Normal,
+    AboveOthers, // stays above all other windows
+};
+
 // A top-level window without frame and title bar that the task bar leaves out. Set before the
 // window is first shown.
-void makeBorderlessOutOfTaskbar(QWidget* window);
+void makeBorderlessOutOfTaskbar(QWidget* window, Stacking stacking = Stacking::Normal);
 
 // Keeps a shown window above all other windows and raises it now. Safe to call again.
 void keepAboveOthers(QWidget* window);

@@ -3,6 +3,7 @@
 #include "daily/frmdaily.h"
 #include "platform/Twips.h"
 #include "platform/Windowing.h"
+#include "shell/Fonts.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
@@ -29,18 +30,10 @@ constexpr double MenuIndent = 100;
 const QColor HeaderText = Qt::white;
 const QColor GreyedText = QColor(160, 160, 160);
 
-QFont barFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
-
 // White text, also while the bar is switched off; a header's border takes the same colour.
 void useBarText(QLabel* label)
 {
-    label->setFont(barFont());
+    label->setFont(arial(11.25, true));
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, HeaderText);
@@ -117,8 +110,7 @@ Form1::Form1(QWidget* parent)
     , Label1(new QLabel(this))
     , Label5(new BarHeader(QStringLiteral("&Help"), this))
 {
-    platform::makeBorderlessOutOfTaskbar(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
     setFixedSize(platform::twipsToPixelRect(0, 0, BarWidth, BarHeight).size());
 
     Image1->setGeometry(platform::twipsToPixelRect(0, 0, 7815, 390));

@@ -3,6 +3,7 @@
 #include "account/frmlogin.h"
 #include "platform/Twips.h"
 #include "platform/Windowing.h"
+#include "shell/Fonts.h"
 #include "shell/Program.h"
 
 #include <QEvent>
@@ -12,14 +13,6 @@
 namespace shell {
 
 namespace {
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // A transparent label that fits its text, anchored at its top left corner (twips).
 QLabel* addLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment alignment,

@@ -17,15 +17,15 @@ public:
     explicit frmSplash(QWidget* parent = nullptr);
 
     QWidget* Frame1; // white panel inside a thin black frame
-    QLabel* lblCompanyProduct;
-    QLabel* Label1;
+    QLabel* lblCompanyProduct; // the maker's name
+    QLabel* Label1;            // "Presents"
     QLabel* lblProductName;
-    QLabel* imgLogo;
-    QLabel* Label4; // the loading line
+    QLabel* imgLogo;           // the icon; a click on it hands over at once
+    QLabel* Label4;            // the loading line
     QLabel* lblPlatform;
     QLabel* lblVersion;
-    QLabel* Label5;
-    QLabel* lblNotice;
+    QLabel* Label5;            // the first build's date
+    QLabel* lblNotice;         // that the game's owners neither made nor endorse the program
 
     platform::UiTimer delaytimer; // the splash's time on screen
     platform::UiTimer Timer2;     // moves the loading line's dots

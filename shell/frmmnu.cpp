@@ -108,7 +108,7 @@ frmmnu3::frmmnu3()
 
 void frmmnu3::XpBs1_Click()
 {
-    program().frmmsg().timemsg(frmtest::grabWarning(), 3000);
+    frmtest::showGrabWarning();
     program().frmmoney2().start();
 }
 

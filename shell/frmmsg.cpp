@@ -1,8 +1,10 @@
 #include "shell/frmmsg.h"
 
+#include "platform/Twips.h"
+#include "platform/Windowing.h"
+#include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
-#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -29,14 +31,6 @@ void fill(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 AutoSizeLabel* messageLabel(QWidget* parent, double left, double top, double points,
@@ -66,7 +60,7 @@ void AutoSizeLabel::setText(const QString& text)
 }
 
 frmmsg::frmmsg(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent)
     , Frame1(new QWidget(this))
     , lblProductName(new QLabel(QStringLiteral("Vantry's Pawtend"), Frame1))
     , imgLogo(new QLabel(Frame1))
@@ -77,6 +71,7 @@ frmmsg::frmmsg(QWidget* parent)
     , Label4(messageLabel(Frame1, 120, 1200, 9, Qt::AlignLeft | Qt::AlignTop))
     , barLeft_(BarRightEnd)
 {
+    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
     setWindowTitle(QStringLiteral("Vantry's Pawtend"));
     setFixedSize(twipsToPixels(3240), twipsToPixels(1665));
     fill(this, Qt::black);

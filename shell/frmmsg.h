@@ -40,7 +40,7 @@ public:
     // --- controls ---------------------------------------------------------------------------
     QWidget* Frame1;          // white panel; moving over its free area ends the link highlight
     QLabel* lblProductName;
-    QLabel* imgLogo;
+    QLabel* imgLogo;          // the program's icon
     QLabel* Label2;           // the "Close" link
     QWidget* Picture1;        // track of the activity bar
     QWidget* pic;             // the activity bar

@@ -7,6 +7,10 @@
 
 namespace shell {
 
+namespace {
+constexpr int GrabWarningShownMs = 3000;
+}
+
 frmtest::frmtest(QWidget* parent)
     : QWidget(parent)
 {
@@ -23,9 +27,14 @@ QString frmtest::grabWarning()
     return QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
 }
 
+void frmtest::showGrabWarning()
+{
+    program().frmmsg().timemsg(grabWarning(), GrabWarningShownMs);
+}
+
 void frmtest::donategrab()
 {
-    program().frmmsg().timemsg(grabWarning(), 3000);
+    showGrabWarning();
     tools::frmmoney2& grabber = program().frmmoney2();
     if (grabber.isVisible()) {
         // A run already shows in that window: this one gets a window of its own, which frees

@@ -20,8 +20,9 @@ public:
     // Warns that grabbing may fail and starts the donation tree grabber: the program's grabber
     // window, or an additional one when that window is on screen already.
     void donategrab();
-    // The warning shown whenever a grabber starts.
+    // The warning shown whenever a grabber starts, and showing it in the popup for a while.
     static QString grabWarning();
+    static void showGrabWarning();
 };
 
 } // namespace shell

@@ -35,13 +35,13 @@ private:
     void placeControls();
 
     QGroupBox* Frame1; // "Tools", across the top
-    QLabel* Label1;
+    QLabel* Label1; // "Item:"
     QLineEdit* Text1; // the item's name
-    QLabel* Label2;
+    QLabel* Label2; // "Max Price:"
     QLineEdit* Text2; // the maximum price, free text
     xpbutton::XpBs* command1; // "Start", from the window's button definition
     QLabel* Label3; // how long the search goes on
-    platform::BrowserView* web;
+    platform::BrowserView* web; // the shop wizard's pages, under the frame
     QPlainTextEdit* tb; // hidden: the result page's text
     QPlainTextEdit* tb2; // hidden: the text searched for the not-logged-in notice
     account::PageDriver page_;

@@ -2,8 +2,7 @@
 
 #include "account/GameServer.h"
 #include "account/frmlog2.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/Twips.h"
+#include "platform/BrowserView.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -15,7 +14,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <algorithm>
 #include <utility>
 
 namespace tools {
@@ -38,8 +36,7 @@ void restartAfterLogin()
 } // namespace
 
 frmmoney2::frmmoney2(QWidget* parent)
-    : ToolWindow(AfterClose::Discard, parent)
-    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
+    : BrowserToolWindow(AfterClose::Discard, parent)
     , Label1(named("Label1", new QLabel(this)))
     , tb(named("tb", new QPlainTextEdit(this)))
     , page_(*WebBrowser1, this)
@@ -48,7 +45,7 @@ frmmoney2::frmmoney2(QWidget* parent)
     setWindowTitle(QStringLiteral("Donation Tree Grabber"));
     setWindowState(Qt::WindowMaximized);
     tb->hide();
-    setStoppedOnClose(WebBrowser1);
+    setStatusLine(Label1, StatusLineHeight);
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
             &frmmoney2::WebBrowser1_DocumentComplete);
 }
@@ -130,17 +127,6 @@ void frmmoney2::loggedOut()
     // closed window at the next pass of the event loop. Waiting here would free it under us.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { restartAfterLogin(); },
                               Qt::QueuedConnection);
-}
-
-void frmmoney2::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const int statusHeight = platform::twipsToPixels(StatusLineHeight);
-    const int viewHeight = std::max(0, height() - statusHeight);
-    WebBrowser1->setGeometry(0, 0, width(), viewHeight);
-    Label1->setGeometry(0, viewHeight, width(), statusHeight);
 }
 
 } // namespace tools

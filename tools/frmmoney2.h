@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/PageDriver.h"
-#include "tools/ToolWindow.h"
+#include "tools/BrowserToolWindow.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,7 +15,7 @@ namespace tools {
 //
 // The run is driven by the view's page loads rather than by a loop that waits for them, so
 // that grabber windows run side by side without one's wait holding up another's run.
-class frmmoney2 : public ToolWindow {
+class frmmoney2 : public BrowserToolWindow {
     Q_OBJECT
 public:
     explicit frmmoney2(QWidget* parent = nullptr);
@@ -24,9 +24,6 @@ public:
     // The Special menu's "&Donation Grabber" runs it on program().frmmoney2(); frmtest's
     // donategrab on that window or on an additional one.
     void start();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // What the run waits for: the next page load ends the wait, whatever page it brings.
@@ -38,7 +35,6 @@ private:
     void reloadTree();
     void loggedOut();
 
-    platform::BrowserView* WebBrowser1;
     QLabel* Label1; // status line: "Total Items: n", then "Going for item  k"
     QPlainTextEdit* tb; // hidden: the captured page text
     account::PageDriver page_;

@@ -1,18 +1,16 @@
 #include "tools/frmrandom.h"
 
 #include "account/GameServer.h"
-#include "platform/BrowserViewFactory.h"
+#include "platform/BrowserView.h"
 #include "tools/GamePages.h"
 
 namespace tools {
 
 frmrandom::frmrandom(QWidget* parent)
-    : ToolWindow(AfterClose::Keep, parent)
-    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
+    : BrowserToolWindow(AfterClose::Keep, parent)
 {
     setObjectName(QStringLiteral("frmrandom"));
     setWindowTitle(QStringLiteral("Random Event Seeker"));
-    setStoppedOnClose(WebBrowser1);
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
             &frmrandom::WebBrowser1_DocumentComplete);
 }
@@ -35,13 +33,6 @@ void frmrandom::WebBrowser1_DocumentComplete()
 void frmrandom::loadEventPage()
 {
     WebBrowser1->Navigate(account::gamePageAddress(RandomEventPage));
-}
-
-void frmrandom::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!isMinimized())
-        WebBrowser1->setGeometry(rect());
 }
 
 } // namespace tools

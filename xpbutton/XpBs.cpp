@@ -74,15 +74,6 @@ void XpBs::notify(const char* property)
     emit propertyChanged(QString::fromLatin1(property));
 }
 
-template <class Value>
-void XpBs::assign(Value& field, const Value& value, const char* property, AfterAssignment after)
-{
-    field = value;
-    notify(property);
-    if (after == Repaint)
-        Refresh();
-}
-
 bool XpBs::Enabled() const
 {
     return !testAttribute(Qt::WA_ForceDisabled);
@@ -142,16 +133,6 @@ void XpBs::applyPointer()
         setCursor(pointerShape(p_.MousePointer));
 }
 
-void XpBs::setShowFocusRect(bool show)
-{
-    assign(p_.ShowFocusRect, show, "ShowFocusRect", Repaint);
-}
-
-void XpBs::setURL(const QString& url)
-{
-    assign(p_.URL, url, "URL", NoRepaint);
-}
-
 void XpBs::setCaption(const QString& caption)
 {
     p_.Caption = caption;
@@ -177,11 +158,6 @@ void XpBs::setButtonStyle(int style)
     handleResize();
 }
 
-void XpBs::setPicturePosition(int position)
-{
-    assign(p_.PicturePosition, position, "PicturePosition", Repaint);
-}
-
 void XpBs::setPicture(const XpPicture& picture)
 {
     constexpr int NoPictureSize = 32;
@@ -195,16 +171,6 @@ void XpBs::setPicture(const XpPicture& picture)
         p_.PictureHeight = p_.OriginalPicSizeH;
     }
     Refresh();
-}
-
-void XpBs::setPictureWidth(int width)
-{
-    assign(p_.PictureWidth, width, "PictureWidth", Repaint);
-}
-
-void XpBs::setPictureHeight(int height)
-{
-    assign(p_.PictureHeight, height, "PictureHeight", Repaint);
 }
 
 void XpBs::setPictureSize(int preset)
@@ -228,26 +194,6 @@ void XpBs::setPictureSize(int preset)
     Refresh();
 }
 
-void XpBs::setPictureHover(const XpPicture& picture)
-{
-    assign(p_.PictureHover, picture, "PictureHover", NoRepaint);
-}
-
-void XpBs::setXPColor_Pressed(OleColor colour)
-{
-    assign(p_.XPColor_Pressed, colour, "XPColor_Pressed", NoRepaint);
-}
-
-void XpBs::setXPColor_Hover(OleColor colour)
-{
-    assign(p_.XPColor_Hover, colour, "XPColor_Hover", NoRepaint);
-}
-
-void XpBs::setXPDefaultColors(bool useDefaults)
-{
-    assign(p_.XPDefaultColors, useDefaults, "XPDefaultColors", NoRepaint);
-}
-
 void XpBs::setBackColor(OleColor colour)
 {
     p_.BackColor = colour;
@@ -256,55 +202,15 @@ void XpBs::setBackColor(OleColor colour)
     Refresh();
 }
 
-void XpBs::setForeColor(OleColor colour)
-{
-    assign(p_.ForeColor, colour, "ForeColor", Repaint);
-}
-
 void XpBs::setSoundOver(const QVariant& sound)
 {
     p_.SoundOver = sound.toString();
     notify("SoundOver");
 }
 
-void XpBs::setSoundClick(const QString& sound)
-{
-    assign(p_.SoundClick, sound, "SoundClick", NoRepaint);
-}
-
 QString XpBs::version() const
 {
     return Version;
-}
-
-void XpBs::setDefCurHand(bool hand)
-{
-    assign(p_.DefCurHand, hand, "DefCurHand", NoRepaint);
-}
-
-void XpBs::setXPShowBorderAlways(bool always)
-{
-    assign(p_.XPShowBorderAlways, always, "XPShowBorderAlways", NoRepaint);
-}
-
-void XpBs::setMaskColor(OleColor colour)
-{
-    assign(p_.MaskColor, colour, "MaskColor", Repaint);
-}
-
-void XpBs::setTransparentBG(bool transparent)
-{
-    assign(p_.TransparentBG, transparent, "TransparentBG", Repaint);
-}
-
-void XpBs::setBEVEL(short rings)
-{
-    assign(p_.BEVEL, rings, "BEVEL", Repaint);
-}
-
-void XpBs::setBEVELDEPTH(short depth)
-{
-    assign(p_.BEVELDEPTH, depth, "BEVELDEPTH", Repaint);
 }
 
 void XpBs::setDefault(bool isDefault)

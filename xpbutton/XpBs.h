@@ -67,59 +67,59 @@ public:
     XpPicture MouseIcon() const { return p_.MouseIcon; }
     void setMouseIcon(const XpPicture& icon);
     bool ShowFocusRect() const { return p_.ShowFocusRect; }
-    void setShowFocusRect(bool show);
+    void setShowFocusRect(bool show) { assign(p_.ShowFocusRect, show, "ShowFocusRect", Repaint); }
     // Followed after every Click: "mailto:" addresses by the desktop's mail program, web
     // addresses in its browser.
     QString URL() const { return p_.URL; }
-    void setURL(const QString& url);
+    void setURL(const QString& url) { assign(p_.URL, url, "URL", NoRepaint); }
     QString Caption() const { return p_.Caption; }
     void setCaption(const QString& caption);
     int ButtonStyle() const { return p_.ButtonStyle; }
     // Style 3 turns TransparentBG off first; the outline is made anew.
     void setButtonStyle(int style);
     int PicturePosition() const { return p_.PicturePosition; }
-    void setPicturePosition(int position);
+    void setPicturePosition(int position) { assign(p_.PicturePosition, position, "PicturePosition", Repaint); }
     // The picture shown now: while the pointer is over the button that is PictureHover.
     XpPicture Picture() const { return p_.Picture; }
     void setPicture(const XpPicture& picture);
     int PictureWidth() const { return p_.PictureWidth; }
-    void setPictureWidth(int width);
+    void setPictureWidth(int width) { assign(p_.PictureWidth, width, "PictureWidth", Repaint); }
     int PictureHeight() const { return p_.PictureHeight; }
-    void setPictureHeight(int height);
+    void setPictureHeight(int height) { assign(p_.PictureHeight, height, "PictureHeight", Repaint); }
     int PictureSize() const { return p_.PictureSize; }
     void setPictureSize(int preset);
     XpPicture PictureHover() const { return p_.PictureHover; }
-    void setPictureHover(const XpPicture& picture);
+    void setPictureHover(const XpPicture& picture) { assign(p_.PictureHover, picture, "PictureHover", NoRepaint); }
     OleColor XPColor_Pressed() const { return p_.XPColor_Pressed; }
-    void setXPColor_Pressed(OleColor colour);
+    void setXPColor_Pressed(OleColor colour) { assign(p_.XPColor_Pressed, colour, "XPColor_Pressed", NoRepaint); }
     OleColor XPColor_Hover() const { return p_.XPColor_Hover; }
-    void setXPColor_Hover(OleColor colour);
+    void setXPColor_Hover(OleColor colour) { assign(p_.XPColor_Hover, colour, "XPColor_Hover", NoRepaint); }
     bool XPDefaultColors() const { return p_.XPDefaultColors; }
-    void setXPDefaultColors(bool useDefaults);
+    void setXPDefaultColors(bool useDefaults) { assign(p_.XPDefaultColors, useDefaults, "XPDefaultColors", NoRepaint); }
     OleColor BackColor() const { return p_.BackColor; }
     void setBackColor(OleColor colour);
     OleColor ForeColor() const { return p_.ForeColor; }
-    void setForeColor(OleColor colour);
+    void setForeColor(OleColor colour) { assign(p_.ForeColor, colour, "ForeColor", Repaint); }
     // Kept and saved; never played.
     QString SoundOver() const { return p_.SoundOver; }
     void setSoundOver(const QVariant& sound);
     QString SoundClick() const { return p_.SoundClick; }
-    void setSoundClick(const QString& sound);
+    void setSoundClick(const QString& sound) { assign(p_.SoundClick, sound, "SoundClick", NoRepaint); }
     QString version() const;
     // Accepted and ignored: the version is the control's own.
     void setVersion(const QString&) {}
     bool DefCurHand() const { return p_.DefCurHand; }
-    void setDefCurHand(bool hand);
+    void setDefCurHand(bool hand) { assign(p_.DefCurHand, hand, "DefCurHand", NoRepaint); }
     bool XPShowBorderAlways() const { return p_.XPShowBorderAlways; }
-    void setXPShowBorderAlways(bool always);
+    void setXPShowBorderAlways(bool always) { assign(p_.XPShowBorderAlways, always, "XPShowBorderAlways", NoRepaint); }
     OleColor MaskColor() const { return p_.MaskColor; }
-    void setMaskColor(OleColor colour);
+    void setMaskColor(OleColor colour) { assign(p_.MaskColor, colour, "MaskColor", Repaint); }
     bool TransparentBG() const { return p_.TransparentBG; }
-    void setTransparentBG(bool transparent);
+    void setTransparentBG(bool transparent) { assign(p_.TransparentBG, transparent, "TransparentBG", Repaint); }
     short BEVEL() const { return p_.BEVEL; }
-    void setBEVEL(short rings);
+    void setBEVEL(short rings) { assign(p_.BEVEL, rings, "BEVEL", Repaint); }
     short BEVELDEPTH() const { return p_.BEVELDEPTH; }
-    void setBEVELDEPTH(short depth);
+    void setBEVELDEPTH(short depth) { assign(p_.BEVELDEPTH, depth, "BEVELDEPTH", Repaint); }
 
     // The picture's own size, as the last picture assignment or loaded definition gave it.
     int OriginalPicSizeW() const { return p_.OriginalPicSizeW; }
@@ -188,7 +188,13 @@ private:
     void notify(const char* property);
     // Stores a property's new value and tells the host; most properties show at once.
     template <class Value>
-    void assign(Value& field, const Value& value, const char* property, AfterAssignment after);
+    void assign(Value& field, const Value& value, const char* property, AfterAssignment after)
+    {
+        field = value;
+        notify(property);
+        if (after == Repaint)
+            Refresh();
+    }
     void applyPointer();
     void updateAccessKey();
     void handleResize();

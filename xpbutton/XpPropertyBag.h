@@ -20,7 +20,6 @@ class XpPropertyBag {
 public:
     // Pictures named by file are read from this folder (a definition file's own).
     void setPictureFolder(const QDir& folder) { pictureFolder_ = folder; }
-    const QDir& pictureFolder() const { return pictureFolder_; }
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key) const;
