@@ -13,7 +13,7 @@ constexpr char EngineArgumentsMarker[] = "--webEngineArgs";
 
 QByteArrayList programEngineSwitches()
 {
-    return {QByteArrayLiteral("--process-per-site")};
+    return {QByteArrayLiteral("--process-per-site"), QByteArrayLiteral("--js-flags=--optimize-for-size")};
 }
 
 EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches)

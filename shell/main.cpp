@@ -1,5 +1,6 @@
 #include "platform/BrowserViewFactory.h"
 #include "platform/EngineCommandLine.h"
+#include "platform/ViewPainting.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
@@ -27,8 +28,7 @@ void preferX11()
 int main(int argc, char* argv[])
 {
     preferX11();
-    // The browser engine shares its graphics context with the application's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::paintViewsInSoftware();
     platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
     QApplication app(commandLine.argc(), commandLine.argv());
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));

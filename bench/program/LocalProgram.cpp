@@ -4,6 +4,7 @@
 #include "account/frmlog2.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/EngineCommandLine.h"
+#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
@@ -43,6 +44,16 @@ bool hasOption(int argc, char* argv[], const char* option)
         if (std::strcmp(argv[i], option) == 0)
             return true;
     }
+    return false;
+}
+
+bool paintViews(int argc, char* argv[])
+{
+    if (hasOption(argc, argv, "--opengl-painting")) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return true;
+    }
+    platform::paintViewsInSoftware();
     return false;
 }
 

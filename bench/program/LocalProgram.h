@@ -20,6 +20,11 @@ QByteArrayList engineSwitches(bool engineDefaults);
 // Whether the command line holds the given option, before the application takes it.
 bool hasOption(int argc, char* argv[], const char* option);
 
+// Makes the views paint as the program's do, or with Qt Quick's OpenGL renderer when the command
+// line holds "--opengl-painting" (to compare). Call before the application object exists.
+// Returns whether they paint with OpenGL.
+bool paintViews(int argc, char* argv[]);
+
 // The program as a benchmark runs it, next to the local game site: settings and browser data
 // of its own, the engine's views installed. Create after the application object.
 class LocalProgram {

@@ -3,7 +3,9 @@
 // tick meanwhile. By design only the popup's activity bar keeps moving (hidden or not), and a
 // button's hover timer runs only while the pointer is over that button.
 //
-// Needs a display:  scripts/test-session build/bench/program/bench_idle [--seconds N]
+// Needs a display:
+//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--opengl-painting]
+// --opengl-painting paints the views with Qt Quick's OpenGL renderer instead (to compare).
 // Measures twice: as the program idles, then with the activity bar held still.
 
 #include "LocalProgram.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QTimer>
 #include <QTimerEvent>
@@ -30,25 +33,32 @@ constexpr int SettleMs = 10000;
 constexpr double TargetPercent = 1.0;
 
 // Counts the timer events of the user-interface thread by what receives them: a timer with its
-// interval, or an object's own timer by the object's class.
+// interval, or an object's own timer by the object's class. Names are made only when asked for:
+// the count runs on every event it measures, and must cost next to nothing itself.
 class TimerTally : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Timer) {
-            QString name;
-            if (const auto* timer = qobject_cast<QTimer*>(watched))
-                name = QStringLiteral("QTimer every %1 ms").arg(timer->interval());
-            else
-                name = QString::fromLatin1(watched->metaObject()->className()) + QStringLiteral(" (own timer)");
-            ++counts_[name];
+            const auto* timer = qobject_cast<QTimer*>(watched);
+            ++counts_[{timer ? nullptr : watched->metaObject(), timer ? timer->interval() : 0}];
         }
         return false;
     }
-    const QMap<QString, int>& counts() const { return counts_; }
+    QMap<QString, int> counts() const
+    {
+        QMap<QString, int> named;
+        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) {
+            const auto [ownerClass, interval] = it.key();
+            named[ownerClass ? QString::fromLatin1(ownerClass->className()) + QStringLiteral(" (own timer)")
+                             : QStringLiteral("QTimer every %1 ms").arg(interval)] += it.value();
+        }
+        return named;
+    }
 
 private:
-    QMap<QString, int> counts_;
+    // The class of an object with a timer of its own, or none and a QTimer's interval.
+    QHash<std::pair<const QMetaObject*, int>, int> counts_;
 };
 
 int secondsOption(int argc, char* argv[])
@@ -80,7 +90,8 @@ double measureIdle(int seconds)
         std::printf("| %-10s | %8d | %8.2f %% |\n", qPrintable(process.role), int(process.pid),
                     100.0 * bench::cpuSecondsBetween(before, process) / wallSeconds);
     std::printf("timer events on the user-interface thread, per second:\n");
-    for (auto it = tally.counts().cbegin(); it != tally.counts().cend(); ++it)
+    const QMap<QString, int> timerCounts = tally.counts();
+    for (auto it = timerCounts.cbegin(); it != timerCounts.cend(); ++it)
         std::printf("  %7.1f  %s\n", it.value() / wallSeconds, qPrintable(it.key()));
     return 100.0 * bench::cpuSecondsBetween(before, after) / wallSeconds;
 }
@@ -90,8 +101,8 @@ double measureIdle(int seconds)
 int main(int argc, char* argv[])
 {
     const int seconds = secondsOption(argc, argv);
+    bench::paintViews(argc, argv);
     platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(false));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_idle: no end after %d s\n", GiveUpAfterMs / 1000);

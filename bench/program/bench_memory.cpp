@@ -4,11 +4,11 @@
 // proportional shares, PSS, stand in).
 //
 // Needs a display:
-//   scripts/test-session build/bench/program/bench_memory [--engine-defaults] [--software-painting]
+//   scripts/test-session build/bench/program/bench_memory [--engine-defaults] [--opengl-painting]
 // To compare: --engine-defaults leaves out the program's engine switches (one renderer process
-// per view instead of one per site); --software-painting paints the views with Qt Quick's
-// software renderer instead of OpenGL, which on a machine without a graphics chip means the
-// software OpenGL driver and its buffers (Qt WebEngine does not support that renderer).
+// per view instead of one per site, the script engine's default heap); --opengl-painting paints
+// the views with Qt Quick's OpenGL renderer instead of its software one, which on a machine
+// without a graphics chip brings the software OpenGL driver and the views' buffers.
 
 #include "LocalProgram.h"
 #include "ProcessFamily.h"
@@ -25,7 +25,6 @@
 #include "tools/frmrandom.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,11 +62,8 @@ double mb(long kib)
 int main(int argc, char* argv[])
 {
     const bool engineDefaults = bench::hasOption(argc, argv, "--engine-defaults");
-    const bool softwarePainting = bench::hasOption(argc, argv, "--software-painting");
+    const bool openGlPainting = bench::paintViews(argc, argv);
     platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(engineDefaults));
-    if (softwarePainting)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_memory: no end after %d s\n", GiveUpAfterMs / 1000);
@@ -93,8 +89,8 @@ int main(int argc, char* argv[])
     const std::vector<bench::ProcessReading> family = bench::readProcessFamily(getpid());
     const bench::FamilyMemory memory = bench::familyMemory(family);
     std::printf("Memory with all six automation windows open, each with a page loaded (%s%s)\n",
-                engineDefaults ? "engine's default process model" : "as the program runs",
-                softwarePainting ? ", views painted in software" : "");
+                engineDefaults ? "without the program's engine switches" : "as the program runs",
+                openGlPainting ? ", views painted with OpenGL" : "");
     std::printf("| %-10s | %8s | %10s | %10s |\n", "process", "pid", "RSS", "PSS");
     std::printf("|------------|----------|------------|------------|\n");
     for (const bench::ProcessReading& process : family)

@@ -5,6 +5,7 @@
 // instead of hanging it.
 
 #include "platform/BrowserView.h"
+#include "platform/ViewPainting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,10 +29,10 @@ inline void useFreshBrowserData()
 }
 
 // Base of the test classes that create views. QTEST_MAIN calls initMain before it creates the
-// application: the engine wants to share its graphics context with the application's.
+// application: the views paint as they do in the program.
 class ViewTestCase : public QObject {
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain() { platform::paintViewsInSoftware(); }
 };
 
 // Records the page-load events of a view from its construction on.

@@ -1,5 +1,7 @@
 #include "platform/EngineCommandLine.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -8,6 +10,21 @@
 class TestEngineCommandLine : public QObject {
     Q_OBJECT
 private slots:
+    // Test sessions and the demo set QTWEBENGINE_CHROMIUM_FLAGS, which replaces the program's
+    // switches: unless it repeats them all, every view test runs another engine than players do.
+    void sessionSwitchesRepeatTheProgramsOwn()
+    {
+        QFile script(QStringLiteral("scripts/engine-env")); // tests run in the source folder
+        QVERIFY(script.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QRegularExpressionMatch defaults =
+            QRegularExpression(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS:-([^}]*)\\}"))
+                .match(QString::fromUtf8(script.readAll()));
+        QVERIFY(defaults.hasMatch());
+        const QStringList sessionSwitches = defaults.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QByteArray& programSwitch : platform::programEngineSwitches())
+            QVERIFY2(sessionSwitches.contains(QString::fromUtf8(programSwitch)), programSwitch.constData());
+    }
+
     void switchesFollowTheMarker_data()
     {
         QTest::addColumn<QByteArrayList>("given");
