@@ -11,6 +11,7 @@
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
@@ -198,7 +199,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
     // A browser profile of its own, emptied, so that no earlier login counts.
     QStandardPaths::setTestModeEnabled(true);

@@ -12,6 +12,7 @@
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
@@ -281,7 +282,7 @@ void printRate(const char* what, const Rate& bareRate, const Rate& programRate)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
     const Options options = parseOptions(app);
 
