@@ -75,11 +75,17 @@ WebEngineBrowserView::~WebEngineBrowserView()
 
 void WebEngineBrowserView::Navigate(const QString& address)
 {
-    m_view->load(QUrl(address));
+    // A snapshot still on its way describes the page being left. The engine reports this
+    // load's start later, or not at all when another load is under way, so that report cannot
+    // be what retires the snapshot.
+    ++m_loadSerial;
+    m_askedFor = QUrl(address);
+    m_view->load(*m_askedFor);
 }
 
 void WebEngineBrowserView::Stop()
 {
+    m_askedFor.reset();
     m_view->stop();
 }
 
@@ -135,18 +141,44 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         ++m_loadSerial;
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_askedFor.reset();
         takeSnapshot(info.url(), true);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        if (wasGivenUp(info)) {
+            askAgain(*m_askedFor);
+            return;
+        }
+        m_askedFor.reset();
         // A refusal by the server (status 404, 500...) shows the server's own page, which is
         // read like any other; otherwise the engine shows its error page, which is no page of
-        // the site: the load is reported with nothing to read.
+        // the site, or the load was stopped: the load is reported with nothing to read.
         takeSnapshot(info.url(), info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
         return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        takeSnapshot(info.url(), false);
-        return;
     }
+}
+
+bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
+{
+    // Nobody stopped the load that was asked for and nothing went wrong with it: the engine
+    // gave it up because a page's own navigation (a form sent just before the load was asked
+    // for) displaced it and was dropped in turn. Then no page is coming at all.
+    return m_askedFor == info.url()
+           && (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+               || info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain);
+}
+
+void WebEngineBrowserView::askAgain(QUrl address)
+{
+    // Once only, from the event loop rather than inside the engine's signal, and not when
+    // another load has been asked for meanwhile.
+    m_askedFor.reset();
+    const quint64 loadSerial = m_loadSerial;
+    QTimer::singleShot(0, this, [this, loadSerial, address] {
+        if (loadSerial == m_loadSerial)
+            m_view->load(address);
+    });
 }
 
 void WebEngineBrowserView::takeSnapshot(const QUrl& address, bool documentReadable)

@@ -3,10 +3,10 @@
 #include "BrowserView.h"
 #include "PageSnapshot.h"
 
+#include <QUrl>
 #include <QtGlobal>
 #include <optional>
 
-class QUrl;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -47,6 +47,9 @@ public:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    bool wasGivenUp(const QWebEngineLoadingInfo& info) const;
+    // Takes the address by value: the caller passes the asked-for address, which this clears.
+    void askAgain(QUrl address);
     void takeSnapshot(const QUrl& address, bool documentReadable);
     void readPage(quint64 loadSerial, const QString& address, const QString& script);
     void publishSnapshot(quint64 loadSerial, const QString& address, const PageSnapshot& snapshot);
@@ -54,8 +57,11 @@ private:
     void runElementAction(const QString& action, int index, const QString& value = {});
 
     QWebEngineView* m_view;
-    // Counts started loads; a snapshot taken for an older load than the newest is dropped.
+    // Counts loads asked for or started; a snapshot taken for an older load than the newest is
+    // dropped.
     quint64 m_loadSerial = 0;
+    // The address Navigate asked for, until its load ends or is stopped on request.
+    std::optional<QUrl> m_askedFor;
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> m_snapshot;
 };

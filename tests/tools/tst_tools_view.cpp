@@ -36,6 +36,20 @@ std::vector<gamesim::LoggedRequest> requestsFor(const gamesim::GameSite& site, c
     return found;
 }
 
+// The shop wizard's requests in the order they reached the site: "W" for a load of the
+// wizard's page, "S" for a search posted from it.
+QString wizardTrail(const gamesim::GameSite& site)
+{
+    QString trail;
+    for (const auto& request : site.requestLog()) {
+        if (request.method == "GET" && request.target == "/market.phtml?type=wizard")
+            trail += QLatin1Char('W');
+        else if (request.method == "POST" && request.target == "/market.phtml")
+            trail += QLatin1Char('S');
+    }
+    return trail;
+}
+
 QString field(const gamesim::LoggedRequest& request, const std::string& name)
 {
     const auto it = request.form.find(name);
@@ -142,8 +156,17 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
         QCOMPARE(field(post, "shopwizard"), item);
         QCOMPARE(field(post, "max_price"), price);
     }
-    // Each search started from the wizard's page, and nothing was loaded after the close.
-    QCOMPARE(requestsFor(site_, "GET", "/market.phtml?type=wizard").size(), posts.size());
+    // Each search started from a fresh load of the wizard's page. A search that never finds an
+    // offer loads the page for the next search at once, so the close can come while that load
+    // is already on its way (closing stops it): one wizard page may then lack its search.
+    const QString everySearchFromTheWizard = QStringLiteral("WS").repeated(int(posts.size()));
+    const QString trail = wizardTrail(site_);
+    if (searches > 0)
+        QCOMPARE(trail, everySearchFromTheWizard);
+    else
+        QVERIFY2(trail == everySearchFromTheWizard || trail == everySearchFromTheWizard + 'W',
+                 qPrintable(trail));
+    // Nothing was loaded after the close.
     const std::size_t requestsAtClose = site_.requestLog().size();
     QTest::qWait(500);
     QCOMPARE(site_.requestLog().size(), requestsAtClose);
