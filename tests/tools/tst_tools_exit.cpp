@@ -7,6 +7,7 @@
 #include "tools/frmmoney2.h"
 #include "xpbutton/XpBs.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTest>
@@ -53,12 +54,23 @@ void TestToolsExit::exitEndsEveryRun()
         emit cheap.findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
         loggedOut->start();
     });
-    QTimer::singleShot(300, &programLoop, [&] {
+    // Exit once both searches and grabs are under way and the second grabber waits for its
+    // login, however long a busy machine takes to get there.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer whenUnderWay;
+    whenUnderWay.setInterval(10);
+    QObject::connect(&whenUnderWay, &QTimer::timeout, &programLoop, [&] {
+        const bool underWay = loggedOut.isNull() && activity().clicks.size() >= 2;
+        if (!underWay && sinceStart.elapsed() < 20000)
+            return;
+        whenUnderWay.stop();
         exitedDuringTheLoginWait = loggedOut.isNull();
         atExit = activity();
         program().exit();
         programLoop.quit(); // the application's own loop, which exit() ends, is not running here
     });
+    whenUnderWay.start();
     programLoop.exec();
 
     QVERIFY(exitedDuringTheLoginWait);
