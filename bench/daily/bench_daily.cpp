@@ -5,24 +5,20 @@
 // Needs a display (run it under scripts/test-session). Prints one table; the figures are medians
 // over the measured rounds, each round on a fresh game day.
 
-#include "../../tests/account/TestSettings.h"
+#include "bench/program/LocalProgram.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineView>
@@ -79,12 +75,8 @@ class Bench {
 public:
     bool start()
     {
-        if (!site_.start(0))
+        if (!local_.start())
             return false;
-        base_ = QString::fromStdString(site_.baseUrl());
-        settings_ = std::make_unique<TestSettings>(base_);
-        platform::setBrowserViewFactory(
-            [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
         site_.setBankBalance("demo", 50000); // interest below 1,000: no comma in the button
         program().AccountUser = QStringLiteral("demo");
         program().AccountPassword = QStringLiteral("demo");
@@ -180,7 +172,7 @@ private:
 
     QWebEngineHttpRequest engineRequest(const gamesim::LoggedRequest& request) const
     {
-        const QUrl url(base_ + QString::fromStdString(request.target));
+        const QUrl url(local_.pageAddress(QString::fromStdString(request.target)));
         if (request.method != "POST")
             return QWebEngineHttpRequest(url);
         QMap<QString, QString> form;
@@ -189,9 +181,8 @@ private:
         return QWebEngineHttpRequest::postRequest(url, form);
     }
 
-    gamesim::GameSite site_;
-    QString base_;
-    std::unique_ptr<TestSettings> settings_;
+    bench::LocalProgram local_;
+    gamesim::GameSite& site_ = local_.site();
     std::vector<gamesim::LoggedRequest> requests_;
 };
 
@@ -201,9 +192,6 @@ int main(int argc, char* argv[])
 {
     platform::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
-    // A browser profile of its own, emptied, so that no earlier login counts.
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_daily: no end after %d s\n", GiveUpAfterMs / 1000);
         std::exit(1);

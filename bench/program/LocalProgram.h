@@ -36,6 +36,7 @@ public:
     bool startUpLoggedIn();
 
     QString pageAddress(const QString& path) const { return base_ + path; }
+    gamesim::GameSite& site() { return site_; }
 
 private:
     gamesim::GameSite site_;
