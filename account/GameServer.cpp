@@ -24,4 +24,14 @@ QString gamePageAddress(const QString& path)
     return GameServerBase() + path;
 }
 
+int pageTimeoutSeconds()
+{
+    constexpr int DefaultSeconds = 30;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    bool isNumber = false;
+    const int seconds = settings.value(QStringLiteral("Settings/PageTimeoutSeconds")).toInt(&isNumber);
+    return isNumber && seconds > 0 ? seconds : DefaultSeconds;
+}
+
 } // namespace account

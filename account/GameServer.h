@@ -19,4 +19,8 @@ inline const QString NotLoggedInNotice = QStringLiteral(
     "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
     "created an account yet!");
 
+// How long a game page may take to load, in seconds, as the settings hold it (section
+// "Settings", key "PageTimeoutSeconds"); 30 when absent or not a positive whole number.
+int pageTimeoutSeconds();
+
 } // namespace account

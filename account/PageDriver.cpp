@@ -55,13 +55,36 @@ PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailure
 {
 }
 
+QString siteFailureText(platform::LoadOutcome outcome)
+{
+    switch (outcome) {
+    case platform::LoadOutcome::Loaded:
+        break;
+    case platform::LoadOutcome::ServerError:
+        return QStringLiteral("The game site is having trouble. Please try again later.");
+    case platform::LoadOutcome::Unreachable:
+        return QStringLiteral("Cannot reach the game site.");
+    case platform::LoadOutcome::TimedOut:
+        return QStringLiteral("The game site did not answer.");
+    }
+    return {};
+}
+
 bool PageDriver::NavigateAndWait(const QString& path)
 {
     LoadedUrl.clear();
     view_.Navigate(gamePageAddress(path));
+    return waitForLoad();
+}
+
+bool PageDriver::waitForLoad()
+{
+    const quint64 generation = flowGeneration_;
     // The guard goes no later than the window that owns this driver, and waitUntil stops
-    // asking (and so reading LoadedUrl) once it is gone.
-    return platform::waitUntil(guard_, [this] { return !LoadedUrl.isEmpty(); });
+    // asking (and so reading this driver) once it is gone.
+    const bool ended = platform::waitUntil(
+        guard_, [this, generation] { return generation != flowGeneration_ || !LoadedUrl.isEmpty(); });
+    return ended && generation == flowGeneration_;
 }
 
 QString PageDriver::CapturePageText(QPlainTextEdit* tb)

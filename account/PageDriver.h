@@ -14,6 +14,17 @@ namespace account {
 bool containsExact(const QString& text, const QString& marker);
 bool containsIgnoringCase(const QString& text, const QString& marker);
 
+// Whether a load brought a page of the game's site to read: a failed load (no answer, a server
+// error, no page within the time limit) is never read as a game page.
+inline bool isGamePageLoaded(platform::LoadOutcome outcome)
+{
+    return outcome == platform::LoadOutcome::Loaded;
+}
+
+// What the player is told of a failed load, in the popup, and for how long.
+QString siteFailureText(platform::LoadOutcome outcome);
+constexpr int SiteFailureShownMs = 5000;
+
 // What ClickSubmit does when the page refuses an action.
 enum class ClickFailures {
     Silent,   // give up quietly: nothing is clicked, nothing is said
@@ -46,8 +57,18 @@ public:
 
     // Loads GameServerBase + path and waits, running pending events, until the window's
     // page-load handler has recorded a load. Returns false when the wait was given up because
-    // the window is gone or the program is ending: the caller must then return at once.
+    // the window is gone, the program is ending or the flow was ended (abandonWaits): the
+    // caller must then return at once. The page time limit bounds the wait: a load that does
+    // not finish in time is recorded as a failed one (see loadOutcome).
     [[nodiscard]] bool NavigateAndWait(const QString& path);
+    // Waits as NavigateAndWait does for a load already under way (LoadedUrl cleared before it
+    // was asked for).
+    [[nodiscard]] bool waitForLoad();
+    // Ends the waits now pending, each returning false: the flow that waits is over.
+    void abandonWaits() { ++flowGeneration_; }
+
+    // How the view's last load ended.
+    platform::LoadOutcome loadOutcome() const { return view_.loadOutcome(); }
 
     // Copies the markup of the view's top-level document into tb and returns it as read back
     // from tb. Empty when the view holds no HTML document. (A line edit would do for tb only up
@@ -78,6 +99,8 @@ private:
     QPointer<QObject> guard_;
     ClickFailures mode_;
     FailureReporter reporter_;
+    // Changes when the waits pending are abandoned.
+    quint64 flowGeneration_ = 0;
 };
 
 } // namespace account

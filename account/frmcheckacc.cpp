@@ -38,12 +38,17 @@ void frmcheckacc::WebBrowser1_DocumentComplete(bool, const QString& address)
     driver_.recordLoad(address);
 }
 
-bool frmcheckacc::checkaccount()
+frmcheckacc::CheckResult frmcheckacc::checkaccount()
 {
     program().frmmsg().showmsg(QStringLiteral("Checking Account..."));
     platform::showOutOfSight(this, OutOfSightLeft);
     if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
-        return false;
+        return CheckResult::Abandoned;
+    // A page that never came says nothing of the account: "not logged in" would be a guess.
+    if (!isGamePageLoaded(driver_.loadOutcome())) {
+        program().frmmsg().timemsg(failureText(), SiteFailureShownMs);
+        return CheckResult::SiteFailed;
+    }
     const QString text = driver_.CapturePageText(tb);
     if (containsIgnoringCase(text, LoggedInMarker)) {
         program().frmmsg().timemsg(QStringLiteral("You are logged in."), 2000);
@@ -52,7 +57,7 @@ bool frmcheckacc::checkaccount()
         program().frmmsg().timemsg(QStringLiteral("You are not logged in."), 2000);
         program().Form1().outside();
     }
-    return true;
+    return CheckResult::Answered;
 }
 
 void frmcheckacc::logout()
@@ -60,6 +65,11 @@ void frmcheckacc::logout()
     program().frmmsg().showmsg(QStringLiteral("Loging out..."));
     if (!driver_.NavigateAndWait(QStringLiteral("/logout.phtml")))
         return;
+    // The session lives on at the site until its logout page has been served.
+    if (!isGamePageLoaded(driver_.loadOutcome())) {
+        program().frmmsg().timemsg(failureText(), SiteFailureShownMs);
+        return;
+    }
     program().Form1().outside();
     program().frmmsg().hidemsg();
 }

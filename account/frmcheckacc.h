@@ -17,11 +17,18 @@ class frmcheckacc : public QWidget {
 public:
     explicit frmcheckacc(QWidget* parent = nullptr);
 
+    enum class CheckResult {
+        Answered,   // the site told whether the account is logged in
+        SiteFailed, // the site could not be asked; the login state stays as it was
+        Abandoned,  // the program is ending: the caller must stop at once
+    };
+
     // Loads the login page and reports in the popup and through the main bar's inside/outside
-    // whether the account is logged in. Returns false when the wait for the page was given up
-    // (the program is ending): the caller must then stop at once.
-    bool checkaccount();
-    // Loads the logout page; the account then counts as logged out.
+    // whether the account is logged in. When the page cannot be had, the popup says why.
+    CheckResult checkaccount();
+    // What the popup said of the last check that failed.
+    QString failureText() const { return siteFailureText(driver_.loadOutcome()); }
+    // Loads the logout page; once the site has answered, the account counts as logged out.
     void logout();
 
 private:

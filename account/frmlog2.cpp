@@ -13,6 +13,9 @@ namespace {
 // The game's refusal of an account, on whichever page it comes.
 const QString RefusalMarker = QStringLiteral("Sorry, but ");
 constexpr int RefusalShownMs = 2000;
+// The welcome page itself tells that the site let the session go again at once.
+const QString SessionLostMessage =
+    QStringLiteral("The game site ended the session at once. Please try to log in again.");
 } // namespace
 
 frmlog2::frmlog2(QWidget* parent)
@@ -42,6 +45,11 @@ void frmlog2::login()
 
 void frmlog2::web_DocumentComplete()
 {
+    // A page that did not come ends the login: what stands in the view is no step of it.
+    if (!isGamePageLoaded(web->loadOutcome())) {
+        fail(siteFailureText(web->loadOutcome()));
+        return;
+    }
     // Frames report too; it is always the whole page that is read and the view's own address
     // that tells where the login stands.
     const QString page = driver_.CapturePageText(tb);
@@ -57,7 +65,7 @@ void frmlog2::web_DocumentComplete()
     else if (here == gamePageAddress(QStringLiteral("/hi.phtml")))
         conlogin2();
     else if (here == gamePageAddress(QStringLiteral("/petcentral.phtml")))
-        logindone();
+        welcomed(page);
 }
 
 void frmlog2::conlogin()
@@ -84,6 +92,22 @@ void frmlog2::refuse(const QString& message)
     // The player corrects the account in the dialog; the login state stays as it was.
     program().frmmsg().timemsg(message, RefusalShownMs);
     program().frmlogin().show();
+    emit loginEnded(false);
+}
+
+void frmlog2::fail(const QString& message)
+{
+    // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
+    program().frmmsg().timemsg(message, SiteFailureShownMs);
+    emit loginEnded(false);
+}
+
+void frmlog2::welcomed(const QString& page)
+{
+    if (containsExact(page, NotLoggedInNotice))
+        fail(SessionLostMessage);
+    else
+        logindone();
 }
 
 void frmlog2::logindone()
@@ -91,6 +115,7 @@ void frmlog2::logindone()
     program().frmmsg().Label4->setText(QStringLiteral("Login completed."));
     program().Form1().inside();
     program().frmmsg().hidemsg();
+    emit loginEnded(true);
 }
 
 } // namespace account

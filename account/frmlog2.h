@@ -24,6 +24,11 @@ public:
     platform::BrowserView* web; // fills the window
     QPlainTextEdit* tb;         // hidden; receives the captured page text
 
+signals:
+    // The login in progress came to its end: the account is logged in, or the login was
+    // refused or could not reach the site (the popup says which).
+    void loginEnded(bool loggedIn);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -32,8 +37,11 @@ private:
     void conlogin();
     void conlogin2();
     void badps();
+    // The welcome page: the login is done unless the site let the session go at once.
+    void welcomed(const QString& page);
     void logindone();
     void refuse(const QString& message);
+    void fail(const QString& message);
 
     PageDriver driver_;
 };

@@ -158,11 +158,16 @@ void frmlogin::confirmStartUp()
     XpBs1->setCaption(LoginCaption);
     program().AccountUser = Text1->text();
     program().AccountPassword = Text2->text();
-    if (!program().frmcheckacc().checkaccount())
+    frmcheckacc& check = program().frmcheckacc();
+    const frmcheckacc::CheckResult result = check.checkaccount();
+    if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
     if (program().LoginState == QLatin1String("out"))
         program().frmlog2().login();
     program().Form1().start();
+    // Placing the bar clears the popup; the player must still learn why the check failed.
+    if (result == frmcheckacc::CheckResult::SiteFailed)
+        program().frmmsg().timemsg(check.failureText(), SiteFailureShownMs);
 }
 
 void frmlogin::startLogin()

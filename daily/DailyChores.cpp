@@ -53,7 +53,7 @@ void startButtonChore(ChoreRun& run, const ButtonChore& chore)
     PageDriver& page = run.page();
     page.Step = chore.firstWord;
     if (!page.NavigateAndWait(chore.path))
-        return; // the window was closed
+        return; // the window was closed or the run ended
     page.Step = chore.secondWord;
     if (page.PageHasSubmit(chore.buttonLabel)) {
         page.ClickSubmit(chore.buttonLabel);
@@ -96,7 +96,7 @@ void collectWheelPrize(ChoreRun& run, const WheelPrize& wheel)
     page.LoadedUrl.clear();
     page.ClickSubmit(prizeButton);
     if (!run.waitForPageLoad())
-        return; // the window was closed
+        return; // the window was closed or the run ended
     handOver(run, wheel.chore);
 }
 
@@ -156,7 +156,7 @@ void CollectInterest(ChoreRun& run)
     page.Step = QStringLiteral("bank");
     popup().showmsg(QStringLiteral("Visiting bank..."));
     if (!page.NavigateAndWait(QStringLiteral("/bank.phtml")))
-        return; // the window was closed
+        return; // the window was closed or the run ended
     const QString interest = cutBankInterest(run.capturePage());
     const QString label = bankInterestLabel(interest);
     if (!page.PageHasSubmit(label)) {
@@ -186,7 +186,7 @@ void CollectTill(ChoreRun& run)
     PageDriver& page = run.page();
     page.Step = QStringLiteral("till1");
     if (!page.NavigateAndWait(QStringLiteral("/market.phtml?type=till")))
-        return; // the window was closed
+        return; // the window was closed or the run ended
     // A page that shows no amount is an empty till. Keeping an earlier run's amount instead
     // would withdraw that amount a second time.
     run.setTillAmountText(cutTillAmountText(run.capturePage()).value_or(QString()));

@@ -21,8 +21,8 @@ public:
     // Reads the loaded page into the window's page text field and returns it.
     virtual QString capturePage() = 0;
     // Waits until the window's page-load handler records a load (LoadedUrl was cleared before
-    // the press whose page is awaited). False when the window was closed meanwhile: the caller
-    // must then return at once and touch nothing of the run.
+    // the press whose page is awaited). False when the window was closed or the run ended
+    // meanwhile: the caller must then return at once and touch nothing of the run.
     [[nodiscard]] virtual bool waitForPageLoad() = 0;
     // Whether the player ticked the chore's box.
     virtual bool isTicked(Chore chore) const = 0;

@@ -3,7 +3,6 @@
 #include "account/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
-#include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "xpbutton/ButtonDefinitions.h"
@@ -28,6 +27,7 @@ constexpr int FarAwayLeft = 500000; // twips
 
 const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
+constexpr int LoggedOutShownMs = 5000;
 
 
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
@@ -152,17 +152,33 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         return;
     const HandlerScope scope(*this);
     driver_.recordLoad(address);
+    // A page that did not come ends the run, whichever chore asked for it.
+    if (const platform::LoadOutcome outcome = WebBrowser1->loadOutcome();
+        !account::isGamePageLoaded(outcome)) {
+        const QString failure = account::siteFailureText(outcome);
+        appendLog(failure);
+        endRunEarly(failure, account::SiteFailureShownMs);
+        return;
+    }
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
     // notice is looked for on it.
     if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
         return;
     const QString page = capturePage();
     if (account::containsExact(page, account::NotLoggedInNotice)) {
-        EndRun();
-        program().frmmsg().timemsg(LoggedOutMessage, 5000);
+        endRunEarly(LoggedOutMessage, LoggedOutShownMs);
         return;
     }
     actOnStep(*this, driver_.Step, page);
+}
+
+void frmdaily::endRunEarly(const QString& message, int shownMs)
+{
+    // The chore that waits for this page stops there: no later chore may run, and none may
+    // replace the message before the player has read it.
+    driver_.abandonWaits();
+    EndRun();
+    program().frmmsg().timemsg(message, shownMs);
 }
 
 QString frmdaily::capturePage()
@@ -172,8 +188,7 @@ QString frmdaily::capturePage()
 
 bool frmdaily::waitForPageLoad()
 {
-    return platform::waitUntil(waitGuard_.get(),
-                               [this] { return !driver_.LoadedUrl.isEmpty(); });
+    return driver_.waitForLoad();
 }
 
 bool frmdaily::isTicked(Chore chore) const

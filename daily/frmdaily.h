@@ -65,6 +65,8 @@ protected:
 private:
     class HandlerScope;
     void buildControls();
+    // Ends the run before its last chore and tells the player why.
+    void endRunEarly(const QString& message, int shownMs);
 
     // ChoreRun
     account::PageDriver& page() override { return driver_; }

@@ -22,6 +22,14 @@ struct ViewStatus {
     bool ok() const { return code == 0; }
 };
 
+// How the load of the top-level document now shown ended.
+enum class LoadOutcome {
+    Loaded,      // the site answered with a page (a refusal below status 500 is a page too)
+    ServerError, // the site answered with a status of 500 or more
+    Unreachable, // no answer: the connection was refused or reset, the name was not found
+    TimedOut,    // no load finished within the page time limit (see PageTimeLimit.h)
+};
+
 // An embedded browser view as the automation windows use it: one page at a time, a page-load
 // event for every finished load, and the loaded document read as markup and as its list of
 // elements. Element indexes count from 0 in document order (0 is the root element) and refer to
@@ -37,6 +45,8 @@ public:
     virtual void Stop() = 0;
     // Full address of the top-level document now shown.
     virtual QString LocationURL() const = 0;
+    // How the load of the top-level document now shown ended; set before its DocumentComplete.
+    virtual LoadOutcome loadOutcome() const = 0;
 
     // The markup inside the document's root element; empty when no HTML document is loaded.
     virtual QString documentMarkup() const = 0;
@@ -50,7 +60,9 @@ public:
     virtual ViewStatus Click(int index) = 0;
 
 signals:
-    // A document finished loading, successfully or not. topLevel is false for a frame's own
+    // A document finished loading, successfully or not (loadOutcome tells which). A load that
+    // does not finish within the page time limit is stopped and reported here as TimedOut; so
+    // is a click after which no load finishes in time. topLevel is false for a frame's own
     // document; address is that of the document that finished.
     void DocumentComplete(bool topLevel, const QString& address);
 };

@@ -7,6 +7,7 @@ namespace platform {
 ScriptedBrowserView::ScriptedBrowserView(QWidget* parent)
     : BrowserView(parent)
 {
+    connect(&timeLimit_, &PageTimeLimit::expired, this, &ScriptedBrowserView::onTimeLimitExpired);
 }
 
 void ScriptedBrowserView::setPage(const QString& address, const QString& markup,
@@ -25,6 +26,16 @@ void ScriptedBrowserView::setClickHandler(std::function<void(const DomElement&)>
     clickHandler_ = std::move(handler);
 }
 
+void ScriptedBrowserView::setLoadOutcome(const QString& address, LoadOutcome outcome)
+{
+    outcomes_.insert(address, outcome);
+}
+
+void ScriptedBrowserView::setUnanswered(const QString& address)
+{
+    unanswered_.insert(address);
+}
+
 void ScriptedBrowserView::failNextActions(const QList<ViewStatus>& failures)
 {
     failures_.append(failures);
@@ -33,8 +44,12 @@ void ScriptedBrowserView::failNextActions(const QList<ViewStatus>& failures)
 void ScriptedBrowserView::Navigate(const QString& address)
 {
     navigations_.append(address);
+    lastAskedFor_ = address;
+    timeLimit_.arm();
     const quint64 serial = ++nextSerial_;
     pending_.append(serial);
+    if (unanswered_.contains(address))
+        return;
     QMetaObject::invokeMethod(
         this, [this, serial, address] { finishLoad(serial, address); }, Qt::QueuedConnection);
 }
@@ -43,6 +58,7 @@ void ScriptedBrowserView::Stop()
 {
     ++stops_;
     pending_.clear();
+    timeLimit_.disarm();
 }
 
 ScriptedBrowserView::Page ScriptedBrowserView::pageFor(const QString& address) const
@@ -58,13 +74,35 @@ void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
 {
     if (!pending_.removeOne(serial))
         return; // stopped meanwhile
+    if (pending_.isEmpty())
+        timeLimit_.disarm();
+    const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);
+    if (outcome != LoadOutcome::Loaded && outcome != LoadOutcome::ServerError) {
+        show(address, outcome, QString());
+        emit DocumentComplete(true, address);
+        return;
+    }
     const Page page = pageFor(address);
-    location_ = address;
-    markup_ = innerMarkup(page.markup);
-    elements_ = page.markup.isNull() ? QList<DomElement>{} : scanElements(page.markup);
+    show(address, outcome, page.markup);
     for (const QString& frame : page.frames)
         emit DocumentComplete(false, frame);
     emit DocumentComplete(true, address);
+}
+
+void ScriptedBrowserView::show(const QString& address, LoadOutcome outcome, const QString& markup)
+{
+    location_ = address;
+    outcome_ = outcome;
+    markup_ = innerMarkup(markup);
+    elements_ = markup.isNull() ? QList<DomElement>{} : scanElements(markup);
+}
+
+void ScriptedBrowserView::onTimeLimitExpired()
+{
+    // As the engine does: the load is stopped and reported at the address it was asked for.
+    pending_.clear();
+    show(lastAskedFor_, LoadOutcome::TimedOut, QString());
+    emit DocumentComplete(true, lastAskedFor_);
 }
 
 std::optional<ViewStatus> ScriptedBrowserView::takeFailure()
@@ -107,6 +145,7 @@ ViewStatus ScriptedBrowserView::Click(int index)
         return ViewStatus{1, QStringLiteral("No such element")};
     const DomElement element = elements_.at(index);
     clicked_.append(element);
+    timeLimit_.arm(); // a click that loads nothing runs out of time as in the engine's view
     if (!element.href.isEmpty())
         Navigate(element.href);
     else if (clickHandler_)

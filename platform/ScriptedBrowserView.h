@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BrowserView.h"
+#include "PageTimeLimit.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -25,6 +27,11 @@ public:
     // Called for every click on an element that is not a link (a submit button, say); it may
     // Navigate to the page the click would load.
     void setClickHandler(std::function<void(const DomElement&)> handler);
+    // Makes every load of address end as outcome (the page set for it, if any, is what a
+    // ServerError shows; the other failures show no document).
+    void setLoadOutcome(const QString& address, LoadOutcome outcome);
+    // Loads of address never finish by themselves: the page time limit ends them.
+    void setUnanswered(const QString& address);
     // Makes the next actions fail as a page might, one status per action, in order.
     void failNextActions(const QList<ViewStatus>& failures);
     // Makes counting the elements fail.
@@ -40,6 +47,7 @@ public:
     void Navigate(const QString& address) override;
     void Stop() override;
     QString LocationURL() const override { return location_; }
+    LoadOutcome loadOutcome() const override { return outcome_; }
     QString documentMarkup() const override { return markup_; }
     ViewStatus elementCount(int* count) const override;
     std::optional<DomElement> Item(int index) const override;
@@ -52,6 +60,8 @@ private:
         QStringList frames;
     };
     void finishLoad(quint64 serial, const QString& address);
+    void show(const QString& address, LoadOutcome outcome, const QString& markup);
+    void onTimeLimitExpired();
     Page pageFor(const QString& address) const;
     std::optional<ViewStatus> takeFailure();
 
@@ -60,8 +70,12 @@ private:
     std::function<void(const DomElement&)> clickHandler_;
     QList<ViewStatus> failures_;
     ViewStatus countFailure_;
+    QHash<QString, LoadOutcome> outcomes_;
+    QSet<QString> unanswered_;
+    PageTimeLimit timeLimit_;
 
     QString location_;
+    LoadOutcome outcome_ = LoadOutcome::Loaded;
     QString markup_;
     QList<DomElement> elements_;
 
@@ -69,6 +83,7 @@ private:
     QList<DomElement> clicked_;
     int stops_ = 0;
     QList<quint64> pending_;
+    QString lastAskedFor_;
     quint64 nextSerial_ = 0;
 };
 

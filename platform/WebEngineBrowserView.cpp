@@ -10,6 +10,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <utility>
 
 namespace platform {
 
@@ -54,6 +55,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     : BrowserView(parent)
 {
     m_view = new QWebEngineView(this);
+    m_timeLimit = new PageTimeLimit(this);
     m_view->setPage(new UnattendedPage(sharedBrowserProfile(), m_view));
     m_view->page()->scripts().insert(pageReader());
     auto* layout = new QVBoxLayout(this);
@@ -62,6 +64,8 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     setFocusProxy(m_view);
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
             &WebEngineBrowserView::onLoadingChanged);
+    connect(m_timeLimit, &PageTimeLimit::expired, this,
+            &WebEngineBrowserView::onTimeLimitExpired);
 }
 
 WebEngineBrowserView::~WebEngineBrowserView()
@@ -80,12 +84,14 @@ void WebEngineBrowserView::Navigate(const QString& address)
     // be what retires the snapshot.
     ++m_loadSerial;
     m_askedFor = QUrl(address);
+    m_timeLimit->arm();
     m_view->load(*m_askedFor);
 }
 
 void WebEngineBrowserView::Stop()
 {
     m_askedFor.reset();
+    m_timeLimit->disarm();
     m_view->stop();
 }
 
@@ -129,8 +135,12 @@ ViewStatus WebEngineBrowserView::setValue(int index, const QString& value)
 ViewStatus WebEngineBrowserView::Click(int index)
 {
     const ViewStatus status = checkIndex(index);
-    if (status.ok())
+    if (status.ok()) {
+        // The automation clicks buttons and links that load the next page; one that loads
+        // nothing must not leave its window waiting for ever.
+        m_timeLimit->arm();
         runElementAction(QStringLiteral("click"), index);
+    }
     return status;
 }
 
@@ -139,24 +149,51 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         ++m_loadSerial;
+        m_stoppedAtTimeLimit = false;
+        // Loads the page starts by itself (a form it sends, a redirect) get the same limit.
+        m_timeLimit->arm();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_askedFor.reset();
-        takeSnapshot(info.url(), true);
+        m_timeLimit->disarm();
+        takeSnapshot(info.url(), LoadOutcome::Loaded, true);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        if (std::exchange(m_stoppedAtTimeLimit, false))
+            return;
         if (wasGivenUp(info)) {
             askAgain(*m_askedFor);
             return;
         }
         m_askedFor.reset();
-        // A refusal by the server (status 404, 500...) shows the server's own page, which is
-        // read like any other; otherwise the engine shows its error page, which is no page of
-        // the site, or the load was stopped: the load is reported with nothing to read.
-        takeSnapshot(info.url(), info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
+        m_timeLimit->disarm();
+        // A refusal by the server (status 404, 500...) shows the server's own page, which can
+        // be read like any other; otherwise the engine shows its error page, which is no page
+        // of the site, or the load was stopped: the load is reported with nothing to read.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            const bool serverError = info.errorCode() >= 500;
+            takeSnapshot(info.url(), serverError ? LoadOutcome::ServerError : LoadOutcome::Loaded,
+                         true);
+        } else {
+            takeSnapshot(info.url(), LoadOutcome::Unreachable, false);
+        }
         return;
     }
+}
+
+void WebEngineBrowserView::onTimeLimitExpired()
+{
+    // No page is coming in time: stop waiting for it and say so, as a finished load would.
+    const QString address = m_askedFor ? m_askedFor->toString() : m_view->url().toString();
+    m_askedFor.reset();
+    ++m_loadSerial;
+    m_stoppedAtTimeLimit = true;
+    m_view->stop();
+    const quint64 loadSerial = m_loadSerial;
+    QTimer::singleShot(0, this, [this, loadSerial, address] {
+        publishSnapshot(loadSerial, address, LoadOutcome::TimedOut, PageSnapshot());
+    });
 }
 
 bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
@@ -181,49 +218,51 @@ void WebEngineBrowserView::askAgain(QUrl address)
     });
 }
 
-void WebEngineBrowserView::takeSnapshot(const QUrl& address, bool documentReadable)
+void WebEngineBrowserView::takeSnapshot(const QUrl& address, LoadOutcome outcome,
+                                        bool documentReadable)
 {
     const quint64 loadSerial = m_loadSerial;
     const QString location = address.toString();
     if (!documentReadable) {
         // Raised from the event loop like a read snapshot, never inside the engine's signal.
-        QTimer::singleShot(0, this, [this, loadSerial, location] {
-            publishSnapshot(loadSerial, location, PageSnapshot());
+        QTimer::singleShot(0, this, [this, loadSerial, location, outcome] {
+            publishSnapshot(loadSerial, location, outcome, PageSnapshot());
         });
         return;
     }
-    readPage(loadSerial, location, PageSnapshot::readScript());
+    readPage(loadSerial, location, outcome, PageSnapshot::readScript());
 }
 
 void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address,
-                                    const QString& script)
+                                    LoadOutcome outcome, const QString& script)
 {
     const QPointer<WebEngineBrowserView> self(this);
-    m_view->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address](
+    m_view->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address, outcome](
                                                            const QVariant& result) {
         if (!self || loadSerial != self->m_loadSerial)
             return;
         // Every document gets the reader once parsed; one that has none is read all the same.
         if (PageSnapshot::lacksReader(result)) {
-            self->readPage(loadSerial, address, PageSnapshot::installAndReadScript());
+            self->readPage(loadSerial, address, outcome, PageSnapshot::installAndReadScript());
             return;
         }
         // Raised from the event loop, not inside the engine's callback: a handler that waits
         // for the next page there would keep the engine from ever delivering it.
         const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
-        QTimer::singleShot(0, self, [self, loadSerial, address, snapshot] {
-            self->publishSnapshot(loadSerial, address, snapshot);
+        QTimer::singleShot(0, self, [self, loadSerial, address, outcome, snapshot] {
+            self->publishSnapshot(loadSerial, address, outcome, snapshot);
         });
     });
 }
 
 void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& address,
-                                           const PageSnapshot& snapshot)
+                                           LoadOutcome outcome, const PageSnapshot& snapshot)
 {
     // A load that began since shows another page by now; its own event will follow.
     if (loadSerial != m_loadSerial)
         return;
     m_snapshot = snapshot;
+    m_outcome = outcome;
     emit DocumentComplete(true, address);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BrowserView.h"
 #include "PageSnapshot.h"
+#include "PageTimeLimit.h"
 
 #include <QUrl>
 #include <QtGlobal>
@@ -38,6 +39,7 @@ public:
     void Navigate(const QString& address) override;
     void Stop() override;
     QString LocationURL() const override;
+    LoadOutcome loadOutcome() const override { return m_outcome; }
 
     QString documentMarkup() const override;
     ViewStatus elementCount(int* count) const override;
@@ -47,16 +49,20 @@ public:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onTimeLimitExpired();
     bool wasGivenUp(const QWebEngineLoadingInfo& info) const;
     // Takes the address by value: the caller passes the asked-for address, which this clears.
     void askAgain(QUrl address);
-    void takeSnapshot(const QUrl& address, bool documentReadable);
-    void readPage(quint64 loadSerial, const QString& address, const QString& script);
-    void publishSnapshot(quint64 loadSerial, const QString& address, const PageSnapshot& snapshot);
+    void takeSnapshot(const QUrl& address, LoadOutcome outcome, bool documentReadable);
+    void readPage(quint64 loadSerial, const QString& address, LoadOutcome outcome,
+                  const QString& script);
+    void publishSnapshot(quint64 loadSerial, const QString& address, LoadOutcome outcome,
+                         const PageSnapshot& snapshot);
     ViewStatus checkIndex(int index) const;
     void runElementAction(const QString& action, int index, const QString& value = {});
 
     QWebEngineView* m_view;
+    PageTimeLimit* m_timeLimit;
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
     quint64 m_loadSerial = 0;
@@ -64,6 +70,10 @@ private:
     std::optional<QUrl> m_askedFor;
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> m_snapshot;
+    LoadOutcome m_outcome = LoadOutcome::Loaded;
+    // The load was stopped at its time limit, which has been reported already: the engine's
+    // own report of the stop is passed over.
+    bool m_stoppedAtTimeLimit = false;
 };
 
 } // namespace platform

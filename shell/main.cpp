@@ -1,5 +1,7 @@
+#include "account/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/EngineCommandLine.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/ViewPainting.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
@@ -37,6 +39,7 @@ int main(int argc, char* argv[])
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::setPageTimeLimit(account::pageTimeoutSeconds());
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     program().frmSplash().show();

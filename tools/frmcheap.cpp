@@ -22,6 +22,8 @@ namespace tools {
 namespace {
 
 constexpr double FrameHeight = 720; // twips
+const QString SearchGoesOn =
+    QStringLiteral("Search will carry on until items fulfilling your expectation is found.");
 
 } // namespace
 
@@ -33,13 +35,12 @@ frmcheap::frmcheap(QWidget* parent)
     , Label2(named("Label2", new QLabel(QStringLiteral("Max Price:"), Frame1)))
     , Text2(named("Text2", new QLineEdit(Frame1)))
     , command1(xpbutton::loadButton(Frame1, QStringLiteral("frmcheap"), QStringLiteral("command1")))
-    , Label3(named("Label3", new QLabel(QStringLiteral("Search will carry on until items "
-                                                       "fulfilling your expectation is found."),
-                                        Frame1)))
+    , Label3(named("Label3", new QLabel(SearchGoesOn, Frame1)))
     , web(named("web", platform::createBrowserView(this)))
     , tb(named("tb", new QPlainTextEdit(this)))
     , tb2(named("tb2", new QPlainTextEdit(this)))
     , page_(*web, this)
+    , retryPause_(this)
 {
     setObjectName(QStringLiteral("frmcheap"));
     setWindowTitle(QStringLiteral("Cheap Item Search"));
@@ -62,10 +63,20 @@ frmcheap::frmcheap(QWidget* parent)
     setStoppedOnClose(web);
     connect(command1, &xpbutton::XpBs::Click, this, &frmcheap::command1_Click);
     connect(web, &platform::BrowserView::DocumentComplete, this, &frmcheap::web_DocumentComplete);
+    connect(&retryPause_, &RetryPause::over, this, [this] {
+        if (isRunning())
+            loadSearchForm();
+    });
 }
 
 void frmcheap::command1_Click()
 {
+    loadSearchForm();
+}
+
+void frmcheap::loadSearchForm()
+{
+    retryPause_.stop();
     web->Navigate(account::gamePageAddress(ShopWizardPage));
 }
 
@@ -73,6 +84,12 @@ void frmcheap::web_DocumentComplete()
 {
     if (!isRunning())
         return;
+    if (!account::isGamePageLoaded(web->loadOutcome())) {
+        Label3->setText(RetryPause::statusText(retryPause_.start()));
+        return;
+    }
+    retryPause_.reset();
+    Label3->setText(SearchGoesOn);
     if (web->LocationURL() == account::gamePageAddress(ShopWizardPage))
         FillSearchForm();
     if (web->LocationURL() == account::gamePageAddress(WizardResultPage))
@@ -92,7 +109,7 @@ void frmcheap::CheckSearchResult()
     // Found: the result page stays in the view and nothing more is loaded.
     if (account::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner")))
         return;
-    web->Navigate(account::gamePageAddress(ShopWizardPage));
+    loadSearchForm();
 }
 
 void frmcheap::CheckLoggedOut()

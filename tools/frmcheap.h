@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/PageDriver.h"
+#include "tools/RetryPause.h"
 #include "tools/ToolWindow.h"
 
 class QGroupBox;
@@ -28,6 +29,7 @@ protected:
 
 private:
     void command1_Click();
+    void loadSearchForm();
     void web_DocumentComplete();
     void FillSearchForm();
     void CheckSearchResult();
@@ -40,11 +42,12 @@ private:
     QLabel* Label2; // "Max Price:"
     QLineEdit* Text2; // the maximum price, free text
     xpbutton::XpBs* command1; // "Start", from the window's button definition
-    QLabel* Label3; // how long the search goes on
+    QLabel* Label3; // how long the search goes on, or how long it pauses after a failed load
     platform::BrowserView* web; // the shop wizard's pages, under the frame
     QPlainTextEdit* tb; // hidden: the result page's text
     QPlainTextEdit* tb2; // hidden: the text searched for the not-logged-in notice
     account::PageDriver page_;
+    RetryPause retryPause_; // after a failed load: the search starts over when it is over
 };
 
 } // namespace tools

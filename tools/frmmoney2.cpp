@@ -3,7 +3,6 @@
 #include "account/GameServer.h"
 #include "account/frmlog2.h"
 #include "platform/BrowserView.h"
-#include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmtest.h"
@@ -22,15 +21,18 @@ namespace {
 
 constexpr double StatusLineHeight = 285; // twips
 
-// Once the account is logged in again, a new grabber run begins through the launcher, which
-// warns first. The wait keeps the rest of the program going and has no time limit: a refused
-// login leaves it waiting for a later one from the menus.
+// Once the login that the logged-out page started has succeeded, a new grabber run begins
+// through the launcher, which warns first. A login that is refused or cannot reach the site
+// ends the matter: the popup has told the player why, and the player starts the grabber again.
 void restartAfterLogin()
 {
-    if (!platform::waitUntil(QCoreApplication::instance(),
-                             [] { return program().LoginState == QLatin1String("in"); }))
-        return;
-    program().frmtest().donategrab();
+    QObject::connect(
+        &program().frmlog2(), &account::frmlog2::loginEnded, QCoreApplication::instance(),
+        [](bool loggedIn) {
+            if (loggedIn)
+                program().frmtest().donategrab();
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -40,6 +42,7 @@ frmmoney2::frmmoney2(QWidget* parent)
     , Label1(named("Label1", new QLabel(this)))
     , tb(named("tb", new QPlainTextEdit(this)))
     , page_(*WebBrowser1, this)
+    , retryPause_(this)
 {
     setObjectName(QStringLiteral("frmmoney2"));
     setWindowTitle(QStringLiteral("Donation Tree Grabber"));
@@ -48,6 +51,10 @@ frmmoney2::frmmoney2(QWidget* parent)
     setStatusLine(Label1, StatusLineHeight);
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
             &frmmoney2::WebBrowser1_DocumentComplete);
+    connect(&retryPause_, &RetryPause::over, this, [this] {
+        if (isRunning())
+            reloadTree();
+    });
 }
 
 void frmmoney2::start()
@@ -63,6 +70,11 @@ void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
     if (!isRunning())
         return;
     page_.recordLoad(address);
+    if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
+        pauseAfterFailedLoad();
+        return;
+    }
+    retryPause_.reset();
     if (account::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
         loggedOut();
         return;
@@ -110,8 +122,16 @@ void frmmoney2::GrabCycle()
         reloadTree();
 }
 
+void frmmoney2::pauseAfterFailedLoad()
+{
+    // Whatever the run waited for, it starts over from the tree once the pause is over.
+    awaiting_ = Awaiting::Nothing;
+    Label1->setText(RetryPause::statusText(retryPause_.start()));
+}
+
 void frmmoney2::reloadTree()
 {
+    retryPause_.stop();
     page_.LoadedUrl.clear();
     awaiting_ = Awaiting::DonationTree;
     WebBrowser1->Navigate(account::gamePageAddress(DonationTreePage));
@@ -122,11 +142,8 @@ void frmmoney2::loggedOut()
     WebBrowser1->Stop();
     program().Form1().outside();
     close();
+    restartAfterLogin();
     program().frmlog2().login();
-    // Not here: this handler runs inside the view's own signal, and the view goes with the
-    // closed window at the next pass of the event loop. Waiting here would free it under us.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { restartAfterLogin(); },
-                              Qt::QueuedConnection);
 }
 
 } // namespace tools

@@ -2,6 +2,7 @@
 
 #include "account/PageDriver.h"
 #include "tools/BrowserToolWindow.h"
+#include "tools/RetryPause.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -34,10 +35,12 @@ private:
     void GrabCycle();
     void reloadTree();
     void loggedOut();
+    void pauseAfterFailedLoad();
 
     QLabel* Label1; // status line: "Total Items: n", then "Going for item  k"
     QPlainTextEdit* tb; // hidden: the captured page text
     account::PageDriver page_;
+    RetryPause retryPause_; // after a failed load: the tree is asked for again when it is over
     Awaiting awaiting_ = Awaiting::Nothing;
     bool continuationQueued_ = false;
 };

@@ -1,6 +1,7 @@
 #include "tools/frmrandom.h"
 
 #include "account/GameServer.h"
+#include "account/PageDriver.h"
 #include "platform/BrowserView.h"
 #include "tools/GamePages.h"
 
@@ -8,11 +9,16 @@ namespace tools {
 
 frmrandom::frmrandom(QWidget* parent)
     : BrowserToolWindow(AfterClose::Keep, parent)
+    , retryPause_(this)
 {
     setObjectName(QStringLiteral("frmrandom"));
     setWindowTitle(QStringLiteral("Random Event Seeker"));
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
             &frmrandom::WebBrowser1_DocumentComplete);
+    connect(&retryPause_, &RetryPause::over, this, [this] {
+        if (isRunning())
+            loadEventPage();
+    });
 }
 
 void frmrandom::start()
@@ -24,14 +30,21 @@ void frmrandom::start()
 
 void frmrandom::WebBrowser1_DocumentComplete()
 {
+    if (!isRunning())
+        return;
+    if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
+        retryPause_.start();
+        return;
+    }
+    retryPause_.reset();
     // Every event, a frame's too, asks for the page again; the new load replaces the one
     // still under way.
-    if (isRunning())
-        loadEventPage();
+    loadEventPage();
 }
 
 void frmrandom::loadEventPage()
 {
+    retryPause_.stop();
     WebBrowser1->Navigate(account::gamePageAddress(RandomEventPage));
 }
 

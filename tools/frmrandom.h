@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/BrowserToolWindow.h"
+#include "tools/RetryPause.h"
 
 namespace tools {
 
@@ -18,6 +19,8 @@ public:
 private:
     void WebBrowser1_DocumentComplete();
     void loadEventPage();
+
+    RetryPause retryPause_; // after a failed load: the page is asked for again when it is over
 };
 
 } // namespace tools

@@ -75,7 +75,7 @@ bool LocalProgram::startUpLoggedIn()
 {
     program().AccountUser = QStringLiteral("demo");
     program().AccountPassword = QStringLiteral("demo");
-    if (!program().frmcheckacc().checkaccount())
+    if (program().frmcheckacc().checkaccount() != account::frmcheckacc::CheckResult::Answered)
         return false;
     if (program().LoginState == QLatin1String("out"))
         program().frmlog2().login();

@@ -286,12 +286,13 @@ void tst_form1::checkAccount()
 void tst_form1::secondCheckNestsAndBothEnd()
 {
     pages_.insert("/loginpage.phtml", "<p>Hi demo</p>");
-    bool innerEnded = false;
-    QTimer::singleShot(0, this, [&] { innerEnded = program().frmcheckacc().checkaccount(); });
+    using CheckResult = account::frmcheckacc::CheckResult;
+    CheckResult inner = CheckResult::Abandoned;
+    QTimer::singleShot(0, this, [&] { inner = program().frmcheckacc().checkaccount(); });
 
-    QVERIFY(program().frmcheckacc().checkaccount());
+    QCOMPARE(program().frmcheckacc().checkaccount(), CheckResult::Answered);
 
-    QVERIFY(innerEnded);
+    QCOMPARE(inner, CheckResult::Answered);
     QCOMPARE(program().LoginState, QStringLiteral("in"));
     QCOMPARE(requests_.size(), 2);
 }

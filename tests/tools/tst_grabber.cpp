@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "account/frmlog2.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/frmmsg.h"
@@ -77,6 +78,7 @@ private slots:
     void closedWindowIsFreedWhileItsCloserWaits();
     void opensMaximizedWithViewAboveStatusLine();
     void loggedOutClosesLogsInAndStartsAgain();
+    void failedLoginEndsTheRestart();
     void launcherStartsTheProgramsGrabber();
     void launcherOpensASecondGrabberBesideARunningOne();
 
@@ -303,6 +305,7 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
         closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
         loadsAtLogin = activity().loads;
         program().Form1().inside();
+        emit program().frmlog2().loginEnded(true);
     });
     login.start();
 
@@ -314,6 +317,26 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
     QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
     QTRY_VERIFY(treeLoads(*viewOf(program().frmmoney2())) >= 1);
     QVERIFY(additionalGrabbers().isEmpty());
+}
+
+void TestGrabber::failedLoginEndsTheRestart()
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().Form1().inside();
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
+    grabber->start();
+    QTRY_VERIFY(grabber.isNull());
+
+    // The login the grabber started is refused (or cannot reach the site): nothing waits on.
+    emit program().frmlog2().loginEnded(false);
+    QCoreApplication::processEvents();
+    QVERIFY(!program().hasFrmmoney2());
+    // A later login from the menus is the player's own; it starts no grabber by itself.
+    program().Form1().inside();
+    emit program().frmlog2().loginEnded(true);
+    QCoreApplication::processEvents();
+    QVERIFY(!program().hasFrmmoney2());
 }
 
 void TestGrabber::launcherStartsTheProgramsGrabber()

@@ -1,0 +1,38 @@
+#include "PageTimeLimit.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+int timeLimitSeconds = 30;
+} // namespace
+
+void setPageTimeLimit(int seconds)
+{
+    timeLimitSeconds = std::max(1, seconds);
+}
+
+int pageTimeLimitSeconds()
+{
+    return timeLimitSeconds;
+}
+
+PageTimeLimit::PageTimeLimit(QObject* parent)
+    : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &UiTimer::timeout, this, &PageTimeLimit::expired);
+}
+
+void PageTimeLimit::arm()
+{
+    timer_.start(timeLimitSeconds * 1000);
+}
+
+void PageTimeLimit::disarm()
+{
+    timer_.stop();
+}
+
+} // namespace platform
