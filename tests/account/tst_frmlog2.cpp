@@ -4,6 +4,7 @@
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
@@ -14,6 +15,8 @@
 #include <memory>
 
 using platform::DomElement;
+
+Q_DECLARE_METATYPE(platform::LoadOutcome)
 
 namespace {
 
@@ -38,6 +41,7 @@ public:
     }
 
     QString refusal = QStringLiteral("Sorry, but we could not find that account.");
+    QString welcome = QStringLiteral("Welcome to Pet Central");
     QString user = QStringLiteral("demo");
     QString password = QStringLiteral("demo");
     // What reached the site, in order: "username <name>", "password right" / "password wrong".
@@ -65,7 +69,7 @@ private:
                                      "<input type=submit value=Submit></form>"
                                    : refusal);
         if (address == Base + "/petcentral.phtml")
-            return html("Welcome to Pet Central");
+            return html(welcome);
         if (address == Base + "/badpassword.phtml")
             return html("That password is not right.");
         return QString();
@@ -101,6 +105,8 @@ private slots:
     void refusedUserName();
     void wrongPassword();
     void secondLoginStartsOver();
+    void failedLoginSaysWhy_data();
+    void failedLoginSaysWhy();
 
 private:
     // Starts the login as the account dialog does: the first use loads the window, which logs
@@ -224,6 +230,73 @@ void tst_frmlog2::secondLoginStartsOver()
     QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
     QVERIFY(program().hasForm1());
+}
+
+void tst_frmlog2::failedLoginSaysWhy_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<QStringList>("posts");
+    QTest::addColumn<QString>("message");
+
+    using platform::LoadOutcome;
+    const QString unreachable = QStringLiteral("Cannot reach the game site.");
+    QTest::newRow("login page unreachable")
+        << "/loginpage.phtml" << LoadOutcome::Unreachable << QStringList{} << unreachable;
+    QTest::newRow("password page, server error")
+        << "/hi.phtml" << LoadOutcome::ServerError << QStringList{"username demo"}
+        << "The game site is having trouble. Please try again later.";
+    QTest::newRow("password page never comes")
+        << "/hi.phtml" << LoadOutcome::TimedOut << QStringList{"username demo"}
+        << "The game site did not answer.";
+    QTest::newRow("welcome page unreachable")
+        << "/petcentral.phtml" << LoadOutcome::Unreachable
+        << QStringList{"username demo", "password right"} << unreachable;
+    QTest::newRow("session ended at the welcome page")
+        << "/petcentral.phtml" << LoadOutcome::Loaded
+        << QStringList{"username demo", "password right"}
+        << "The game site ended the session at once. Please try to log in again.";
+}
+
+// A login that cannot be completed ends with words, never on a step it will not leave, and
+// the account counts as logged in only once the site has welcomed it for good.
+void tst_frmlog2::failedLoginSaysWhy()
+{
+    QFETCH(QString, path);
+    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(QStringList, posts);
+    QFETCH(QString, message);
+    startLogin();
+    switch (outcome) {
+    case platform::LoadOutcome::Loaded:
+        site_->welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
+                                        "logged in, or perhaps you have not created an account "
+                                        "yet!</p>");
+        break;
+    case platform::LoadOutcome::TimedOut:
+        site_->setUnanswered(Base + path);
+        break;
+    default:
+        site_->setLoadOutcome(Base + path, outcome);
+    }
+    QList<bool> ends;
+    connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
+            [&](bool loggedIn) { ends.append(loggedIn); });
+    if (outcome == platform::LoadOutcome::TimedOut) {
+        QTRY_VERIFY(site_->navigations().contains(Base + path));
+        clock_->advance(platform::pageTimeLimitSeconds() * 1000);
+    }
+    settle();
+
+    QCOMPARE(site_->posts, posts);
+    QCOMPARE(trace_->messages.last(), message);
+    QCOMPARE(ends, QList<bool>{false});
+    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(!program().frmlogin().isVisible()); // nothing the player typed was wrong
+    clock_->advance(4999);
+    QVERIFY(popup().isVisible());
+    clock_->advance(1);
+    QVERIFY(!popup().isVisible());
 }
 
 QTEST_MAIN(tst_frmlog2)

@@ -112,6 +112,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(platform::LoadOutcome)
+
 class tst_frmdaily : public QObject {
     Q_OBJECT
 private slots:
@@ -132,7 +134,10 @@ private slots:
     void wheelOwnPagesAreOnlyRecorded();
     void eventBeforeFirstRun_data();
     void eventBeforeFirstRun();
-    void loggedOutAfterAPressEndsTheRun();
+    void loggedOutPageEndsTheRun_data();
+    void loggedOutPageEndsTheRun();
+    void failedPageEndsTheRun_data();
+    void failedPageEndsTheRun();
     void logGrowsOverRunsAndReopeningEmptiesIt();
     void lateEventActsUnderTheLastWord_data();
     void lateEventActsUnderTheLastWord();
@@ -548,28 +553,122 @@ void tst_frmdaily::eventBeforeFirstRun()
     QVERIFY(game.window().step().isEmpty());
 }
 
-void tst_frmdaily::loggedOutAfterAPressEndsTheRun()
+void tst_frmdaily::loggedOutPageEndsTheRun_data()
 {
+    QTest::addColumn<QString>("loggedOutPath");
+    QTest::addColumn<QStringList>("trace");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("the page a press loads")
+        << Omelette + "?done"
+        << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
+        << "om";
+    // The chore that waits for its own page must not go on to the next chore, whose messages
+    // would replace the notice before the player has read it.
+    QTest::newRow("a chore's own page") << Omelette << QStringList{"load " + Omelette}
+                                        << "freeom";
+}
+
+void tst_frmdaily::loggedOutPageEndsTheRun()
+{
+    QFETCH(QString, loggedOutPath);
+    QFETCH(QStringList, trace);
+    QFETCH(QString, step);
     ScriptedGame game;
     setUpFreshDay(game);
-    game.page(Omelette + "?done", LoggedOutPage);
+    game.page(loggedOutPath, LoggedOutPage);
     tickOnly(game.window(), {3, 6, 8});
     game.window().show();
     const int left = game.window().x();
     game.run();
 
-    QCOMPARE(game.trace(), QStringList({"load " + Omelette, "press Grab some Omelette",
-                                        "load " + Omelette + "?done"}));
+    QCOMPARE(game.trace(), trace);
     QCOMPARE(game.window().x(), left);
     QCOMPARE(program().frmmsg().Label1->text(), LoggedOutMessage); // two lines
     QCOMPARE(ScriptedGame::popupText(), LoggedOutMessage + " (for 5000 ms)");
+    QCOMPARE(game.messages().last(), LoggedOutMessage);
     QVERIFY(game.log().isEmpty());
-    QCOMPARE(game.window().step(), QStringLiteral("om"));
+    QCOMPARE(game.window().step(), step);
 
     game.clock.advance(4999);
     QVERIFY(program().frmmsg().isVisible());
     game.clock.advance(1);
     QVERIFY(!program().frmmsg().isVisible());
+}
+
+void tst_frmdaily::failedPageEndsTheRun_data()
+{
+    QTest::addColumn<QList<int>>("chores");
+    QTest::addColumn<QString>("failingPath");
+    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<QStringList>("trace");
+    QTest::addColumn<QStringList>("log");
+
+    const QString unreachable = QStringLiteral("Cannot reach the game site.");
+    const QString noAnswer = QStringLiteral("The game site did not answer.");
+    using platform::LoadOutcome;
+    QTest::newRow("the bank's page, unreachable")
+        << QList<int>{1, 3} << Bank << LoadOutcome::Unreachable << QStringList{}
+        << QStringList{unreachable};
+    QTest::newRow("a press's page, server error")
+        << QList<int>{3, 6} << Omelette + "?done" << LoadOutcome::ServerError
+        << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
+        << QStringList{"The game site is having trouble. Please try again later."};
+    // The wheel's own page is otherwise left to the chore that waits for it.
+    QTest::newRow("a wheel's own page, unreachable")
+        << QList<int>{2, 3} << Mediocrity << LoadOutcome::Unreachable << QStringList{}
+        << QStringList{unreachable};
+    QTest::newRow("the wheel's prize page never comes")
+        << QList<int>{2, 3} << Mediocrity + "?prize" << LoadOutcome::TimedOut
+        << QStringList{"load " + Mediocrity, "press Spin Spin Spin the Wheel of Mediocrity!",
+                       "load " + Mediocrity + "?spun", "press Collect your Prize"}
+        << QStringList{noAnswer};
+    QTest::newRow("the till's page never comes")
+        << QList<int>{1, 8} << Till << LoadOutcome::TimedOut
+        << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
+        << QStringList{"Collected bank interest", noAnswer};
+}
+
+// A page that cannot be had ends the run where it stands: the window comes back, the log and
+// the popup say why, and no later chore loads anything.
+void tst_frmdaily::failedPageEndsTheRun()
+{
+    QFETCH(QList<int>, chores);
+    QFETCH(QString, failingPath);
+    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(QStringList, trace);
+    QFETCH(QStringList, log);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    const QString failingAddress = QString::fromLatin1(ScriptedGame::Base) + failingPath;
+    if (outcome == platform::LoadOutcome::TimedOut)
+        game.view().setUnanswered(failingAddress);
+    else
+        game.view().setLoadOutcome(failingAddress, outcome);
+    tickOnly(game.window(), chores);
+    game.window().show();
+    const int left = game.window().x();
+
+    // The run waits for the page in loops of its own: time moves on from there until the
+    // popup has something to say of the failure.
+    QTimer clockHand;
+    QObject::connect(&clockHand, &QTimer::timeout, [&] {
+        if (game.log().contains(log.last()))
+            clockHand.stop();
+        else
+            game.clock.advance(1000);
+    });
+    clockHand.start(5);
+    game.run();
+
+    QCOMPARE(game.trace(), trace);
+    QCOMPARE(game.log(), log);
+    QCOMPARE(game.window().x(), left);
+    QCOMPARE(ScriptedGame::popupText(), log.last() + " (for 5000 ms)");
+    QCOMPARE(game.messages().last(), log.last());
+    QCoreApplication::processEvents();
+    QCOMPARE(game.trace(), trace);
 }
 
 void tst_frmdaily::logGrowsOverRunsAndReopeningEmptiesIt()

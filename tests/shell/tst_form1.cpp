@@ -1,3 +1,4 @@
+#include "account/GameServer.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
@@ -20,6 +21,8 @@
 
 using shell::Form1;
 
+Q_DECLARE_METATYPE(platform::LoadOutcome)
+
 class tst_form1 : public QObject {
     Q_OBJECT
 private slots:
@@ -41,6 +44,8 @@ private slots:
     void checkAccount();
     void secondCheckNestsAndBothEnd();
     void logoutWaitsForItsPage();
+    void failedPageLeavesTheLoginState_data();
+    void failedPageLeavesTheLoginState();
     void loginButtonShowsTheDialog();
 
 private:
@@ -310,6 +315,76 @@ void tst_form1::logoutWaitsForItsPage()
     QVERIFY(!popup().isVisible());
     QVERIFY(!program().frmcheckacc().isVisible()); // the logout does not show the window
     QVERIFY(!form.Label3->isEnabled());
+}
+
+void tst_form1::failedPageLeavesTheLoginState_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<QString>("loginState");
+    QTest::addColumn<QString>("message");
+
+    using platform::LoadOutcome;
+    const QString unreachable = QStringLiteral("Cannot reach the game site.");
+    QTest::newRow("check, unreachable, logged in")
+        << "/loginpage.phtml" << LoadOutcome::Unreachable << "in" << unreachable;
+    QTest::newRow("check, unreachable, never checked")
+        << "/loginpage.phtml" << LoadOutcome::Unreachable << "" << unreachable;
+    QTest::newRow("check, server error")
+        << "/loginpage.phtml" << LoadOutcome::ServerError << "out"
+        << "The game site is having trouble. Please try again later.";
+    QTest::newRow("check, no answer")
+        << "/loginpage.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer.";
+    QTest::newRow("logout, unreachable")
+        << "/logout.phtml" << LoadOutcome::Unreachable << "in" << unreachable;
+    QTest::newRow("logout, no answer")
+        << "/logout.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer.";
+}
+
+// A page that could not be had tells nothing of the account: the state stays what it was, and
+// the popup says what went wrong.
+void tst_form1::failedPageLeavesTheLoginState()
+{
+    QFETCH(QString, path);
+    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(QString, loginState);
+    QFETCH(QString, message);
+    pages_.insert("/loginpage.phtml", "<p>Hi demo!</p>");
+    program().AccountUser = QStringLiteral("demo");
+    Form1& form = startedBar();
+    if (loginState == QLatin1String("in"))
+        form.inside();
+    else if (loginState == QLatin1String("out"))
+        form.outside();
+    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    const QString address = account::gamePageAddress(path);
+    if (outcome == platform::LoadOutcome::TimedOut)
+        view->setUnanswered(address);
+    else
+        view->setLoadOutcome(address, outcome);
+
+    // The flow waits inside the click: time moves on from there until the popup tells.
+    QTimer clockHand;
+    connect(&clockHand, &QTimer::timeout, [&] {
+        if (popup().Label4->text() == message)
+            clockHand.stop();
+        else
+            clock_->advance(1000);
+    });
+    clockHand.start(5);
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+    shell::frmmnu1& menu = program().frmmnu1();
+    QTest::mouseClick(path == QLatin1String("/logout.phtml") ? menu.XpBs3 : menu.XpBs1,
+                      Qt::LeftButton);
+
+    QCOMPARE(program().LoginState, loginState);
+    QCOMPARE(form.Label1->text(), loginState == QLatin1String("in") ? "User: demo" : QString());
+    QCOMPARE(popup().Label4->text(), message);
+    QVERIFY(popup().isVisible());
+    clock_->advance(4999);
+    QVERIFY(popup().isVisible());
+    clock_->advance(1);
+    QVERIFY(!popup().isVisible());
 }
 
 void tst_form1::loginButtonShowsTheDialog()
