@@ -72,7 +72,8 @@ private slots:
 
 private:
     // Clicks "Start Now!" and returns once the run has loaded the till page and ended.
-    void run();
+    // Starts a run and returns once it has ended, having sent the request it ends with.
+    void run(const QString& endingRequest = QStringLiteral("GET /market.phtml?type=till"));
     // The site's requests since the last run started, favicon fetches left out.
     QStringList requests() const;
     QStringList log() const;
@@ -110,7 +111,7 @@ void tst_daily_site::cleanupTestCase()
     platform::setBrowserViewFactory({});
 }
 
-void tst_daily_site::run()
+void tst_daily_site::run(const QString& endingRequest)
 {
     frmdaily& window = program().frmdaily();
     window.show();
@@ -126,7 +127,7 @@ void tst_daily_site::run()
     site_.clearRequestLog();
 
     QTest::mouseClick(window.XpBs1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(requests().filter("GET /market.phtml?type=till").size() == 1
+    QTRY_VERIFY_WITH_TIMEOUT(requests().contains(endingRequest)
                                  && window.x() == leftBeforeRun_
                                  && !program().frmmsg().isVisible(),
                              RunTimeoutMs);
@@ -203,13 +204,14 @@ void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
 {
     const QStringList logBefore = log();
     site_.expireSessions("demo");
-    run();
+    // The bank's page tells that the session has ended: no later chore is tried.
+    run(QStringLiteral("GET /bank.phtml"));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(requests().filter("POST").isEmpty());
-    QVERIFY2(popup_->messages.contains(
-                 "You had been logged out of Neopets!\r\nPlease login and try again!"),
-             qPrintable(popup_->messages.join(" | ")));
+    QCOMPARE(requests(), QStringList{"GET /bank.phtml"});
+    QCOMPARE(popup_->messages,
+             QStringList({"Visiting bank...",
+                          "You had been logged out of Neopets!\r\nPlease login and try again!"}));
     QCOMPARE(log(), logBefore);
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
 }

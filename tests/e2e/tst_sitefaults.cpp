@@ -1,9 +1,10 @@
 // Every flow that works on the game's pages, on the real browser engine, against a local game
 // site that fails in each of the ways a real one does: error pages, connections reset or
 // refused, answers that come late or never, pages in frames, and a session that ends halfway.
-// Each time the program must not fall over, must tell the player what it tells for such a page,
-// must stay usable, and must leave what the player stored as it was; where it waits without a
-// time limit, it answers the player while it waits and goes on once the site answers.
+// Each time the program must not fall over, must tell the player in words what went wrong, must
+// stay usable, must leave the login state true to what it knows and what the player stored as it
+// was; while it waits it answers the player, and it waits no longer than the page time limit.
+// The tools that keep loading pages ask a failing site again only after a growing pause.
 
 #include "SiteFaultTestSupport.h"
 #include "tests/account/SessionGuard.h"
@@ -13,12 +14,14 @@
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/frmtest.h"
 #include "tools/frmmoney2.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QUrl>
@@ -34,15 +37,30 @@ constexpr int SlowAnswerMs = 5000;
 // How long a session-ending request is held, so that the session ends before it is answered.
 constexpr int HalfwayHoldMs = 1000;
 
+// The page time limit while a page hangs, so that the rows need not wait the default 30 s.
+constexpr int HangLimitSeconds = 3;
+constexpr int DefaultPageTimeLimitSeconds = 30;
+
 const QString LoggedOutNotice =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
+const QString Unreachable = QStringLiteral("Cannot reach the game site.");
+const QString ServerError = QStringLiteral("The game site is having trouble. Please try again later.");
+const QString NoAnswer = QStringLiteral("The game site did not answer.");
+const QString SessionLost =
+    QStringLiteral("The game site ended the session at once. Please try to log in again.");
+
+bool isFailureText(const QString& text)
+{
+    return text == Unreachable || text == ServerError || text == NoAnswer;
+}
 
 enum class Trouble {
     Http500,          // the page is the site's "500 Internal Server Error"
     ConnectionReset,  // the site drops the connection without an answer
     RefusedPort,      // nothing listens where the settings point
     SlowAnswer,       // the page comes after five seconds
-    NoAnswer,         // the page does not come until the test lets it
+    NoAnswer,         // the page does not come until the test lets it, well within the time limit
+    Hang,             // the page does not come at all
     Frames,           // the page comes as a frameset of two frames
     LoggedOutHalfway, // the session ends while the flow is under way
 };
@@ -51,7 +69,8 @@ enum class Trouble {
 enum class Outcome {
     Completes,   // it comes to its end, telling the messages of the row on the way
     Stops,       // it stops on the page: nothing more is loaded or shown
-    KeepsTrying, // it keeps loading the page, and gets on once the site is healthy again
+    KeepsTrying, // it keeps loading the page, pausing after each failure, and gets on once the
+                 // site is healthy again
 };
 
 struct FaultCase {
@@ -64,7 +83,7 @@ struct FaultCase {
     // What the popup shows once the flow has settled; empty: it is hidden.
     QString finalPopup;
     Outcome outcome;
-    // SlowAnswer and NoAnswer: what the popup shows while the flow waits; empty: hidden.
+    // SlowAnswer, NoAnswer and Hang: what the popup shows while the flow waits; empty: hidden.
     QString whileWaiting = {};
 };
 
@@ -84,7 +103,7 @@ private slots:
     void flowMeetsFailingSite();
     void startedAgainWhileItWaits_data();
     void startedAgainWhileItWaits();
-    void grabberWaitsForALoginFromTheMenus();
+    void grabberGivesUpWhenItsLoginFails();
     void closedWhileItWaits_data();
     void closedWhileItWaits();
 
@@ -105,7 +124,9 @@ private:
         });
     }
     bool completed(Flow flow) const;
-    bool keepsTrying() const;
+    bool keepsTrying(Flow flow) const;
+    static QLabel* statusLine(Flow flow);
+    void verifyPauses();
     bool settled(const FaultCase& c) const;
     void verifyOutcome(const FaultCase& c);
     void verifyNothingMoreHappens();
@@ -124,6 +145,10 @@ private:
     // The page loads of the flow's view since the flow started (the windows whose flow goes on
     // by page loads alone: login, cheap search, grabber).
     std::unique_ptr<viewtest::PageLoadWatch> viewLoads_;
+    // When each failed load of the flow's view was reported, in ms since the flow started.
+    QList<qint64> failedLoadTimes_;
+    QElapsedTimer sinceStart_;
+    std::unique_ptr<QObject> failureRecorder_; // the connection that records them
 };
 
 void tst_sitefaults::initTestCase()
@@ -151,7 +176,9 @@ void tst_sitefaults::init()
 
 void tst_sitefaults::cleanup()
 {
+    platform::setPageTimeLimit(DefaultPageTimeLimitSeconds);
     probe_.reset();
+    failureRecorder_.reset();
     viewLoads_.reset();
     trace_.reset();
     makeHealthy();
@@ -170,33 +197,36 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList dailyTail = {"Spinning Fruit Machine", "Withdrawing 1234NP from shop till..."};
 
     QTest::newRow("login, 500 on the password's answer")
-        << FaultCase{Flow::Login, Trouble::Http500, "/login.phtml", fullLogin.mid(0, 3),
-                     "Entering password...", Outcome::Stops};
+        << FaultCase{Flow::Login, Trouble::Http500, "/login.phtml",
+                     fullLogin.mid(0, 3) + QStringList{ServerError}, ServerError, Outcome::Stops};
     QTest::newRow("login, connection reset")
         << FaultCase{Flow::Login, Trouble::ConnectionReset, "/loginpage.phtml",
-                     fullLogin.mid(0, 2), "Entering username...", Outcome::Stops};
+                     {"Logging in...", Unreachable}, Unreachable, Outcome::Stops};
     QTest::newRow("login, refused port")
-        << FaultCase{Flow::Login, Trouble::RefusedPort, {}, fullLogin.mid(0, 2),
-                     "Entering username...", Outcome::Stops};
+        << FaultCase{Flow::Login, Trouble::RefusedPort, {}, {"Logging in...", Unreachable},
+                     Unreachable, Outcome::Stops};
     QTest::newRow("login, no answer")
         << FaultCase{Flow::Login, Trouble::NoAnswer, "/hi.phtml", fullLogin, {},
                      Outcome::Completes, "Entering username..."};
+    QTest::newRow("login, hangs")
+        << FaultCase{Flow::Login, Trouble::Hang, "/loginpage.phtml", {"Logging in...", NoAnswer},
+                     NoAnswer, Outcome::Stops, "Logging in..."};
     QTest::newRow("login, frames")
         << FaultCase{Flow::Login, Trouble::Frames, "/loginpage.phtml", fullLogin.mid(0, 2),
                      "Entering username...", Outcome::Stops};
     QTest::newRow("login, session ends at the welcome page")
-        << FaultCase{Flow::Login, Trouble::LoggedOutHalfway, "/petcentral.phtml", fullLogin, {},
-                     Outcome::Completes};
+        << FaultCase{Flow::Login, Trouble::LoggedOutHalfway, "/petcentral.phtml",
+                     fullLogin.mid(0, 3) + QStringList{SessionLost}, SessionLost, Outcome::Stops};
 
     QTest::newRow("check, 500")
-        << FaultCase{Flow::AccountCheck, Trouble::Http500, "/loginpage.phtml", notLoggedIn,
-                     "You are not logged in.", Outcome::Completes};
+        << FaultCase{Flow::AccountCheck, Trouble::Http500, "/loginpage.phtml",
+                     {"Checking Account...", ServerError}, ServerError, Outcome::Completes};
     QTest::newRow("check, connection reset")
         << FaultCase{Flow::AccountCheck, Trouble::ConnectionReset, "/loginpage.phtml",
-                     notLoggedIn, "You are not logged in.", Outcome::Completes};
+                     {"Checking Account...", Unreachable}, Unreachable, Outcome::Completes};
     QTest::newRow("check, refused port")
-        << FaultCase{Flow::AccountCheck, Trouble::RefusedPort, {}, notLoggedIn,
-                     "You are not logged in.", Outcome::Completes};
+        << FaultCase{Flow::AccountCheck, Trouble::RefusedPort, {},
+                     {"Checking Account...", Unreachable}, Unreachable, Outcome::Completes};
     QTest::newRow("check, five seconds")
         << FaultCase{Flow::AccountCheck, Trouble::SlowAnswer, "/loginpage.phtml",
                      {"Checking Account...", "You are logged in."}, "You are logged in.",
@@ -205,6 +235,10 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::AccountCheck, Trouble::NoAnswer, "/loginpage.phtml",
                      {"Checking Account...", "You are logged in."}, "You are logged in.",
                      Outcome::Completes, "Checking Account..."};
+    QTest::newRow("check, hangs")
+        << FaultCase{Flow::AccountCheck, Trouble::Hang, "/loginpage.phtml",
+                     {"Checking Account...", NoAnswer}, NoAnswer, Outcome::Completes,
+                     "Checking Account..."};
     QTest::newRow("check, frames")
         << FaultCase{Flow::AccountCheck, Trouble::Frames, "/loginpage.phtml", notLoggedIn,
                      "You are not logged in.", Outcome::Completes};
@@ -212,33 +246,32 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::AccountCheck, Trouble::LoggedOutHalfway, "/loginpage.phtml",
                      notLoggedIn, "You are not logged in.", Outcome::Completes};
 
-    // The logout does not read its page: once a page has come, the account counts as logged out.
+    // The logout does not read its page: once a page has come, the account counts as logged
+    // out; a logout that never reached the site leaves it logged in.
     QTest::newRow("logout, 500")
-        << FaultCase{Flow::Logout, Trouble::Http500, "/logout.phtml", {"Loging out..."}, {},
-                     Outcome::Completes};
+        << FaultCase{Flow::Logout, Trouble::Http500, "/logout.phtml", {"Loging out...", ServerError},
+                     ServerError, Outcome::Completes};
     QTest::newRow("logout, refused port")
-        << FaultCase{Flow::Logout, Trouble::RefusedPort, {}, {"Loging out..."}, {},
-                     Outcome::Completes};
+        << FaultCase{Flow::Logout, Trouble::RefusedPort, {}, {"Loging out...", Unreachable},
+                     Unreachable, Outcome::Completes};
     QTest::newRow("logout, no answer")
         << FaultCase{Flow::Logout, Trouble::NoAnswer, "/logout.phtml", {"Loging out..."}, {},
                      Outcome::Completes, "Loging out..."};
+    QTest::newRow("logout, hangs")
+        << FaultCase{Flow::Logout, Trouble::Hang, "/logout.phtml", {"Loging out...", NoAnswer},
+                     NoAnswer, Outcome::Completes, "Loging out..."};
 
+    // A run that meets a failed page or the logged-out notice ends there.
     QTest::newRow("daily, 500 at the bank")
         << FaultCase{Flow::DailyRun, Trouble::Http500, "/bank.phtml",
-                     QStringList{"Visiting bank...", "No bank interest",
-                                 "Spinning Wheel of Mediocrity"} + dailyTail,
-                     {}, Outcome::Completes};
+                     {"Visiting bank...", ServerError}, ServerError, Outcome::Completes};
     QTest::newRow("daily, connection reset at the Wheel of Excitement")
         << FaultCase{Flow::DailyRun, Trouble::ConnectionReset, "/faerieland/wheel.phtml",
-                     QStringList{"Collecting 500 NP", "You grabbed one omelette!",
-                                 "Cannot spin wheel of Excitement", "Visiting Healing Spring"}
-                         + dailyTail,
-                     {}, Outcome::Completes};
+                     {"Collecting 500 NP", "You grabbed one omelette!", Unreachable}, Unreachable,
+                     Outcome::Completes};
     QTest::newRow("daily, refused port")
-        << FaultCase{Flow::DailyRun, Trouble::RefusedPort, {},
-                     {"Visiting bank...", "No bank interest", "Cannot spin Wheel of Mediocrity",
-                      "Cannot spin wheel of Excitement", "Error spinning wheel", "No shop till"},
-                     {}, Outcome::Completes};
+        << FaultCase{Flow::DailyRun, Trouble::RefusedPort, {}, {"Visiting bank...", Unreachable},
+                     Unreachable, Outcome::Completes};
     QTest::newRow("daily, five seconds at the bank")
         << FaultCase{Flow::DailyRun, Trouble::SlowAnswer, "/bank.phtml",
                      QStringList{"Visiting bank...", "Collecting 500 NP"} + dailyTail, {},
@@ -248,27 +281,34 @@ void tst_sitefaults::flowMeetsFailingSite_data()
                      QStringList{"Spinning Wheel of Excitement", "Visiting Healing Spring"}
                          + dailyTail,
                      {}, Outcome::Completes, "Spinning Wheel of Excitement"};
+    QTest::newRow("daily, the springs hang")
+        << FaultCase{Flow::DailyRun, Trouble::Hang, "/faerieland/springs.phtml",
+                     {"Spinning Wheel of Excitement", NoAnswer}, NoAnswer, Outcome::Completes,
+                     "Spinning Wheel of Excitement"};
     QTest::newRow("daily, the till in frames")
         << FaultCase{Flow::DailyRun, Trouble::Frames, "/market.phtml",
                      {"Collecting 500 NP", "Spinning Fruit Machine", "No shop till"}, {},
                      Outcome::Completes};
     QTest::newRow("daily, session ends at the omelette")
         << FaultCase{Flow::DailyRun, Trouble::LoggedOutHalfway, "/prehistoric/omelette.phtml",
-                     {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice,
-                      "Cannot spin wheel of Excitement", "Error spinning wheel", "No shop till"},
-                     {}, Outcome::Completes};
+                     {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice},
+                     LoggedOutNotice, Outcome::Completes};
 
-    // The cheap search tells the player nothing itself; only a login it starts does.
+    // The cheap search tells the player nothing in the popup; its status line tells the pause.
     QTest::newRow("cheap search, 500")
-        << FaultCase{Flow::CheapSearch, Trouble::Http500, "/market.phtml", {}, {}, Outcome::Stops};
+        << FaultCase{Flow::CheapSearch, Trouble::Http500, "/market.phtml", {}, {},
+                     Outcome::KeepsTrying};
     QTest::newRow("cheap search, connection reset")
         << FaultCase{Flow::CheapSearch, Trouble::ConnectionReset, "/market.phtml", {}, {},
-                     Outcome::Stops};
+                     Outcome::KeepsTrying};
     QTest::newRow("cheap search, refused port")
-        << FaultCase{Flow::CheapSearch, Trouble::RefusedPort, {}, {}, {}, Outcome::Stops};
+        << FaultCase{Flow::CheapSearch, Trouble::RefusedPort, {}, {}, {}, Outcome::KeepsTrying};
     QTest::newRow("cheap search, no answer")
         << FaultCase{Flow::CheapSearch, Trouble::NoAnswer, "/market.phtml", {}, {},
                      Outcome::Completes, {}};
+    QTest::newRow("cheap search, hangs")
+        << FaultCase{Flow::CheapSearch, Trouble::Hang, "/market.phtml", {}, {},
+                     Outcome::KeepsTrying, {}};
     QTest::newRow("cheap search, frames")
         << FaultCase{Flow::CheapSearch, Trouble::Frames, "/market.phtml", {}, {}, Outcome::Stops};
     QTest::newRow("cheap search, session ends")
@@ -287,6 +327,9 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     QTest::newRow("grabber, no answer")
         << FaultCase{Flow::Grabber, Trouble::NoAnswer, "/donations.phtml", {grabWarning}, {},
                      Outcome::Completes, grabWarning};
+    QTest::newRow("grabber, hangs")
+        << FaultCase{Flow::Grabber, Trouble::Hang, "/donations.phtml", {grabWarning}, {},
+                     Outcome::KeepsTrying, grabWarning};
     QTest::newRow("grabber, frames")
         << FaultCase{Flow::Grabber, Trouble::Frames, "/donations.phtml", {grabWarning}, {},
                      Outcome::KeepsTrying};
@@ -394,11 +437,10 @@ void tst_sitefaults::startedAgainWhileItWaits()
     verifyUnchanged(before);
 }
 
-// After the session ends, the grabber closes, logs in and waits, without a time limit, for the
-// account to be logged in before it starts again. Here the login it starts fails on the site;
-// the player, still able to use the program, logs in from the Account menu, and the grabber
-// takes up its work.
-void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
+// After the session ends, the grabber closes and logs in, to start again once that login has
+// succeeded. Here the login fails on the site: the popup says so, and nothing waits on for a
+// login any more; a later login from the Account menu is the player's own and starts no grabber.
+void tst_sitefaults::grabberGivesUpWhenItsLoginFails()
 {
     prepare(Flow::Grabber);
     if (QTest::currentTestFailed())
@@ -410,40 +452,25 @@ void tst_sitefaults::grabberWaitsForALoginFromTheMenus()
     site_.setDonationItems({"Kite", "Bell", "Comb"});
     site_.setFault("/login.phtml", {Fault::Kind::Http500});
     site_.clearRequestLog();
-    bool loggedInFromTheMenus = false;
-    probe_ = std::make_unique<WhenReady>(
-        [this] {
-            return requestSeen(QStringLiteral("/login.phtml"))
-                   && popupText() == QLatin1String("Entering password...");
-        },
-        [this, &loggedInFromTheMenus] {
-            // A failed check must not leave the grabber waiting for a login (after the faults
-            // are gone: the guards end in reverse order).
-            const auto logIn = qScopeGuard([] {
-                if (QTest::currentTestFailed())
-                    program().frmlog2().login();
-            });
-            const auto unblock = clearFaultsOnFailure();
-            QVERIFY(!program().hasFrmmoney2());
-            QCOMPARE(program().LoginState, QStringLiteral("out"));
-            QTest::qWait(1000); // the grabber's wait goes on
-            QVERIFY(!program().hasFrmmoney2());
-            verifyProgramAnswers(*trace_);
-            site_.clearFaults();
-            starter_.start(Flow::Login);
-            loggedInFromTheMenus = true;
-        });
     site_.expireSessions("demo");
+    QTRY_VERIFY2_WITH_TIMEOUT(popupText() == ServerError, qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY(!program().hasFrmmoney2());
+    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    verifyProgramAnswers(*trace_);
 
+    site_.clearFaults();
+    starter_.start(Flow::Login);
+    QTRY_VERIFY2_WITH_TIMEOUT(program().LoginState == QLatin1String("in"), qPrintable(describe()),
+                              FlowTimeoutMs);
+    QTest::qWait(1000);
+    QVERIFY(!program().hasFrmmoney2());
+    QCOMPARE(site_.donationItemCount(), std::size_t(3));
     const QString warning = shell::frmtest::grabWarning();
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedInFromTheMenus && program().hasFrmmoney2()
-                                  && site_.donationItemCount() == 0,
-                              qPrintable(describe()), FlowTimeoutMs);
     QVERIFY2(inOrder(trace_->messages, {warning, "Logging in...", "Entering password...",
-                                        shell::frmmnu2::aboutText(), "Logging in...",
-                                        "Login completed.", warning}),
+                                        ServerError, shell::frmmnu2::aboutText(), "Logging in...",
+                                        "Login completed."}),
              qPrintable(describe()));
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(trace_->messages.count(warning), 1);
     verifyUnchanged(before);
 }
 
@@ -569,6 +596,12 @@ void tst_sitefaults::arm(const FaultCase& c)
                                                  site_.clearFault(c.path.toStdString());
                                              });
         break;
+    case Trouble::Hang:
+        platform::setPageTimeLimit(HangLimitSeconds);
+        site_.setFault(path, {Fault::Kind::NeverAnswer});
+        probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
+                                             [this, c] { checkWhileWaiting(c); });
+        break;
     case Trouble::LoggedOutHalfway:
         // The request is held a moment; the session ends before the site answers it.
         site_.setFault(path, {Fault::Kind::Delay, HalfwayHoldMs});
@@ -608,7 +641,8 @@ bool tst_sitefaults::completed(Flow flow) const
     case Flow::Logout:
         return !starter_.checking();
     case Flow::DailyRun:
-        return starter_.dailyWindowBack() && !program().frmmsg().isVisible();
+        // What the popup shows at the end is the row's to say (settled).
+        return starter_.dailyWindowBack();
     case Flow::CheapSearch: {
         const auto* view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
         return view->documentMarkup().contains(QLatin1String("Shop Owner"));
@@ -619,12 +653,35 @@ bool tst_sitefaults::completed(Flow flow) const
     return false;
 }
 
-// The grabber finds nothing to take on what it gets, and loads the tree again and again.
-bool tst_sitefaults::keepsTrying() const
+// The tool loads its page again and again: after each failed load once its pause is over (its
+// status line tells the pause), or at once where it gets pages with nothing to act on (the
+// grabber's tree in frames shows no take links).
+bool tst_sitefaults::keepsTrying(Flow flow) const
 {
-    const auto* status = program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"));
-    return viewLoads_ && viewLoads_->count() >= 5
-           && status->text() == QLatin1String("Total Items: 0");
+    const QString status = statusLine(flow)->text();
+    if (status == QLatin1String("Total Items: 0"))
+        return viewLoads_ && viewLoads_->count() >= 5;
+    return failedLoadTimes_.size() >= 3 && status.startsWith(QLatin1String("Site not answering"));
+}
+
+QLabel* tst_sitefaults::statusLine(Flow flow)
+{
+    if (flow == Flow::CheapSearch)
+        return program().frmcheap().findChild<QLabel*>(QStringLiteral("Label3"));
+    return program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"));
+}
+
+// A failing site is asked again only after the pause: 1 s after the first failure in a row,
+// twice as long after each next one.
+void tst_sitefaults::verifyPauses()
+{
+    for (int failure = 1; failure < failedLoadTimes_.size(); ++failure) {
+        const qint64 pauseMs = 1000LL << (failure - 1);
+        const qint64 gapMs = failedLoadTimes_.at(failure) - failedLoadTimes_.at(failure - 1);
+        QVERIFY2(gapMs >= pauseMs, qPrintable(QStringLiteral("failure %1 came %2 ms after the one before")
+                                                  .arg(failure + 1)
+                                                  .arg(gapMs)));
+    }
 }
 
 bool tst_sitefaults::settled(const FaultCase& c) const
@@ -637,7 +694,7 @@ bool tst_sitefaults::settled(const FaultCase& c) const
     case Outcome::Stops:
         return metTheTrouble(c);
     case Outcome::KeepsTrying:
-        return keepsTrying();
+        return keepsTrying(c.flow);
     }
     return false;
 }
@@ -658,7 +715,8 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
             QCOMPARE(program().LoginState, QStringLiteral("out"));
         break;
     case Flow::AccountCheck: {
-        const bool in = c.finalPopup == QLatin1String("You are logged in.");
+        // A check that could not reach the site leaves the account as it was: logged in.
+        const bool in = c.finalPopup == QLatin1String("You are logged in.") || isFailureText(c.finalPopup);
         QCOMPARE(program().LoginState, in ? QStringLiteral("in") : QStringLiteral("out"));
         // "&Daily To Dos" is open to a logged-in account (the bar as a whole is switched off
         // while the popup shows the result).
@@ -673,12 +731,23 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
         }
         break;
     case Flow::Logout:
-        QCOMPARE(program().LoginState, QStringLiteral("out"));
+        QCOMPARE(program().LoginState,
+                 isFailureText(c.finalPopup) ? QStringLiteral("in") : QStringLiteral("out"));
         break;
     case Flow::DailyRun:
+        if (!c.finalPopup.isEmpty()) {
+            // Ended early: no later chore is tried, and the log tells a failure too.
+            verifyNothingMoreHappens();
+            const QListWidget* log = program().frmdaily().List1;
+            if (isFailureText(c.finalPopup))
+                QCOMPARE(log->item(log->count() - 1)->text(), c.finalPopup);
+        }
+        break;
     case Flow::Grabber:
         break;
     }
+    if (c.outcome == Outcome::KeepsTrying)
+        verifyPauses();
 }
 
 void tst_sitefaults::verifyNothingMoreHappens()
@@ -699,8 +768,17 @@ void tst_sitefaults::watchFlowView(Flow flow)
         view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
     if (flow == Flow::Grabber)
         view = program().frmmoney2().findChild<platform::BrowserView*>(QStringLiteral("WebBrowser1"));
-    if (view)
-        viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
+    if (!view)
+        return;
+    viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
+    failedLoadTimes_.clear();
+    sinceStart_.start();
+    failureRecorder_ = std::make_unique<QObject>();
+    connect(view, &platform::BrowserView::DocumentComplete, failureRecorder_.get(),
+            [this, view] {
+                if (view->loadOutcome() != platform::LoadOutcome::Loaded)
+                    failedLoadTimes_.append(sinceStart_.elapsed());
+            });
 }
 
 // Whether the flow's view has had the failing page (any page, where the whole site fails).
