@@ -73,9 +73,9 @@ void frmcheap::web_DocumentComplete()
 {
     if (!isRunning())
         return;
-    if (web->LocationURL() == account::gamePageAddress(ShopWizardPage))
+    if (account::isGamePage(web->LocationURL(), ShopWizardPage))
         FillSearchForm();
-    if (web->LocationURL() == account::gamePageAddress(WizardResultPage))
+    if (account::isGamePage(web->LocationURL(), WizardResultPage))
         CheckSearchResult();
     CheckLoggedOut();
 }
