@@ -38,14 +38,14 @@ RememberedAccount AccountSettings::load() const
     return account;
 }
 
-void AccountSettings::remember(const QString& username, const QString& password)
+bool AccountSettings::remember(const QString& username, const QString& password)
 {
     QSettings settings = userSettings();
     settings.beginGroup(Section);
     settings.setValue(UsernameKey, username);
     settings.setValue(RememberKey, QStringLiteral("1"));
     // A store out of reach leaves the password unremembered; the rest holds.
-    secrets_.write(PasswordKey, password);
+    return secrets_.write(PasswordKey, password);
 }
 
 void AccountSettings::forget()

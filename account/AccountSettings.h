@@ -24,8 +24,9 @@ public:
     AccountSettings();
 
     RememberedAccount load() const;
-    // Stores "Username", the password and "Remember" = "1".
-    void remember(const QString& username, const QString& password);
+    // Stores "Username", the password and "Remember" = "1". False when the secret store did not
+    // take the password (refused, or out of reach); the rest is stored either way.
+    [[nodiscard]] bool remember(const QString& username, const QString& password);
     // Removes "Username" and the password; "Remember" stays as stored. Removing what was never
     // stored is no error.
     void forget();

@@ -1,21 +1,57 @@
 #include "account/GameServer.h"
 
 #include <QSettings>
+#include <QUrl>
 
 namespace account {
 
 namespace {
+
 // The game's own server, for players who never set another.
-const QString DefaultGameServerBase = QStringLiteral("http://www.neopets.com");
+const QString DefaultGameServerBase = QStringLiteral("https://www.neopets.com");
+
+const QString Http = QStringLiteral("http");
+const QString Https = QStringLiteral("https");
+
+int defaultPortOf(const QString& scheme)
+{
+    if (scheme == Http)
+        return 80;
+    if (scheme == Https)
+        return 443;
+    return -1;
+}
+
+// The address as the browser view writes it. QUrl already lower-cases scheme and host; what is
+// left is the port that the scheme implies and the slashes that the pages' paths bring along.
+QString normalisedBase(QString written)
+{
+    while (written.endsWith(QLatin1Char('/')))
+        written.chop(1);
+    QUrl url(written);
+    // An address that cannot be read stays the player's: the view refuses it where it is used,
+    // rather than the program quietly going to another server.
+    if (!url.isValid())
+        return written;
+    if (url.port() != -1 && url.port() == defaultPortOf(url.scheme()))
+        url.setPort(-1);
+    return url.toString();
+}
+
+// The program's own settings, in section "Settings".
+QVariant siteSetting(const QString& key)
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                     QStringLiteral("Pawtend"))
+        .value(QStringLiteral("Settings/") + key);
+}
+
 } // namespace
 
 QString GameServerBase()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
-    QString base = settings.value(QStringLiteral("Settings/GameServerBase")).toString().trimmed();
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
+    const QString stored = siteSetting(QStringLiteral("GameServerBase")).toString().trimmed();
+    const QString base = normalisedBase(stored);
     return base.isEmpty() ? DefaultGameServerBase : base;
 }
 
@@ -24,13 +60,25 @@ QString gamePageAddress(const QString& path)
     return GameServerBase() + path;
 }
 
+bool isGamePage(const QString& address, const QString& path)
+{
+    const QString base = GameServerBase();
+    if (address == base + path)
+        return true;
+    QUrl secure(base);
+    if (secure.scheme() != Http)
+        return false;
+    // The site's move to https takes the player to https's own port.
+    secure.setScheme(Https);
+    secure.setPort(-1);
+    return address == secure.toString() + path;
+}
+
 int pageTimeoutSeconds()
 {
     constexpr int DefaultSeconds = 30;
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
     bool isNumber = false;
-    const int seconds = settings.value(QStringLiteral("Settings/PageTimeoutSeconds")).toInt(&isNumber);
+    const int seconds = siteSetting(QStringLiteral("PageTimeoutSeconds")).toInt(&isNumber);
     return isNumber && seconds > 0 ? seconds : DefaultSeconds;
 }
 

@@ -6,13 +6,21 @@ namespace account {
 
 // Scheme and host of the game's web server, without a trailing slash, as the per-user settings
 // store holds it (organization and application "Pawtend", section "Settings", key
-// "GameServerBase"); the real game's address when the setting is absent or empty. Read afresh
-// on every call, so that a changed setting holds from the next page on.
+// "GameServerBase"); the real game's address when the setting is absent or empty. The stored
+// value is brought into the form the browser view reports addresses in (scheme and host in
+// lower case, no default port, no trailing slash), so that a page's address compares equal to
+// the view's whatever way the player wrote it. Read afresh on every call, so that a changed
+// setting holds from the next page on.
 QString GameServerBase();
 
 // The full address of a game page: GameServerBase followed by path ("/bank.phtml") exactly as
 // written.
 QString gamePageAddress(const QString& path);
+
+// Whether a view's address is the game page path: equal to gamePageAddress(path), or, while
+// GameServerBase is an http address, the same page on https on the same host, where the site
+// moved the player. Every other difference, letter case included, makes it another page.
+bool isGamePage(const QString& address, const QString& path);
 
 // What every page that needs a login says instead while the player is logged out.
 inline const QString NotLoggedInNotice = QStringLiteral(

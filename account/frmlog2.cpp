@@ -58,13 +58,13 @@ void frmlog2::web_DocumentComplete()
         return;
     }
     const QString here = web->LocationURL();
-    if (here == gamePageAddress(QStringLiteral("/badpassword.phtml")))
+    if (isGamePage(here, QStringLiteral("/badpassword.phtml")))
         badps();
-    else if (here == gamePageAddress(QStringLiteral("/loginpage.phtml")))
+    else if (isGamePage(here, QStringLiteral("/loginpage.phtml")))
         conlogin();
-    else if (here == gamePageAddress(QStringLiteral("/hi.phtml")))
+    else if (isGamePage(here, QStringLiteral("/hi.phtml")))
         conlogin2();
-    else if (here == gamePageAddress(QStringLiteral("/petcentral.phtml")))
+    else if (isGamePage(here, QStringLiteral("/petcentral.phtml")))
         welcomed(page);
 }
 

@@ -24,6 +24,9 @@ namespace {
 
 const QString StartUpCaption = QStringLiteral("Ok");
 const QString LoginCaption = QStringLiteral("Login");
+// Longer than the program's other timed messages: it tells of something the player may want to
+// act on.
+constexpr int PasswordNotRememberedShownMs = 4000;
 
 // Shows every character of a password as "*", at once, whatever the desktop's style prefers.
 class AsteriskPasswordStyle : public QProxyStyle {
@@ -136,20 +139,38 @@ void frmlogin::Form_Activate()
 
 void frmlogin::XpBs1_Click()
 {
-    // Stored first, whatever comes of the rest.
-    const bool stored = talkToStore([this] {
-        if (Check1->isChecked())
-            settings_.remember(Text1->text(), Text2->text());
-        else
-            settings_.forget();
-    });
-    if (!stored)
+    // Stored first, whatever comes of the rest; unless the program began to end while the store
+    // or the player was being waited for.
+    if (!talkToStore([this] { storeAccount(); }) || platform::waitsAbandoned())
         return;
 
     if (isStartUpMode())
         confirmStartUp();
     else
         startLogin();
+}
+
+void frmlogin::storeAccount()
+{
+    if (!Check1->isChecked()) {
+        settings_.forget();
+        return;
+    }
+    // An empty password loses nothing by not being remembered.
+    if (!settings_.remember(Text1->text(), Text2->text()) && !Text2->text().isEmpty())
+        tellPasswordNotRemembered();
+}
+
+void frmlogin::tellPasswordNotRemembered()
+{
+    // What the button goes on to (the account check, a login) takes the popup over at once and
+    // the main bar's start hides it, so the message would vanish unread: the dialog waits for
+    // the popup's countdown, or for the player to close the popup, before it goes on. Clicks
+    // meanwhile are passed over, as while the store is asked.
+    shell::frmmsg& popup = program().frmmsg();
+    popup.timemsg(QStringLiteral("Your password could not be remembered."),
+                  PasswordNotRememberedShownMs);
+    platform::waitUntil(this, [&popup] { return !popup.Timer1.isActive() || !popup.isVisible(); });
 }
 
 void frmlogin::confirmStartUp()

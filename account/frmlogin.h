@@ -42,6 +42,11 @@ protected:
 private:
     void Form_Activate();
     void XpBs1_Click();
+    // Remembers the account in the boxes, or forgets the remembered one, as Check1 says.
+    void storeAccount();
+    // Tells the player that the secret store did not take the password, and gives them the time
+    // to read it before the dialog goes on.
+    void tellPasswordNotRemembered();
     // Confirms the start-up: checks the account, logs in if needed, opens the main bar.
     void confirmStartUp();
     // Starts a login with the account in the boxes, or says what is missing.

@@ -165,7 +165,8 @@ void CollectInterest(ChoreRun& run)
         return;
     }
     page.Step = QStringLiteral("collected");
-    popup().showmsg(QStringLiteral("Collecting ") + interest + QStringLiteral(" NP"));
+    popup().showmsg(QStringLiteral("Collecting ") + withoutGrouping(interest)
+                    + QStringLiteral(" NP"));
     run.appendLog(QStringLiteral("Collected bank interest"));
     page.ClickSubmit(label);
 }

@@ -39,12 +39,17 @@ QString cutBankInterest(const QString& page)
     const qsizetype length = b - a - opening.size();
     if (length < 0)
         return {};
-    return charactersFrom(page, a + opening.size(), length).remove(QLatin1Char(','));
+    return charactersFrom(page, a + opening.size(), length);
 }
 
 QString bankInterestLabel(const QString& interest)
 {
     return QStringLiteral("Collect ") + interest + QStringLiteral(" NP of Interest!");
+}
+
+QString withoutGrouping(const QString& amount)
+{
+    return QString(amount).remove(QLatin1Char(','));
 }
 
 std::optional<QString> cutTillAmountText(const QString& page)
@@ -59,8 +64,7 @@ std::optional<QString> cutTillAmountText(const QString& page)
 
 double readLeadingNumber(const QString& text)
 {
-    QString characters = text;
-    characters.remove(QLatin1Char(','));
+    QString characters = withoutGrouping(text);
     characters.removeIf(isSkippedBlank);
 
     // The longest prefix that is a number: [sign] digits [. digits] [e [sign] digits].

@@ -8,14 +8,18 @@
 // functions.
 namespace daily {
 
-// The interest the bank offers: the text between `value="Collect ` and the page's first
-// ` NP of Interest!`, with every comma removed ("1,234" gives "1234"). Empty when the closing
-// marker stands too early; meaningless when the opening one is missing, which the caller learns
+// The interest the bank offers, as the page writes it ("1,234"): the text between
+// `value="Collect ` and the page's first ` NP of Interest!`. Empty when the closing marker
+// stands too early; meaningless when the opening one is missing, which the caller learns
 // because no button carries the label built from it.
 QString cutBankInterest(const QString& page);
 
-// The value of the bank's interest button for an interest amount.
+// The value of the bank's interest button for an interest amount as the page writes it: the
+// button carries the amount's grouping commas too.
 QString bankInterestLabel(const QString& interest);
+
+// An amount as the page writes it without its grouping commas ("1,234" gives "1234").
+QString withoutGrouping(const QString& amount);
 
 // The till's amount text: from just after "have <B>" up to the page's first " NP". Nothing when
 // that " NP" stands before the amount's start (or is missing), so that no amount can be cut.

@@ -90,9 +90,9 @@ void frmcheap::web_DocumentComplete()
     }
     retryPause_.reset();
     Label3->setText(SearchGoesOn);
-    if (web->LocationURL() == account::gamePageAddress(ShopWizardPage))
+    if (account::isGamePage(web->LocationURL(), ShopWizardPage))
         FillSearchForm();
-    if (web->LocationURL() == account::gamePageAddress(WizardResultPage))
+    if (account::isGamePage(web->LocationURL(), WizardResultPage))
         CheckSearchResult();
     CheckLoggedOut();
 }

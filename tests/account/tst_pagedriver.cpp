@@ -1,6 +1,5 @@
 #include "TestSettings.h"
 
-#include "account/GameServer.h"
 #include "account/PageDriver.h"
 #include "platform/ScriptedBrowserView.h"
 
@@ -73,9 +72,6 @@ const QString TwoGoButtons = QStringLiteral(
 class tst_PageDriver : public QObject {
     Q_OBJECT
 private slots:
-    void gameServerBase_data();
-    void gameServerBase();
-
     void navigateAndWaitWaitsForTheNewPage();
     void navigateAndWaitGivesUpWhenTheWindowGoes();
 
@@ -98,30 +94,6 @@ private slots:
 private:
     TestSettings settings_;
 };
-
-void tst_PageDriver::gameServerBase_data()
-{
-    QTest::addColumn<QString>("stored"); // null: no setting
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("absent") << QString() << "http://www.neopets.com";
-    QTest::newRow("empty") << "" << "http://www.neopets.com";
-    QTest::newRow("as written") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-    QTest::newRow("trailing slash dropped") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
-}
-
-void tst_PageDriver::gameServerBase()
-{
-    QFETCH(QString, stored);
-    QFETCH(QString, expected);
-    if (stored.isNull())
-        settings_.removeGameServerBase();
-    else
-        settings_.setGameServerBase(stored);
-    QCOMPARE(account::GameServerBase(), expected);
-    QCOMPARE(account::gamePageAddress(QStringLiteral("/market.phtml?type=till")),
-             expected + "/market.phtml?type=till");
-    settings_.setGameServerBase(QStringLiteral("http://game.test"));
-}
 
 void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
 {

@@ -92,7 +92,8 @@ void tst_daily_site::initTestCase()
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
-    site_.setBankBalance("demo", 50000); // 500 NP of interest: no comma in the button
+    // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
+    site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);
 
     // Logged in as the player would be, through the program's own login.
@@ -160,7 +161,9 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
         return;
     QCOMPARE(requests(), FirstRunRequests);
     QCOMPARE(log(), LoggedChores);
-    QCOMPARE(popup_->messages.first(), QStringLiteral("Visiting bank..."));
+    QCOMPARE(popup_->messages.mid(0, 2),
+             QStringList({"Visiting bank...", "Collecting 1234 NP"}));
+    QCOMPARE(site_.bankBalance("demo"), 123400 + 1234);
     QVERIFY(popup_->messages.contains("Withdrawing 1234NP from shop till..."));
     QCOMPARE(site_.till("demo"), 0);
 

@@ -298,13 +298,14 @@ void tst_frmdaily::bankInterest_data()
     QTest::newRow("37") << form(submit("Collect 37 NP of Interest!"))
                         << QStringList{"press Collect 37 NP of Interest!"} << "Collecting 37 NP"
                         << collected;
-    QTest::newRow("1,234 on the button too") << form(submit("Collect 1,234 NP of Interest!"))
-                                              << QStringList{} << "No bank interest"
-                                              << QStringList{};
-    QTest::newRow("1,234 in the text, 1234 on the button")
+    QTest::newRow("1,234: the page's button, the amount told without commas")
+        << form(submit("Collect 1,234 NP of Interest!"))
+        << QStringList{"press Collect 1,234 NP of Interest!"} << "Collecting 1234 NP"
+        << collected;
+    QTest::newRow("1,234 in the text, a button without the commas")
         << form("<INPUT type=hidden value=\"Collect 1,234 NP of Interest!\">"
                 + submit("Collect 1234 NP of Interest!"))
-        << QStringList{"press Collect 1234 NP of Interest!"} << "Collecting 1234 NP" << collected;
+        << QStringList{} << "No bank interest" << QStringList{};
     QTest::newRow("no interest") << body("<P>Come back tomorrow</P>") << QStringList{}
                                  << "No bank interest" << QStringList{};
 }
@@ -319,7 +320,7 @@ void tst_frmdaily::bankInterest()
     ScriptedGame game;
     setUpFreshDay(game);
     game.page(Bank, bankPage);
-    game.press(Bank, "Collect 1234 NP of Interest!", Bank + "?done");
+    game.press(Bank, "Collect 1,234 NP of Interest!", Bank + "?done");
     tickOnly(game.window(), {1, 3});
     game.run();
 

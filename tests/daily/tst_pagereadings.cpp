@@ -20,21 +20,23 @@ private slots:
 void tst_PageReadings::bankInterest_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("interest");
+    QTest::addColumn<QString>("interest"); // as the page writes it: the button's label carries it
+    QTest::addColumn<QString>("amount");   // as the player is told it
 
     QTest::newRow("plain amount")
-        << "<INPUT type=submit value=\"Collect 37 NP of Interest!\">" << "37";
-    QTest::newRow("commas removed")
-        << "<INPUT type=submit value=\"Collect 1,234,567 NP of Interest!\">" << "1234567";
+        << "<INPUT type=submit value=\"Collect 37 NP of Interest!\">" << "37" << "37";
+    QTest::newRow("grouping commas kept for the label")
+        << "<INPUT type=submit value=\"Collect 1,234,567 NP of Interest!\">" << "1,234,567"
+        << "1234567";
     QTest::newRow("first closing marker counts")
-        << "value=\"Collect 5 NP of Interest! and 6 NP of Interest!" << "5";
-    QTest::newRow("no markers") << "<P>You have no bank account.</P>" << "";
+        << "value=\"Collect 5 NP of Interest! and 6 NP of Interest!" << "5" << "5";
+    QTest::newRow("no markers") << "<P>You have no bank account.</P>" << "" << "";
     QTest::newRow("closing marker before the opening one")
-        << " NP of Interest! value=\"Collect 5" << "";
+        << " NP of Interest! value=\"Collect 5" << "" << "";
     QTest::newRow("closing marker only: cut from the fifteenth character")
-        << "abcdefghijklmnopq NP of Interest!" << "opq";
-    QTest::newRow("opening marker only") << "value=\"Collect 12" << "";
-    QTest::newRow("markers touching") << "value=\"Collect  NP of Interest!" << "";
+        << "abcdefghijklmnopq NP of Interest!" << "opq" << "opq";
+    QTest::newRow("opening marker only") << "value=\"Collect 12" << "" << "";
+    QTest::newRow("markers touching") << "value=\"Collect  NP of Interest!" << "" << "";
 }
 
 void tst_PageReadings::bankInterest()
@@ -43,6 +45,7 @@ void tst_PageReadings::bankInterest()
     QFETCH(QString, interest);
     QCOMPARE(cutBankInterest(page), interest);
     QCOMPARE(bankInterestLabel(interest), "Collect " + interest + " NP of Interest!");
+    QTEST(withoutGrouping(interest), "amount");
 }
 
 void tst_PageReadings::tillAmountText_data()

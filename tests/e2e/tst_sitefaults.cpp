@@ -168,7 +168,7 @@ void tst_sitefaults::init()
     settings_.setGameServerBase(siteBase_);
     site_.clearFaults();
     site_.advanceDay();
-    site_.setBankBalance("demo", 50000); // 500 NP of interest: no comma in the button
+    site_.setBankBalance("demo", 50000); // 500 NP of interest
     site_.setTill("demo", 1234);
     site_.setDonationItems({"Sock", "Spoon", "Feather"});
     site_.setWizardMissesBeforeOffer(0);
