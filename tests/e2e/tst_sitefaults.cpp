@@ -672,11 +672,11 @@ QLabel* tst_sitefaults::statusLine(Flow flow)
 }
 
 // A failing site is asked again only after the pause: 1 s after the first failure in a row,
-// twice as long after each next one.
+// twice as long after each next one (less the 5 % by which Qt's coarse timers may fire early).
 void tst_sitefaults::verifyPauses()
 {
     for (int failure = 1; failure < failedLoadTimes_.size(); ++failure) {
-        const qint64 pauseMs = 1000LL << (failure - 1);
+        const qint64 pauseMs = (1000LL << (failure - 1)) * 95 / 100;
         const qint64 gapMs = failedLoadTimes_.at(failure) - failedLoadTimes_.at(failure - 1);
         QVERIFY2(gapMs >= pauseMs, qPrintable(QStringLiteral("failure %1 came %2 ms after the one before")
                                                   .arg(failure + 1)
