@@ -1,9 +1,10 @@
 // The whole start-up and the Account menu on the real browser engine against the local game
 // site: splash, account dialog with a remembered account, check, login, main bar; then logout
-// and a check that finds the account logged out.
+// and a check that finds the account logged out; and a start-up while the site cannot be reached.
 
 #include "../account/SessionGuard.h"
 #include "../account/TestSettings.h"
+#include "tests/e2e/SiteFaultTestSupport.h"
 #include "tests/platform/ViewTestSupport.h"
 
 #include "account/AccountSettings.h"
@@ -22,6 +23,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <memory>
@@ -32,6 +34,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void startUpThenLogoutAndCheck();
+    void startUpWithTheSiteDownSaysSo();
 
 private:
     TestSettings settings_;
@@ -94,6 +97,37 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
     QCOMPARE(program().frmmsg().Label4->text(), QStringLiteral("You are not logged in."));
     QCOMPARE(bar.Label1->text(), QString());
     QVERIFY(!bar.Label3->isEnabled());
+}
+
+// The player confirms the account dialog while nothing answers at the game's address: the bar
+// comes up with its headers closed, the login state stays unknown, and the popup says why.
+void tst_e2e_startup::startUpWithTheSiteDownSaysSo()
+{
+    program().reset();
+    const QString downBase = sitefaults::refusingBase();
+    QVERIFY(!downBase.isEmpty());
+    settings_.setGameServerBase(downBase);
+    const auto restore = qScopeGuard(
+        [this] { settings_.setGameServerBase(QString::fromStdString(site_.baseUrl())); });
+
+    program().frmSplash().show();
+    clock_->advance(3000);
+    account::frmlogin& dialog = program().frmlogin();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
+
+    shell::Form1& bar = program().Form1();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.isVisible(), viewtest::pageLoadTimeoutMs);
+    shell::frmmsg& popup = program().frmmsg();
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.Label4->text(), QStringLiteral("Cannot reach the game site."));
+    QVERIFY(program().LoginState.isEmpty());
+    QCOMPARE(bar.Label1->text(), QString());
+    clock_->advance(4999);
+    QVERIFY(popup.isVisible());
+    clock_->advance(1);
+    QVERIFY(!popup.isVisible());
+    QVERIFY(bar.isEnabled());
 }
 
 QTEST_MAIN(tst_e2e_startup)
