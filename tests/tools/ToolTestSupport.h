@@ -154,6 +154,26 @@ inline void endFailingLoad(platform::ManualClock& clock, platform::LoadOutcome f
     settle();
 }
 
+// The loads the windows ask for while a pause after a failed load runs, and the moment it is over.
+struct PauseLoads {
+    QStringList during;
+    QStringList atTheEnd;
+};
+
+// Lets the failing load asked for last end, then `seconds` go by: a window that keeps that
+// pause asks for nothing until the last millisecond.
+inline PauseLoads failAndPause(platform::ManualClock& clock, platform::LoadOutcome failure,
+                               int seconds)
+{
+    const qsizetype asked = activity().loads.size();
+    endFailingLoad(clock, failure);
+    clock.advance(seconds * 1000 - 1);
+    settle();
+    const QStringList during = activity().loads.mid(asked);
+    clock.advance(1);
+    return {during, activity().loads.mid(asked + during.size())};
+}
+
 // How many loads the windows ask for while ms go by.
 inline qsizetype loadsDuring(platform::ManualClock& clock, int ms)
 {

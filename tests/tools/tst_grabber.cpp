@@ -396,11 +396,10 @@ void TestGrabber::failedTreePausesLongerEachTimeInARow()
 
     grabber.start();
     for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
-        endFailingLoad(clock, failure);
+        const PauseLoads loads = failAndPause(clock, failure, seconds);
+        QCOMPARE(loads.during, QStringList{});
         QCOMPARE(statusOf(grabber), pauseText(seconds));
-        QCOMPARE(loadsDuring(clock, seconds * 1000 - 1), 0);
-        QCOMPARE(loadsDuring(clock, 1), 1);
-        QCOMPARE(activity().loads.last(), TreeAddress);
+        QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
     }
     QVERIFY(view->clickedElements().isEmpty());
 }
@@ -419,11 +418,10 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     // Every taken page fails, but the tree in between comes each time: the pause never grows.
     for (int cycle = 1; cycle <= 3; ++cycle) {
         QTRY_COMPARE(activity().loads.count(takeAddress), cycle);
-        endFailingLoad(clock, failure);
+        const PauseLoads loads = failAndPause(clock, failure, 1);
+        QCOMPARE(loads.during, QStringList{});
         QCOMPARE(statusOf(grabber), pauseText(1));
-        QCOMPARE(loadsDuring(clock, 999), 0);
-        QCOMPARE(loadsDuring(clock, 1), 1);
-        QCOMPARE(activity().loads.last(), TreeAddress);
+        QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
     }
 }
 
@@ -436,13 +434,9 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
     failLoadsOf(*view, TreeAddress, failure);
     grabber.start();
-    endFailingLoad(clock, failure);
-    QCOMPARE(loadsDuring(clock, 1000), 1);
-    endFailingLoad(clock, failure);
-    QCOMPARE(statusOf(grabber), pauseText(2));
-
-    view->setLoadOutcome(TreeAddress, platform::LoadOutcome::Loaded);
-    QCOMPARE(loadsDuring(clock, 2000), 1);
+    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{TreeAddress});
+    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{TreeAddress});
+    view->setLoadOutcome(TreeAddress, platform::LoadOutcome::Loaded); // the load just asked for
     QTRY_COMPARE(statusOf(grabber), QStringLiteral("Total Items: 0"));
     // The clock stands still: loads that come now come without any pause.
     const qsizetype treesSoFar = treeLoads(*view);
@@ -452,6 +446,7 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     QTRY_COMPARE(statusOf(grabber), pauseText(1));
     QCOMPARE(loadsDuring(clock, 999), 0);
     QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(activity().loads.last(), TreeAddress);
 }
 
 void TestGrabber::closedDuringThePauseAsksForNothingMore()
@@ -479,8 +474,7 @@ void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
     HoldingView* view = viewOf(grabber);
     failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
     grabber.start();
-    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
-    QCOMPARE(loadsDuring(clock, 1000), 1);
+    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
     endFailingLoad(clock, platform::LoadOutcome::Unreachable);
     QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
 
