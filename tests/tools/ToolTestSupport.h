@@ -123,8 +123,9 @@ inline void addFailureRows()
     QTest::newRow("unanswered") << platform::LoadOutcome::TimedOut;
 }
 
-// The failures after which the site can answer the page again in the same view.
-inline void addPassingFailureRows()
+// The failures after which the site can answer the page again in the same view (an address
+// the scripted view leaves unanswered stays so).
+inline void addRecoverableFailureRows()
 {
     QTest::addColumn<platform::LoadOutcome>("failure");
     QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;

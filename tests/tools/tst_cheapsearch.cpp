@@ -121,7 +121,7 @@ private slots:
     void failedSearchFormPausesLongerEachTimeInARow();
     void failedResultPageSearchesAgainAfterThePause_data() { addFailureRows(); }
     void failedResultPageSearchesAgainAfterThePause();
-    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace_data() { addPassingFailureRows(); }
+    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
     void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace();
     void closedDuringThePauseAsksForNothingMore();
     void startPressedDuringThePauseLoadsTheFormOnce();

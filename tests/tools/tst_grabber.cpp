@@ -85,7 +85,7 @@ private slots:
     void failedTreePausesLongerEachTimeInARow();
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause_data() { addFailureRows(); }
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause();
-    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace_data() { addPassingFailureRows(); }
+    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
     void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace();
     void closedDuringThePauseAsksForNothingMore();
     void startedAgainDuringThePauseLoadsTheTreeOnce();

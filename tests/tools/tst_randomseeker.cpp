@@ -22,7 +22,7 @@ private slots:
     void viewFillsTheWindow();
     void failedPagePausesLongerEachTimeInARow_data() { addFailureRows(); }
     void failedPagePausesLongerEachTimeInARow();
-    void goodPageEndsThePausesAndReloadsAtOnce_data() { addPassingFailureRows(); }
+    void goodPageEndsThePausesAndReloadsAtOnce_data() { addRecoverableFailureRows(); }
     void goodPageEndsThePausesAndReloadsAtOnce();
     void closedDuringThePauseAsksForNothingMore();
     void startedAgainDuringThePauseLoadsOnce_data();
