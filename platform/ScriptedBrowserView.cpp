@@ -72,8 +72,11 @@ ScriptedBrowserView::Page ScriptedBrowserView::pageFor(const QString& address) c
 
 void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
 {
-    if (!pending_.removeOne(serial))
+    if (!pending_.contains(serial))
         return; // stopped meanwhile
+    // As in the engine, the page that came replaces every load asked for before it: one never
+    // answered must not keep the time limit running over the page now shown.
+    pending_.removeIf([serial](quint64 earlier) { return earlier <= serial; });
     if (pending_.isEmpty())
         timeLimit_.disarm();
     const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);

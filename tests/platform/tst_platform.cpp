@@ -1,4 +1,5 @@
 #include "platform/MarkupElements.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "platform/Wait.h"
@@ -9,9 +10,37 @@
 
 using namespace platform;
 
+namespace {
+
+// How a test starts the load whose end it looks at.
+enum class LoadStart {
+    Navigate,
+    ClickLink,
+    ClickButtonThatLoads,     // a button whose click sends the page to another address
+    NavigateAfterUnanswered,  // a load asked for while one that is never answered is under way
+};
+
+const QString FormPage = QStringLiteral(
+    "<html><body><a href=\"http://site/next\">next</a><input type=submit value=Go></body></html>");
+constexpr int LinkIndex = 2;
+constexpr int ButtonIndex = 3;
+
+int timeLimitMs()
+{
+    return pageTimeLimitSeconds() * 1000;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LoadStart)
+Q_DECLARE_METATYPE(platform::LoadOutcome)
+
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { defaultTimeLimit_ = pageTimeLimitSeconds(); }
+    void cleanup() { setPageTimeLimit(defaultTimeLimit_); }
+
     void waitEndsWhenConditionHolds();
     void waitGivesUpWhenGuardIsDestroyed();
     void manualClockFiresTimersInTimeOrder();
@@ -22,6 +51,18 @@ private slots:
     void scriptedViewRaisesFrameEventsFirst();
     void scriptedViewStopDropsPendingLoad();
     void scriptedViewItemOutsideListYieldsNothing();
+    void scriptedViewEndsLoadsAsTheSiteAnswers_data();
+    void scriptedViewEndsLoadsAsTheSiteAnswers();
+    void scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit();
+    void scriptedViewClickThatLoadsNothingTimesOut();
+    void scriptedViewFinishedLoadDisarmsTheTimeLimit_data();
+    void scriptedViewFinishedLoadDisarmsTheTimeLimit();
+    void scriptedViewStopDisarmsTheTimeLimit();
+    void pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data();
+    void pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce();
+
+private:
+    int defaultTimeLimit_ = 0;
 };
 
 void TestPlatform::waitEndsWhenConditionHolds()
@@ -148,6 +189,201 @@ void TestPlatform::scriptedViewItemOutsideListYieldsNothing()
     QVERIFY(view.Item(1).has_value());
     QVERIFY(!view.Item(2).has_value());
     QVERIFY(!view.Item(-1).has_value());
+}
+
+void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
+{
+    QTest::addColumn<LoadOutcome>("outcome");
+    QTest::addColumn<bool>("documentShown");
+    QTest::newRow("page") << LoadOutcome::Loaded << true;
+    // The server's own error page can be read, but it is no page of the game.
+    QTest::newRow("server error") << LoadOutcome::ServerError << true;
+    QTest::newRow("unreachable") << LoadOutcome::Unreachable << false;
+}
+
+void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers()
+{
+    QFETCH(LoadOutcome, outcome);
+    QFETCH(bool, documentShown);
+    ScriptedBrowserView view;
+    view.setPage("http://site/a", "<html><body>a</body></html>", {"http://site/frame"});
+    view.Navigate("http://site/b"); // a page that loaded before
+    QTRY_COMPARE(view.LocationURL(), QStringLiteral("http://site/b"));
+    view.setLoadOutcome("http://site/a", outcome);
+
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    view.Navigate("http://site/a");
+    QTRY_VERIFY(!loads.isEmpty() && loads.last().at(0).toBool());
+    QCOMPARE(loads.last().at(1).toString(), QStringLiteral("http://site/a"));
+    QCOMPARE(view.loadOutcome(), outcome);
+    QCOMPARE(view.LocationURL(), QStringLiteral("http://site/a"));
+    QCOMPARE(view.documentMarkup().isEmpty(), !documentShown);
+    // A page that did not come has no frames of its own to report.
+    QCOMPARE(loads.size(), documentShown ? 2 : 1);
+    int count = -1;
+    QVERIFY(view.elementCount(&count).ok());
+    QCOMPARE(count == 0, !documentShown);
+}
+
+void TestPlatform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
+{
+    ManualClock clock;
+    ScriptedBrowserView view;
+    view.setPage("http://site/a", "<html><body>a</body></html>");
+    view.Navigate("http://site/a");
+    QTRY_COMPARE(view.LocationURL(), QStringLiteral("http://site/a"));
+    view.setUnanswered("http://site/slow");
+
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    view.Navigate("http://site/slow");
+    clock.advance(timeLimitMs() - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(view.loadOutcome(), LoadOutcome::Loaded); // the earlier page still stands
+
+    clock.advance(1);
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads.at(0).at(0).toBool(), true);
+    QCOMPARE(loads.at(0).at(1).toString(), QStringLiteral("http://site/slow"));
+    QCOMPARE(view.loadOutcome(), LoadOutcome::TimedOut);
+    QCOMPARE(view.documentMarkup(), QString());
+    QCOMPARE(view.pendingLoads(), 0);
+
+    clock.advance(3 * timeLimitMs());
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 1);
+}
+
+void TestPlatform::scriptedViewClickThatLoadsNothingTimesOut()
+{
+    ManualClock clock;
+    ScriptedBrowserView view;
+    view.setPage("http://site/form", FormPage);
+    view.Navigate("http://site/form");
+    QTRY_COMPARE(view.LocationURL(), QStringLiteral("http://site/form"));
+    clock.advance(timeLimitMs()); // long after the page came
+
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    QVERIFY(view.Click(ButtonIndex).ok()); // no handler: the button sends nothing
+    clock.advance(timeLimitMs() - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 0);
+
+    clock.advance(1);
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads.at(0).at(0).toBool(), true);
+    QCOMPARE(view.loadOutcome(), LoadOutcome::TimedOut);
+
+    clock.advance(3 * timeLimitMs());
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 1);
+}
+
+void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
+{
+    QTest::addColumn<LoadStart>("start");
+    QTest::addColumn<LoadOutcome>("outcome");
+    QTest::newRow("page") << LoadStart::Navigate << LoadOutcome::Loaded;
+    QTest::newRow("server error") << LoadStart::Navigate << LoadOutcome::ServerError;
+    QTest::newRow("unreachable") << LoadStart::Navigate << LoadOutcome::Unreachable;
+    QTest::newRow("link clicked") << LoadStart::ClickLink << LoadOutcome::Loaded;
+    QTest::newRow("button that loads a page") << LoadStart::ClickButtonThatLoads << LoadOutcome::Loaded;
+    QTest::newRow("load that replaced an unanswered one")
+        << LoadStart::NavigateAfterUnanswered << LoadOutcome::Loaded;
+}
+
+void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
+{
+    QFETCH(LoadStart, start);
+    QFETCH(LoadOutcome, outcome);
+    ManualClock clock;
+    ScriptedBrowserView view;
+    view.setPage("http://site/form", FormPage);
+    view.setPage("http://site/next", "<html><body>next</body></html>");
+    view.setLoadOutcome("http://site/next", outcome);
+    view.setUnanswered("http://site/slow");
+    view.setClickHandler([&](const DomElement&) { view.Navigate("http://site/next"); });
+    view.Navigate("http://site/form");
+    QTRY_COMPARE(view.LocationURL(), QStringLiteral("http://site/form"));
+
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    clock.advance(timeLimitMs() / 2);
+    switch (start) {
+    case LoadStart::Navigate:
+        view.Navigate("http://site/next");
+        break;
+    case LoadStart::ClickLink:
+        QVERIFY(view.Click(LinkIndex).ok());
+        break;
+    case LoadStart::ClickButtonThatLoads:
+        QVERIFY(view.Click(ButtonIndex).ok());
+        break;
+    case LoadStart::NavigateAfterUnanswered:
+        view.Navigate("http://site/slow");
+        clock.advance(timeLimitMs() / 2);
+        view.Navigate("http://site/next");
+        break;
+    }
+    QTRY_COMPARE(loads.size(), 1);
+    QCOMPARE(view.LocationURL(), QStringLiteral("http://site/next"));
+
+    clock.advance(3 * timeLimitMs());
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(view.loadOutcome(), outcome);
+    QCOMPARE(view.LocationURL(), QStringLiteral("http://site/next"));
+}
+
+void TestPlatform::scriptedViewStopDisarmsTheTimeLimit()
+{
+    ManualClock clock;
+    ScriptedBrowserView view;
+    view.setPage("http://site/form", FormPage);
+    view.setUnanswered("http://site/slow");
+    view.Navigate("http://site/form");
+    QTRY_COMPARE(view.LocationURL(), QStringLiteral("http://site/form"));
+
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    view.Navigate("http://site/slow");
+    QVERIFY(view.Click(ButtonIndex).ok());
+    view.Stop();
+    clock.advance(3 * timeLimitMs());
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(view.loadOutcome(), LoadOutcome::Loaded);
+}
+
+void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("five seconds") << 5 << 5000;
+    QTest::newRow("two minutes") << 120 << 120000;
+    // A limit of nothing would give up on every page before it could come.
+    QTest::newRow("zero") << 0 << 1000;
+    QTest::newRow("negative") << -7 << 1000;
+}
+
+void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
+{
+    QFETCH(int, setting);
+    QFETCH(int, limitMs);
+    ManualClock clock;
+    PageTimeLimit limit;
+    QSignalSpy expired(&limit, &PageTimeLimit::expired);
+    limit.arm(); // under the limit in force before
+    clock.advance(500);
+    setPageTimeLimit(setting);
+    limit.arm(); // a click, then the load it starts: the countdown starts over
+
+    clock.advance(limitMs - 1);
+    QCOMPARE(expired.size(), 0);
+    QVERIFY(limit.isArmed());
+    clock.advance(1);
+    QCOMPARE(expired.size(), 1);
+    QVERIFY(!limit.isArmed());
+    clock.advance(10 * limitMs);
+    QCOMPARE(expired.size(), 1);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "platform/BrowserViewFactory.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/ScriptedBrowserView.h"
+#include "platform/UiTimer.h"
 #include "shell/Program.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+
+Q_DECLARE_METATYPE(platform::LoadOutcome)
 
 namespace tooltest {
 
@@ -100,6 +105,83 @@ private:
 inline HoldingView* viewOf(QWidget& window)
 {
     return window.findChild<HoldingView*>();
+}
+
+// What a tool's status line says while it pauses after a failed load.
+inline QString pauseText(int seconds)
+{
+    return QStringLiteral("Site not answering, trying again in %1 s").arg(seconds);
+}
+
+// The ways the site fails a page, as a column "failure" of a test's table: TimedOut is a page
+// the site never answers, which the page time limit ends.
+inline void addFailureRows()
+{
+    QTest::addColumn<platform::LoadOutcome>("failure");
+    QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
+    QTest::newRow("server error") << platform::LoadOutcome::ServerError;
+    QTest::newRow("unanswered") << platform::LoadOutcome::TimedOut;
+}
+
+// The failures after which the site can answer the page again in the same view (an address
+// the scripted view leaves unanswered stays so).
+inline void addRecoverableFailureRows()
+{
+    QTest::addColumn<platform::LoadOutcome>("failure");
+    QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
+    QTest::newRow("server error") << platform::LoadOutcome::ServerError;
+}
+
+// Makes every later load of address end in failure.
+inline void failLoadsOf(HoldingView& view, const QString& address, platform::LoadOutcome failure)
+{
+    if (failure == platform::LoadOutcome::TimedOut)
+        view.setUnanswered(address);
+    else
+        view.setLoadOutcome(address, failure);
+}
+
+// Delivers the loads and the other work already queued, once; time stands still.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// Lets the failing load asked for last end: at once, or when the page time limit runs out.
+inline void endFailingLoad(platform::ManualClock& clock, platform::LoadOutcome failure)
+{
+    if (failure == platform::LoadOutcome::TimedOut)
+        clock.advance(platform::pageTimeLimitSeconds() * 1000);
+    settle();
+}
+
+// The loads the windows ask for while a pause after a failed load runs, and the moment it is over.
+struct PauseLoads {
+    QStringList during;
+    QStringList atTheEnd;
+};
+
+// Lets the failing load asked for last end, then `seconds` go by: a window that keeps that
+// pause asks for nothing until the last millisecond.
+inline PauseLoads failAndPause(platform::ManualClock& clock, platform::LoadOutcome failure,
+                               int seconds)
+{
+    const qsizetype asked = activity().loads.size();
+    endFailingLoad(clock, failure);
+    clock.advance(seconds * 1000 - 1);
+    settle();
+    const QStringList during = activity().loads.mid(asked);
+    clock.advance(1);
+    return {during, activity().loads.mid(asked + during.size())};
+}
+
+// How many loads the windows ask for while ms go by.
+inline qsizetype loadsDuring(platform::ManualClock& clock, int ms)
+{
+    const qsizetype before = activity().loads.size();
+    clock.advance(ms);
+    settle();
+    return activity().loads.size() - before;
 }
 
 } // namespace tooltest

@@ -5,7 +5,9 @@
 #include "xpbutton/XpBs.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace tooltest;
@@ -89,6 +91,14 @@ void typeSearch(frmcheap& window, const QString& item, const QString& price)
     box(window, "Text2")->setText(price);
 }
 
+QString statusOf(frmcheap& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("Label3"))->text();
+}
+
+const QString SearchGoesOn =
+    QStringLiteral("Search will carry on until items fulfilling your expectation is found.");
+
 } // namespace
 
 class TestCheapSearch : public QObject {
@@ -107,6 +117,14 @@ private slots:
     void notLoggedInStopsAndAsksForTheAccount();
     void closingStopsTheSearch();
     void opensMaximizedWithViewUnderTheTools();
+    void failedSearchFormPausesLongerEachTimeInARow_data() { addFailureRows(); }
+    void failedSearchFormPausesLongerEachTimeInARow();
+    void failedResultPageSearchesAgainAfterThePause_data() { addFailureRows(); }
+    void failedResultPageSearchesAgainAfterThePause();
+    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
+    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace();
+    void closedDuringThePauseAsksForNothingMore();
+    void startPressedDuringThePauseLoadsTheFormOnce();
 
 private:
     ToolFixture fixture_;
@@ -292,6 +310,112 @@ void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
     QTRY_COMPARE(window.height(), frame->height() / 2);
     QCOMPARE(view->height(), 0);
     QCOMPARE(view->y(), frame->height());
+}
+
+void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    // A server error shows the server's page: even one with a form in it is not searched.
+    Wizard wizard(*view, [](int) { return OneShop; });
+    failLoadsOf(*view, WizardAddress, failure);
+
+    pressStart(window);
+    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+        const PauseLoads loads = failAndPause(clock, failure, seconds);
+        QCOMPARE(loads.during, QStringList{});
+        QCOMPARE(statusOf(window), pauseText(seconds));
+        QCOMPARE(loads.atTheEnd, QStringList{WizardAddress});
+    }
+    QVERIFY(wizard.searches.isEmpty());
+}
+
+void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    // The shop a server error's page seems to list is not found: the search goes on.
+    Wizard wizard(*view, [](int) { return OneShop; });
+    QStringList statusAtSearch;
+    wizard.afterSearch = [&](int) { statusAtSearch << statusOf(window); };
+    failLoadsOf(*view, ResultAddress, failure);
+
+    pressStart(window);
+    // Every result fails, but the form in between comes each time: the pause never grows.
+    for (int search = 1; search <= 3; ++search) {
+        QTRY_COMPARE(wizard.searches.size(), search);
+        const PauseLoads loads = failAndPause(clock, failure, 1);
+        QCOMPARE(loads.during, QStringList{});
+        QCOMPARE(statusOf(window), pauseText(1));
+        QCOMPARE(loads.atTheEnd, QStringList{WizardAddress});
+    }
+    // Each form that came put the status line back.
+    QCOMPARE(statusAtSearch, QStringList(3, SearchGoesOn));
+}
+
+void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    Wizard wizard(*view, [](int) { return NoShop; });
+    failLoadsOf(*view, WizardAddress, failure);
+    pressStart(window);
+    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{WizardAddress});
+    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{WizardAddress});
+    view->setLoadOutcome(WizardAddress, platform::LoadOutcome::Loaded); // the load just asked for
+    // The clock stands still: searches that follow now come without any pause.
+    QTRY_VERIFY(wizard.searches.size() >= 3);
+    QCOMPARE(statusOf(window), SearchGoesOn);
+
+    failLoadsOf(*view, WizardAddress, failure);
+    QTRY_COMPARE(statusOf(window), pauseText(1));
+    QCOMPARE(loadsDuring(clock, 999), 0);
+    QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(activity().loads.last(), WizardAddress);
+}
+
+void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
+{
+    platform::ManualClock clock;
+    QPointer<frmcheap> window(&program().frmcheap());
+    HoldingView* view = viewOf(*window);
+    failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
+    pressStart(*window);
+    settle();
+    QCOMPARE(statusOf(*window), pauseText(1));
+
+    window->close();
+    // The pause ends while the closed window still stands.
+    QVERIFY(!window.isNull());
+    QCOMPARE(loadsDuring(clock, 1000), 0);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+}
+
+void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
+{
+    platform::ManualClock clock;
+    frmcheap& window = program().frmcheap();
+    HoldingView* view = viewOf(window);
+    failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
+    pressStart(window);
+    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
+
+    // The form is asked for at once, and only that load, which is still under way when the
+    // old pause would have ended.
+    view->hold(WizardAddress);
+    pressStart(window);
+    QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+    QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
 }
 
 QTEST_MAIN(TestCheapSearch)

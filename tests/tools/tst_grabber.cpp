@@ -81,6 +81,14 @@ private slots:
     void failedLoginEndsTheRestart();
     void launcherStartsTheProgramsGrabber();
     void launcherOpensASecondGrabberBesideARunningOne();
+    void failedTreePausesLongerEachTimeInARow_data() { addFailureRows(); }
+    void failedTreePausesLongerEachTimeInARow();
+    void failedTakenItemPageStartsOverFromTheTreeAfterThePause_data() { addFailureRows(); }
+    void failedTakenItemPageStartsOverFromTheTreeAfterThePause();
+    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
+    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace();
+    void closedDuringThePauseAsksForNothingMore();
+    void startedAgainDuringThePauseLoadsTheTreeOnce();
 
 private:
     ToolFixture fixture_;
@@ -374,6 +382,109 @@ void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
     QVERIFY(first.isVisible());
     const qsizetype clicksAfterClose = firstView->clickedElements().size();
     QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
+}
+
+void TestGrabber::failedTreePausesLongerEachTimeInARow()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    // What a server error shows is the server's page, not the tree: its link is not taken.
+    view->setPage(TreeAddress, treeWith(takeLink(1)));
+    failLoadsOf(*view, TreeAddress, failure);
+
+    grabber.start();
+    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+        const PauseLoads loads = failAndPause(clock, failure, seconds);
+        QCOMPARE(loads.during, QStringList{});
+        QCOMPARE(statusOf(grabber), pauseText(seconds));
+        QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
+    }
+    QVERIFY(view->clickedElements().isEmpty());
+}
+
+void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    const QString takeAddress = page(QStringLiteral("/takedonation_new.phtml?id=1"));
+    view->setPage(TreeAddress, treeWith(takeLink(1)));
+    failLoadsOf(*view, takeAddress, failure);
+
+    grabber.start();
+    // Every taken page fails, but the tree in between comes each time: the pause never grows.
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        QTRY_COMPARE(activity().loads.count(takeAddress), cycle);
+        const PauseLoads loads = failAndPause(clock, failure, 1);
+        QCOMPARE(loads.during, QStringList{});
+        QCOMPARE(statusOf(grabber), pauseText(1));
+        QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
+    }
+}
+
+void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
+    failLoadsOf(*view, TreeAddress, failure);
+    grabber.start();
+    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{TreeAddress});
+    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{TreeAddress});
+    view->setLoadOutcome(TreeAddress, platform::LoadOutcome::Loaded); // the load just asked for
+    QTRY_COMPARE(statusOf(grabber), QStringLiteral("Total Items: 0"));
+    // The clock stands still: loads that come now come without any pause.
+    const qsizetype treesSoFar = treeLoads(*view);
+    QTRY_VERIFY(treeLoads(*view) >= treesSoFar + 3);
+
+    failLoadsOf(*view, TreeAddress, failure);
+    QTRY_COMPARE(statusOf(grabber), pauseText(1));
+    QCOMPARE(loadsDuring(clock, 999), 0);
+    QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(activity().loads.last(), TreeAddress);
+}
+
+void TestGrabber::closedDuringThePauseAsksForNothingMore()
+{
+    platform::ManualClock clock;
+    QPointer<frmmoney2> grabber(&program().frmmoney2());
+    HoldingView* view = viewOf(*grabber);
+    failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
+    grabber->start();
+    settle();
+    QCOMPARE(statusOf(*grabber), pauseText(1));
+
+    grabber->close();
+    // The pause ends while the closed window still stands.
+    QVERIFY(!grabber.isNull());
+    QCOMPARE(loadsDuring(clock, 1000), 0);
+    QTRY_VERIFY(grabber.isNull());
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+}
+
+void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
+{
+    platform::ManualClock clock;
+    frmmoney2& grabber = program().frmmoney2();
+    HoldingView* view = viewOf(grabber);
+    failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
+    grabber.start();
+    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
+
+    // Started again from the menu or the launcher: the tree is asked for at once, and only
+    // that load, which is still under way when the old pause would have ended.
+    view->hold(TreeAddress);
+    grabber.start();
+    QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+    QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
 }
 
 QTEST_MAIN(TestGrabber)

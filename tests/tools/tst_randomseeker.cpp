@@ -20,6 +20,13 @@ private slots:
     void keepsReloadingUntilClosed();
     void everyFrameAsksForThePageAgain();
     void viewFillsTheWindow();
+    void failedPagePausesLongerEachTimeInARow_data() { addFailureRows(); }
+    void failedPagePausesLongerEachTimeInARow();
+    void goodPageEndsThePausesAndReloadsAtOnce_data() { addRecoverableFailureRows(); }
+    void goodPageEndsThePausesAndReloadsAtOnce();
+    void closedDuringThePauseAsksForNothingMore();
+    void startedAgainDuringThePauseLoadsOnce_data();
+    void startedAgainDuringThePauseLoadsOnce();
 
 private:
     ToolFixture fixture_;
@@ -68,6 +75,84 @@ void TestRandomSeeker::viewFillsTheWindow()
     window.resize(320, 240);
     QTRY_COMPARE(window.size(), QSize(320, 240));
     QCOMPARE(viewOf(window)->geometry(), QRect(0, 0, 320, 240));
+}
+
+void TestRandomSeeker::failedPagePausesLongerEachTimeInARow()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmrandom& window = program().frmrandom();
+    failLoadsOf(*viewOf(window), EventAddress, failure);
+
+    window.start();
+    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+        const PauseLoads loads = failAndPause(clock, failure, seconds);
+        QCOMPARE(loads.during, QStringList{});
+        QCOMPARE(loads.atTheEnd, QStringList{EventAddress});
+    }
+}
+
+void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
+{
+    QFETCH(platform::LoadOutcome, failure);
+    platform::ManualClock clock;
+    frmrandom& window = program().frmrandom();
+    HoldingView* view = viewOf(window);
+    view->setPage(EventAddress, QStringLiteral("<html><body>Your items</body></html>"));
+    failLoadsOf(*view, EventAddress, failure);
+    window.start();
+    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{EventAddress});
+    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{EventAddress});
+    view->setLoadOutcome(EventAddress, platform::LoadOutcome::Loaded); // the load just asked for
+
+    // The clock stands still: loads that come now come without any pause.
+    const qsizetype loadsSoFar = view->navigations().size();
+    QTRY_VERIFY(view->navigations().size() >= loadsSoFar + 3);
+
+    failLoadsOf(*view, EventAddress, failure); // from the load under way on
+    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{EventAddress});
+}
+
+void TestRandomSeeker::closedDuringThePauseAsksForNothingMore()
+{
+    platform::ManualClock clock;
+    frmrandom& window = program().frmrandom();
+    failLoadsOf(*viewOf(window), EventAddress, platform::LoadOutcome::Unreachable);
+    window.start();
+    settle();
+
+    window.close();
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+}
+
+void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("while it pauses") << false;
+    QTest::newRow("after a close during the pause") << true;
+}
+
+void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
+{
+    QFETCH(bool, closedFirst);
+    platform::ManualClock clock;
+    frmrandom& window = program().frmrandom();
+    HoldingView* view = viewOf(window);
+    failLoadsOf(*view, EventAddress, platform::LoadOutcome::Unreachable);
+    window.start();
+    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
+    if (closedFirst)
+        window.close();
+
+    // The page is asked for at once, and only that load, which is still under way when the
+    // old pause would have ended.
+    view->hold(EventAddress);
+    window.start();
+    QCOMPARE(view->heldLoads(), QStringList{EventAddress});
+    QCOMPARE(loadsDuring(clock, 120000), 0);
+    QCOMPARE(view->heldLoads(), QStringList{EventAddress});
 }
 
 QTEST_MAIN(TestRandomSeeker)
