@@ -19,10 +19,12 @@ RetryPause::RetryPause(QObject* parent)
 
 int RetryPause::start()
 {
-    const int seconds = nextSeconds_;
-    nextSeconds_ = std::min(seconds * 2, LongestPauseSeconds);
-    timer_.start(seconds * 1000);
-    return seconds;
+    if (isPausing())
+        return pauseSeconds_;
+    pauseSeconds_ = nextSeconds_;
+    nextSeconds_ = std::min(pauseSeconds_ * 2, LongestPauseSeconds);
+    timer_.start(pauseSeconds_ * 1000);
+    return pauseSeconds_;
 }
 
 void RetryPause::reset()

@@ -17,6 +17,7 @@ public:
     explicit RetryPause(QObject* parent = nullptr);
 
     // Starts the pause after a failed load and returns its length in seconds; over() follows.
+    // A failure reported while a pause runs belongs to it: the pause goes on unchanged.
     int start();
     // Drops a pause still running (the tool was started afresh meanwhile).
     void stop() { timer_.stop(); }
@@ -32,6 +33,7 @@ signals:
 
 private:
     platform::UiTimer timer_;
+    int pauseSeconds_ = 0; // the pause running or last run
     int nextSeconds_;
 };
 

@@ -25,6 +25,7 @@ private slots:
     void pausesGrowWithEveryFailureInARow_data();
     void pausesGrowWithEveryFailureInARow();
     void goodPageEndsTheSeries();
+    void failureDuringAPauseBelongsToIt();
     void stopDropsThePauseButKeepsTheSeries();
     void overFollowsEachStartOnce();
     void statusTextTellsThePause();
@@ -79,6 +80,21 @@ void TestRetryPause::goodPageEndsTheSeries()
     clock.advance(120000);
     QCOMPARE(over.size(), 0);
     QCOMPARE(pause.start(), 1);
+    clock.advance(1000);
+    QCOMPARE(pause.start(), 2);
+}
+
+void TestRetryPause::failureDuringAPauseBelongsToIt()
+{
+    ManualClock clock;
+    RetryPause pause;
+    QSignalSpy over(&pause, &RetryPause::over);
+    QCOMPARE(pause.start(), 1);
+    clock.advance(500);
+    // A second failed load reported while the pause runs (two loads were under way).
+    QCOMPARE(pause.start(), 1);
+    clock.advance(500);
+    QCOMPARE(over.size(), 1);
     QCOMPARE(pause.start(), 2);
 }
 
