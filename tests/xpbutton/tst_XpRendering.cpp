@@ -4,6 +4,7 @@
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpFace.h"
 
+
 #include <QtTest>
 
 using namespace xptest;
@@ -26,9 +27,17 @@ private slots:
     void bevelRings();
     void negativeBevelDepthClampsAtZero();
     void defaultFrameAddsInnerShadow();
+    void sunkenBorderPixels_data();
+    void sunkenBorderPixels();
+    void flatBorderShowsAlwaysWhenAsked_data();
+    void flatBorderShowsAlwaysWhenAsked();
 
     void xpFaceRows_data();
     void xpFaceRows();
+    void xpPlainEdges_data();
+    void xpPlainEdges();
+    void xpPressedEdges_data();
+    void xpPressedEdges();
     void xpRingsAndFocusMark();
     void disabledXpFace();
     void cornerPixelsAreOutsideTheOutline();
@@ -41,6 +50,9 @@ private slots:
     void unlistedPicturePositionKeepsPreviousPlace();
     void bitmapKeyColourIsTransparent();
     void iconIgnoresMaskColour();
+    void maskColourMayNameASchemeColour_data();
+    void maskColourMayNameASchemeColour();
+    void iconScalesOnlyItsOwnSizeRegion();
     void flatLookLiftsPictureOverItsShadow();
     void pressedContentMovesDownRight();
     void disabledPictureIsEmbossed();
@@ -200,6 +212,83 @@ void XpRendering::defaultFrameAddsInnerShadow()
     QCOMPARE(pixel(image, 30, 0), rgbText(Highlight3D));
 }
 
+void XpRendering::sunkenBorderPixels_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<short>("bevel");
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QStringList>("colours");
+    const QString shadow = rgbText(ButtonShadow);
+    const QString light = rgbText(Highlight3D);
+    // Thin: top row and left column in shadow, bottom row and right column lit except where
+    // they meet row 0 and column 0.
+    const QList<QPoint> thinPoints{{30, 0}, {0, 10}, {30, 19}, {59, 10}, {59, 0}, {0, 19}, {59, 19}, {30, 10}};
+    const QStringList thinColours{shadow, shadow, light, light, shadow, shadow, light, rgbText(ButtonFace)};
+    QTest::newRow("Raised3D, thin") << int(Raised3D) << short(1) << thinPoints << thinColours;
+    QTest::newRow("HotTrack, thin") << int(HotTrack) << short(1) << thinPoints << thinColours;
+    QTest::newRow("unlisted style, thin") << 9 << short(0) << thinPoints << thinColours;
+    // Bevel 2, depth 8 on RGB(200, 200, 200): rings lightened outwards, top and left edges
+    // darkened outwards (blue by its share).
+    QTest::newRow("Raised3D, bevel 2")
+        << int(Raised3D) << short(2) << QList<QPoint>{{57, 10}, {58, 10}, {59, 10}, {30, 2}, {30, 1}, {30, 0}, {0, 10}}
+        << QStringList{"RGB(208, 208, 208)", "RGB(216, 216, 216)", "RGB(224, 224, 224)", "RGB(192, 192, 192)",
+                       "RGB(184, 184, 184)", "RGB(176, 176, 177)", "RGB(176, 176, 177)"};
+}
+
+void XpRendering::sunkenBorderPixels()
+{
+    QFETCH(int, style);
+    QFETCH(short, bevel);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QStringList, colours);
+    Look look;
+    look.properties.ButtonStyle = style;
+    look.properties.BEVEL = bevel;
+    if (bevel >= 2)
+        look.properties.BackColor = RGB(200, 200, 200);
+    look.properties.Caption.clear();
+    look.flags.Pressed = true;
+    const QImage& image = look.paint({60, 20});
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(pixel(image, points[i].x(), points[i].y()) == colours[i],
+                 qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                .arg(points[i].x()).arg(points[i].y())
+                                .arg(pixel(image, points[i].x(), points[i].y()), colours[i])));
+}
+
+void XpRendering::flatBorderShowsAlwaysWhenAsked_data()
+{
+    QTest::addColumn<bool>("always");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("face");
+    const QString blue = QStringLiteral("RGB(0, 0, 255)");
+    QTest::newRow("at rest, asked") << true << false << blue << rgbText(ButtonFace);
+    QTest::newRow("at rest, not asked") << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
+    QTest::newRow("pressed away from the pointer, asked") << true << true << blue << "RGB(205, 245, 255)";
+    QTest::newRow("pressed away from the pointer, not asked") << false << true << "RGB(205, 245, 255)"
+                                                              << "RGB(205, 245, 255)";
+}
+
+void XpRendering::flatBorderShowsAlwaysWhenAsked()
+{
+    QFETCH(bool, always);
+    QFETCH(bool, pressed);
+    QFETCH(QString, edge);
+    QFETCH(QString, face);
+    Look look;
+    look.properties.XPShowBorderAlways = always;
+    look.properties.ForeColor = RGB(0, 0, 255);
+    look.properties.Caption.clear();
+    look.flags.Pressed = pressed;
+    const QImage& image = look.paint({60, 20});
+    for (const QPoint& edgePixel : {QPoint(0, 0), QPoint(30, 0), QPoint(0, 10), QPoint(59, 10), QPoint(30, 19),
+                                    QPoint(59, 19)})
+        QCOMPARE(pixel(image, edgePixel.x(), edgePixel.y()), edge);
+    QCOMPARE(pixel(image, 1, 1), face);
+    QCOMPARE(pixel(image, 30, 10), face);
+}
+
 void XpRendering::xpFaceRows_data()
 {
     QTest::addColumn<bool>("pressed");
@@ -231,6 +320,66 @@ void XpRendering::xpFaceRows()
     QCOMPARE(pixel(image, 44, 0), rgbText(DarkShadow3D));
     QCOMPARE(pixel(image, 1, 1), rgbText(DarkShadow3D));
     QCOMPARE(pixel(image, 87, 23), rgbText(DarkShadow3D));
+}
+
+void XpRendering::xpPlainEdges_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("shade");
+    // On an 89 x 25 face, each edge sampled where no later edge covers it.
+    QTest::newRow("bottom, row H - 2") << QPoint(44, 23) << -48;
+    QTest::newRow("above the bottom, row H - 3") << QPoint(44, 22) << -32;
+    QTest::newRow("right, column W - 2") << QPoint(87, 12) << -36;
+    QTest::newRow("inside the right, column W - 3") << QPoint(86, 12) << -24;
+    QTest::newRow("top, row 1") << QPoint(44, 1) << 16;
+    QTest::newRow("below the top, row 2") << QPoint(44, 2) << 10;
+    QTest::newRow("left, column 1") << QPoint(1, 12) << -5;
+    QTest::newRow("inside the left, column 2") << QPoint(2, 12) << -10;
+    QTest::newRow("row 2 reaches column W - 3") << QPoint(86, 2) << 10;
+    QTest::newRow("row H - 3 starts at column 1") << QPoint(1, 22) << -5;
+}
+
+void XpRendering::xpPlainEdges()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, shade);
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.BackColor = RGB(100, 150, 192);
+    look.properties.Caption.clear();
+    const OleColor top = ShadeColor(RGB(100, 150, 192), 48);
+    QCOMPARE(rgbText(top), QStringLiteral("RGB(148, 198, 240)"));
+    const QImage& image = look.paint({89, 25});
+    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(top, shade)));
+}
+
+void XpRendering::xpPressedEdges_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("shade");
+    QTest::newRow("above the bottom, row H - 3") << QPoint(44, 22) << 10;
+    QTest::newRow("right, column W - 2") << QPoint(87, 12) << 5;
+    QTest::newRow("inside the right, column W - 3") << QPoint(86, 12) << 0;
+    QTest::newRow("below the top, row 2") << QPoint(44, 2) << -24;
+    QTest::newRow("left, column 1") << QPoint(1, 12) << -32;
+    QTest::newRow("inside the left, column 2") << QPoint(2, 12) << -22;
+    QTest::newRow("column 2 covers row 2") << QPoint(2, 2) << -22;
+    QTest::newRow("column W - 2 reaches row H - 3") << QPoint(87, 22) << 5;
+}
+
+void XpRendering::xpPressedEdges()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, shade);
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.BackColor = RGB(100, 150, 192);
+    look.properties.Caption.clear();
+    look.flags.Pressed = true;
+    const OleColor base = ShadeColor(ShadeColor(RGB(100, 150, 192), 48), -32);
+    QCOMPARE(rgbText(base), QStringLiteral("RGB(116, 166, 200)"));
+    const QImage& image = look.paint({89, 25});
+    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(base, shade)));
 }
 
 void XpRendering::xpRingsAndFocusMark()
@@ -454,6 +603,63 @@ void XpRendering::iconIgnoresMaskColour()
     const QImage& drawn = look.paint({40, 24});
     QCOMPARE(pixel(drawn, 17, 10), QStringLiteral("RGB(0, 0, 0)"));
     QCOMPARE(pixel(drawn, 16, 10), rgbText(ButtonFace));
+}
+
+void XpRendering::maskColourMayNameASchemeColour_data()
+{
+    QTest::addColumn<OleColor>("maskColor");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("picture");
+    // The scheme's button face, and the same colour given as RGB, key out the same pixels.
+    QTest::newRow("scheme entry") << SystemColor::ButtonFace << true << "RGB(255, 0, 0)";
+    QTest::newRow("the same colour as RGB") << ButtonFace << true << "RGB(255, 0, 0)";
+    QTest::newRow("scheme entry, greyed") << SystemColor::ButtonFace << false << rgbText(ButtonShadow);
+}
+
+void XpRendering::maskColourMayNameASchemeColour()
+{
+    QFETCH(OleColor, maskColor);
+    QFETCH(bool, enabled);
+    QFETCH(QString, picture);
+    // Left half in the button face colour, right half red.
+    QImage bits(8, 8, QImage::Format_RGB32);
+    bits.fill(Qt::red);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            bits.setPixel(x, y, toQRgb(ButtonFace));
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.BackColor = Yellow;
+    look.properties.Caption.clear();
+    look.properties.MaskColor = maskColor;
+    look.enabled = enabled;
+    look.show(XpPicture::bitmap(bits));
+    const QImage& image = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(pixel(image, at.left + 1, at.top + 2), rgbText(Yellow));
+    QCOMPARE(pixel(image, at.right - 2, at.top + 2), picture);
+}
+
+void XpRendering::iconScalesOnlyItsOwnSizeRegion()
+{
+    // The icon's own size says 8 x 8: only its red top-left corner is drawn, doubled.
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.show(XpPicture::icon(image), {16, 16});
+    look.properties.OriginalPicSizeW = 8;
+    look.properties.OriginalPicSizeH = 8;
+    const QImage& drawn = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(at, (XpRect{12, 4, 28, 20}));
+    for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x)
+            QCOMPARE(pixel(drawn, x, y), QStringLiteral("RGB(255, 0, 0)"));
 }
 
 void XpRendering::flatLookLiftsPictureOverItsShadow()
