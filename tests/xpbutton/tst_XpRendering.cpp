@@ -2,8 +2,10 @@
 #include "XpTestSupport.h"
 
 #include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpCaptionText.h"
 #include "xpbutton/XpFace.h"
 
+#include <QPainter>
 
 #include <QtTest>
 
@@ -44,6 +46,9 @@ private slots:
     void programsYellowButtonFromItsDefinition();
 
     void captionIsCentredInContent();
+    void captionWithoutTabsIsSetAsThePlatformSetsIt_data();
+    void captionWithoutTabsIsSetAsThePlatformSetsIt();
+    void captionTabsStopEveryAverageCharacter();
     void pictureBesideCaption();
     void pictureOnlyLayout_data();
     void pictureOnlyLayout();
@@ -503,6 +508,84 @@ void XpRendering::captionIsCentredInContent()
     QVERIFY(!ink.isEmpty());
     QVERIFY(ink.left() >= l.caption.left && ink.right() < l.caption.right);
     QVERIFY(ink.top() >= l.caption.top && ink.bottom() < l.caption.bottom);
+}
+
+void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Start Now!") << "Start Now!" << "Arial" << 9.0 << 241;
+    QTest::newRow("Check &Account") << "Check &Account" << "MS Sans Serif" << 8.25 << 105;
+    QTest::newRow("&Donation Grabber") << "&Donation Grabber" << "MS Sans Serif" << 8.25 << 113;
+    QTest::newRow("wrapped, doubled ampersand") << "Salt && pepper &with more words" << "Arial" << 9.0 << 60;
+    QTest::newRow("word wider than the room") << "Incomprehensibilities" << "Arial" << 9.0 << 40;
+    QTest::newRow("only an ampersand") << "&" << "Arial" << 9.0 << 41;
+    QTest::newRow("line breaks") << "one\r\ntwo\nthree" << "Arial" << 12.0 << 80;
+}
+
+void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(int, width);
+    QFont font(family);
+    font.setPointSizeF(points);
+    constexpr int Flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignTop;
+    QImage platform(width + 20, 90, QImage::Format_ARGB32_Premultiplied);
+    platform.fill(Qt::white);
+    const QFontMetrics metrics(font, &platform);
+    const int margin = metrics.averageCharWidth();
+    const QRect measured = metrics.boundingRect(QRect(0, 0, width - 2 * margin, 1000000), Flags, caption);
+
+    XpCaptionText text;
+    const QSize block = text.measure(font, caption, width);
+    QCOMPARE(block, QSize(measured.width() + 2 * margin, measured.height()));
+
+    // The caption is set on a transparent layer and laid over the face.
+    QImage layer(block, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(margin, 0, block.width() - 2 * margin, block.height()), Flags, caption);
+    }
+    QPainter(&platform).drawImage(10, 5, layer);
+    QImage own(platform.size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::white);
+    text.draw(own, font, caption, QPoint(10, 5), block, qRgb(0, 0, 0));
+    QCOMPARE(own, platform);
+}
+
+void XpRendering::captionTabsStopEveryAverageCharacter()
+{
+    const QFont font(QStringLiteral("Arial"), 9);
+    const QImage screenLike(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(font, &screenLike);
+    const int average = metrics.averageCharWidth();
+    QVERIFY(average != metrics.horizontalAdvance(QLatin1Char(' ')));
+    XpCaptionText text;
+    const int one = text.measure(font, QStringLiteral("\tX"), 200).width();
+    const int four = text.measure(font, QStringLiteral("\t\t\t\tX"), 200).width();
+    // Three more stops; the block is whole pixels around a centred line, so one pixel may round.
+    QVERIFY2(std::abs(four - one - 3 * average) <= 1, qPrintable(QStringLiteral("%1 - %2").arg(four).arg(one)));
+
+    // Drawn as measured: the X stands four tab stops into the line.
+    Look look;
+    look.properties.Caption = QStringLiteral("\t\t\t\tX");
+    const QImage& image = look.paint({200, 30});
+    const XpRect& block = look.layout.caption;
+    int inkLeft = 200;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 2; x < 198; ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                inkLeft = std::min(inkLeft, x);
+    QVERIFY2(inkLeft >= block.left + average + 4 * average - 1,
+             qPrintable(QStringLiteral("ink from %1, block from %2").arg(inkLeft).arg(block.left)));
+    QVERIFY(inkLeft < block.right);
 }
 
 void XpRendering::pictureBesideCaption()
