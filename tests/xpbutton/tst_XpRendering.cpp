@@ -6,6 +6,8 @@
 #include "xpbutton/XpFace.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
 
 #include <QtTest>
 
@@ -33,6 +35,8 @@ private slots:
     void sunkenBorderPixels();
     void flatBorderShowsAlwaysWhenAsked_data();
     void flatBorderShowsAlwaysWhenAsked();
+    void transparentBackdrop_data();
+    void transparentBackdrop();
 
     void xpFaceRows_data();
     void xpFaceRows();
@@ -292,6 +296,110 @@ void XpRendering::flatBorderShowsAlwaysWhenAsked()
         QCOMPARE(pixel(image, edgePixel.x(), edgePixel.y()), edge);
     QCOMPARE(pixel(image, 1, 1), face);
     QCOMPARE(pixel(image, 30, 10), face);
+}
+
+namespace {
+
+// A picture whose every pixel tells where it is: red is x, green is y.
+QImage positionPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, 128));
+    return image;
+}
+
+// A window that paints its own background picture.
+class PaintedHost : public QWidget {
+public:
+    explicit PaintedHost(QImage picture)
+        : picture_(std::move(picture))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture_); }
+
+private:
+    QImage picture_;
+};
+
+enum class HostBackground { PaletteBrush, StyleSheet, Painted, PlainColour, Nothing };
+
+} // namespace
+
+Q_DECLARE_METATYPE(HostBackground)
+
+void XpRendering::transparentBackdrop_data()
+{
+    QTest::addColumn<HostBackground>("background");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("showsPicture");
+    QTest::newRow("palette brush, HotTrack") << HostBackground::PaletteBrush << int(HotTrack) << true;
+    QTest::newRow("palette brush, flat") << HostBackground::PaletteBrush << int(FlatHighlight) << true;
+    QTest::newRow("style sheet, HotTrack") << HostBackground::StyleSheet << int(HotTrack) << true;
+    QTest::newRow("style sheet, flat") << HostBackground::StyleSheet << int(FlatHighlight) << true;
+    QTest::newRow("painted host, HotTrack") << HostBackground::Painted << int(HotTrack) << true;
+    QTest::newRow("painted host, NoBorder") << HostBackground::Painted << int(NoBorder) << true;
+    QTest::newRow("plain colour, Raised3D") << HostBackground::PlainColour << int(Raised3D) << false;
+    QTest::newRow("plain colour, HotTrack") << HostBackground::PlainColour << int(HotTrack) << false;
+    QTest::newRow("plain colour, flat") << HostBackground::PlainColour << int(FlatHighlight) << false;
+    QTest::newRow("nothing, HotTrack") << HostBackground::Nothing << int(HotTrack) << false;
+}
+
+void XpRendering::transparentBackdrop()
+{
+    QFETCH(HostBackground, background);
+    QFETCH(int, style);
+    QFETCH(bool, showsPicture);
+    const QImage picture = positionPicture({200, 100});
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> host;
+    switch (background) {
+    case HostBackground::PaletteBrush: {
+        host = std::make_unique<QWidget>();
+        QPalette palette = host->palette();
+        palette.setBrush(QPalette::Window, QBrush(picture));
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        break;
+    }
+    case HostBackground::StyleSheet: {
+        const QString file = dir.filePath(QStringLiteral("backdrop.png"));
+        QVERIFY(picture.save(file));
+        host = std::make_unique<QWidget>();
+        host->setObjectName(QStringLiteral("host"));
+        host->setStyleSheet(QStringLiteral("QWidget#host { background-image: url(%1); }").arg(file));
+        break;
+    }
+    case HostBackground::Painted:
+        host = std::make_unique<PaintedHost>(picture);
+        break;
+    case HostBackground::PlainColour: {
+        host = std::make_unique<QWidget>();
+        QPalette palette = host->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        break;
+    }
+    case HostBackground::Nothing:
+        host = std::make_unique<QWidget>();
+        break;
+    }
+    host->resize(200, 100);
+    auto* button = new XpBs(host.get(), QStringLiteral("XpBs1"));
+    button->setGeometry(20, 10, 60, 20);
+    button->setButtonStyle(style);
+    button->setCaption(QString());
+    button->setBackColor(Yellow);
+    button->setTransparentBG(true);
+    const QImage& image = button->image();
+    for (const QPoint at : {QPoint(3, 3), QPoint(30, 10), QPoint(56, 16)}) {
+        const QString expected = showsPicture ? rgbText(RGB(20 + at.x(), 10 + at.y(), 128)) : rgbText(Yellow);
+        QCOMPARE(pixel(image, at.x(), at.y()), expected);
+    }
 }
 
 void XpRendering::xpFaceRows_data()
