@@ -40,10 +40,8 @@ private slots:
 
     void xpFaceRows_data();
     void xpFaceRows();
-    void xpPlainEdges_data();
-    void xpPlainEdges();
-    void xpPressedEdges_data();
-    void xpPressedEdges();
+    void xpFaceEdges_data();
+    void xpFaceEdges();
     void xpRingsAndFocusMark();
     void disabledXpFace();
     void cornerPixelsAreOutsideTheOutline();
@@ -435,64 +433,49 @@ void XpRendering::xpFaceRows()
     QCOMPARE(pixel(image, 87, 23), rgbText(DarkShadow3D));
 }
 
-void XpRendering::xpPlainEdges_data()
+void XpRendering::xpFaceEdges_data()
 {
+    QTest::addColumn<bool>("pressed");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("shade");
-    // On an 89 x 25 face, each edge sampled where no later edge covers it.
-    QTest::newRow("bottom, row H - 2") << QPoint(44, 23) << -48;
-    QTest::newRow("above the bottom, row H - 3") << QPoint(44, 22) << -32;
-    QTest::newRow("right, column W - 2") << QPoint(87, 12) << -36;
-    QTest::newRow("inside the right, column W - 3") << QPoint(86, 12) << -24;
-    QTest::newRow("top, row 1") << QPoint(44, 1) << 16;
-    QTest::newRow("below the top, row 2") << QPoint(44, 2) << 10;
-    QTest::newRow("left, column 1") << QPoint(1, 12) << -5;
-    QTest::newRow("inside the left, column 2") << QPoint(2, 12) << -10;
-    QTest::newRow("row 2 reaches column W - 3") << QPoint(86, 2) << 10;
-    QTest::newRow("row H - 3 starts at column 1") << QPoint(1, 22) << -5;
+    // On an 89 x 25 face, each edge sampled where no later edge covers it; shaded from the top
+    // colour at rest and from the base colour while pressed.
+    QTest::newRow("plain: bottom, row H - 2") << false << QPoint(44, 23) << -48;
+    QTest::newRow("plain: above the bottom, row H - 3") << false << QPoint(44, 22) << -32;
+    QTest::newRow("plain: right, column W - 2") << false << QPoint(87, 12) << -36;
+    QTest::newRow("plain: inside the right, column W - 3") << false << QPoint(86, 12) << -24;
+    QTest::newRow("plain: top, row 1") << false << QPoint(44, 1) << 16;
+    QTest::newRow("plain: below the top, row 2") << false << QPoint(44, 2) << 10;
+    QTest::newRow("plain: left, column 1") << false << QPoint(1, 12) << -5;
+    QTest::newRow("plain: inside the left, column 2") << false << QPoint(2, 12) << -10;
+    QTest::newRow("plain: row 2 reaches column W - 3") << false << QPoint(86, 2) << 10;
+    QTest::newRow("plain: row H - 3 starts at column 1") << false << QPoint(1, 22) << -5;
+    QTest::newRow("pressed: above the bottom, row H - 3") << true << QPoint(44, 22) << 10;
+    QTest::newRow("pressed: right, column W - 2") << true << QPoint(87, 12) << 5;
+    QTest::newRow("pressed: inside the right, column W - 3") << true << QPoint(86, 12) << 0;
+    QTest::newRow("pressed: below the top, row 2") << true << QPoint(44, 2) << -24;
+    QTest::newRow("pressed: left, column 1") << true << QPoint(1, 12) << -32;
+    QTest::newRow("pressed: inside the left, column 2") << true << QPoint(2, 12) << -22;
+    QTest::newRow("pressed: column 2 covers row 2") << true << QPoint(2, 2) << -22;
+    QTest::newRow("pressed: column W - 2 reaches row H - 3") << true << QPoint(87, 22) << 5;
 }
 
-void XpRendering::xpPlainEdges()
+void XpRendering::xpFaceEdges()
 {
+    QFETCH(bool, pressed);
     QFETCH(QPoint, at);
     QFETCH(int, shade);
     Look look;
     look.properties.ButtonStyle = XPTheme;
     look.properties.BackColor = RGB(100, 150, 192);
     look.properties.Caption.clear();
+    look.flags.Pressed = pressed;
     const OleColor top = ShadeColor(RGB(100, 150, 192), 48);
     QCOMPARE(rgbText(top), QStringLiteral("RGB(148, 198, 240)"));
-    const QImage& image = look.paint({89, 25});
-    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(top, shade)));
-}
-
-void XpRendering::xpPressedEdges_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("shade");
-    QTest::newRow("above the bottom, row H - 3") << QPoint(44, 22) << 10;
-    QTest::newRow("right, column W - 2") << QPoint(87, 12) << 5;
-    QTest::newRow("inside the right, column W - 3") << QPoint(86, 12) << 0;
-    QTest::newRow("below the top, row 2") << QPoint(44, 2) << -24;
-    QTest::newRow("left, column 1") << QPoint(1, 12) << -32;
-    QTest::newRow("inside the left, column 2") << QPoint(2, 12) << -22;
-    QTest::newRow("column 2 covers row 2") << QPoint(2, 2) << -22;
-    QTest::newRow("column W - 2 reaches row H - 3") << QPoint(87, 22) << 5;
-}
-
-void XpRendering::xpPressedEdges()
-{
-    QFETCH(QPoint, at);
-    QFETCH(int, shade);
-    Look look;
-    look.properties.ButtonStyle = XPTheme;
-    look.properties.BackColor = RGB(100, 150, 192);
-    look.properties.Caption.clear();
-    look.flags.Pressed = true;
-    const OleColor base = ShadeColor(ShadeColor(RGB(100, 150, 192), 48), -32);
+    const OleColor base = ShadeColor(top, -32);
     QCOMPARE(rgbText(base), QStringLiteral("RGB(116, 166, 200)"));
     const QImage& image = look.paint({89, 25});
-    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(base, shade)));
+    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(pressed ? base : top, shade)));
 }
 
 void XpRendering::xpRingsAndFocusMark()
