@@ -71,8 +71,7 @@ std::optional<QString> sectionName(const QString& line)
 
 QString pictureFileName(const QString& button, const QString& key, const XpPicture& picture)
 {
-    return button + QLatin1Char('_') + key
-        + (picture.kind() == XpPicture::Kind::Icon ? QStringLiteral(".ico") : QStringLiteral(".png"));
+    return button + QLatin1Char('_') + key + QLatin1Char('.') + picture.fileSuffix();
 }
 
 } // namespace
@@ -118,6 +117,9 @@ bool ButtonDefinitions::write(const QString& path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QDir folder = QFileInfo(path).absoluteDir();
+    // A picture that cannot be written keeps the value the file had for it.
+    const ButtonDefinitions earlier = read(path);
+    bool complete = true;
     QTextStream out(&file);
     for (const QString& name : order_) {
         const XpPropertyBag& bag = buttons_[name];
@@ -127,9 +129,14 @@ bool ButtonDefinitions::write(const QString& path) const
             if (value.metaType() == QMetaType::fromType<XpPicture>()) {
                 const XpPicture picture = value.value<XpPicture>();
                 const QString fileName = pictureFileName(name, key, picture);
-                if (picture.image().isNull() || !picture.image().save(folder.filePath(fileName)))
+                if (picture.save(folder.filePath(fileName))) {
+                    out << key << " = " << fileName << '\n';
                     continue;
-                out << key << " = " << fileName << '\n';
+                }
+                complete = false;
+                const QVariant kept = earlier.buttons_.value(name).value(key);
+                if (kept.isValid())
+                    out << key << " = " << quote(kept.toString()) << '\n';
             } else {
                 out << key << " = " << quote(value.toString()) << '\n';
             }
@@ -137,7 +144,7 @@ bool ButtonDefinitions::write(const QString& path) const
         out << '\n';
     }
     out.flush();
-    return file.commit();
+    return file.commit() && complete;
 }
 
 XpPropertyBag ButtonDefinitions::button(const QString& name) const

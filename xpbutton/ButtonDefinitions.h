@@ -20,15 +20,18 @@ class XpBs;
 //   BackColor = &H0000FFFF
 //
 // Values are plain text to the end of the line, or quoted with \" \\ \n \r \t escapes; lines
-// starting with '#' are comments. Pictures are PNG (bitmaps) or ICO (icons) files beside the
-// definition, named by file. Whatever cannot be read is left out, so its key takes its default.
+// starting with '#' are comments. Pictures are PNG (bitmaps), ICO (icons) or SVG (drawings)
+// files beside the definition, named by file. Whatever cannot be read is left out, so its key
+// takes its default.
 class ButtonDefinitions {
 public:
     static inline const QString ClassName = QStringLiteral("Pawtend.XpBs");
 
     // Reads a definition file; a missing or unreadable file gives no buttons.
     static ButtonDefinitions read(const QString& path);
-    // Writes the definitions, with their pictures as files beside `path`.
+    // Writes the definitions, with their pictures as files beside `path`. A picture that cannot
+    // be written (or would not be read back) keeps the value `path` had for it, if any, and the
+    // result is false, as when the file itself cannot be written.
     bool write(const QString& path) const;
 
     QStringList names() const { return order_; }

@@ -3,6 +3,7 @@
 #include "XpAccessKey.h"
 #include "XpBsAccessible.h"
 #include "XpFace.h"
+#include "XpHostBackdrop.h"
 #include "XpPaintContext.h"
 #include "XpPainter.h"
 #include "platform/Twips.h"
@@ -13,6 +14,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace xpbutton {
 
@@ -221,14 +223,15 @@ void XpBs::setDefault(bool isDefault)
 
 void XpBs::Refresh()
 {
+    // Asking the host for its picture delivers the host's pending events, and a resize among them
+    // asks for this repaint again: the pass under way already shows the latest state.
+    if (refreshing_)
+        return;
+    const QScopedValueRollback guard(refreshing_, true);
+    // Only the looks that can be transparent ask the host for its picture.
+    const QImage backdrop = p_.TransparentBG && p_.ButtonStyle != XPTheme ? hostBackdrop(*this) : QImage();
     surface_.begin(size(), palette());
-    QImage hostBackground;
-    if (const QWidget* host = parentWidget()) {
-        const QBrush backdrop = host->palette().brush(QPalette::Window);
-        if (backdrop.style() == Qt::TexturePattern)
-            hostBackground = backdrop.textureImage();
-    }
-    const XpPaintContext context{p_, flags_, Enabled(), isDefault_, font(), hostBackground, pos()};
+    const XpPaintContext context{p_, flags_, Enabled(), isDefault_, font(), backdrop};
     PaintButton(surface_, context, layout_);
     update();
 }

@@ -212,6 +212,7 @@ private:
     QString accessKey_;
     int shortcutId_ = 0;
     bool isDefault_ = false;
+    bool refreshing_ = false;
     // Checks every 10 ms, while the pointer is over the button, whether it has left.
     platform::UiTimer OverTimer;
 };

@@ -4,7 +4,7 @@
 #include "XpPaintContext.h"
 #include "XpSurface.h"
 
-#include <algorithm>
+#include <QPainter>
 
 namespace xpbutton {
 
@@ -14,17 +14,8 @@ namespace {
 // button looks transparent. Without a picture the surface stays as it was.
 void PaintParentBackdrop(XpSurface& surface, const XpPaintContext& context)
 {
-    const QImage& backdrop = context.hostBackground;
-    if (backdrop.isNull())
-        return;
-    const QImage source = backdrop.convertToFormat(QImage::Format_RGB32);
-    const QRect visible = QRect(context.position, surface.image().size()) & source.rect();
-    for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + visible.left();
-        auto* to = reinterpret_cast<QRgb*>(surface.image().scanLine(y - context.position.y()))
-            + (visible.left() - context.position.x());
-        std::copy(from, from + visible.width(), to);
-    }
+    if (!context.hostBackdrop.isNull())
+        QPainter(&surface.image()).drawImage(0, 0, context.hostBackdrop);
 }
 
 // Rings from the innermost (inset `rings`) out to the edge, each a step darker than the one

@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPoint>
 
 namespace xpbutton {
 
@@ -16,9 +15,8 @@ struct XpPaintContext {
     // The host marks this button as its window's default button.
     bool isDefault = false;
     QFont font;
-    // The host window's background picture (null when it has none) and the button's place on it.
-    QImage hostBackground;
-    QPoint position;
+    // The host window's background picture under the button (null when it shows none there).
+    QImage hostBackdrop;
 };
 
 } // namespace xpbutton

@@ -84,7 +84,8 @@ struct PictureDraw {
     void bitmap(bool greyedLook, bool shadow) const
     {
         const QImage& bits = properties.Picture.image();
-        const QRgb key = toQRgb(properties.MaskColor);
+        // The key may name a scheme colour, like every other colour of the button.
+        const QRgb key = toQRgb(surface.resolve(properties.MaskColor));
         if (!greyedLook) {
             QImage original = scratch(properties.OriginalPicSizeW, properties.OriginalPicSizeH, Black);
             QPainter(&original).drawImage(0, 0, bits);
@@ -101,7 +102,12 @@ struct PictureDraw {
     {
         const QImage& image = properties.Picture.image();
         if (!greyedLook) {
-            QPainter(&surface.image()).drawImage(rect, image);
+            // Only the icon's own size is scaled, as for a bitmap; beyond the icon is clear.
+            QImage original(properties.OriginalPicSizeW, properties.OriginalPicSizeH,
+                            QImage::Format_ARGB32_Premultiplied);
+            original.fill(Qt::transparent);
+            QPainter(&original).drawImage(0, 0, image);
+            QPainter(&surface.image()).drawImage(rect, original);
             return;
         }
         QImage original = scratch(properties.OriginalPicSizeW, properties.OriginalPicSizeH, Black);

@@ -1,5 +1,6 @@
 #include "XpPropertyBag.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -44,9 +45,31 @@ std::optional<bool> parseBool(const QString& text)
     return std::nullopt;
 }
 
-// Point sizes a window could use; anything outside is unreadable.
+// Sizes a window could use, in points or (written "13px") in pixels; anything outside is
+// unreadable.
 constexpr double SmallestFontSize = 1.0;
 constexpr double LargestFontSize = 1638.0;
+constexpr int LargestFontPixels = 2184; // 1638 points at 96 dots per inch
+const QLatin1String PixelSuffix("px");
+
+// Sets the size `text` gives; false when it gives none a window could use.
+bool setFontSize(QFont& font, QString text)
+{
+    bool ok = false;
+    if (text.endsWith(PixelSuffix)) {
+        text.chop(PixelSuffix.size());
+        const int pixels = text.toInt(&ok);
+        if (!ok || pixels < 1 || pixels > LargestFontPixels)
+            return false;
+        font.setPixelSize(pixels);
+        return true;
+    }
+    const double points = text.toDouble(&ok);
+    if (!ok || points < SmallestFontSize || points > LargestFontSize)
+        return false;
+    font.setPointSizeF(points);
+    return true;
+}
 
 std::optional<QFont> parseFont(const QString& text, const QFont& base)
 {
@@ -54,13 +77,10 @@ std::optional<QFont> parseFont(const QString& text, const QFont& base)
     if (parts.size() < 2)
         return std::nullopt;
     const QString family = parts[0].trimmed();
-    bool ok = false;
-    const double size = parts[1].trimmed().toDouble(&ok);
-    if (family.isEmpty() || !ok || size < SmallestFontSize || size > LargestFontSize)
-        return std::nullopt;
     QFont font = base;
+    if (family.isEmpty() || !setFontSize(font, parts[1].trimmed()))
+        return std::nullopt;
     font.setFamily(family);
-    font.setPointSizeF(size);
     font.setBold(false);
     font.setItalic(false);
     font.setUnderline(false);
@@ -197,7 +217,11 @@ void XpPropertyBag::writePicture(const QString& key, const XpPicture& value)
 
 QString XpPropertyBag::fontText(const QFont& font)
 {
-    QStringList parts{font.family(), QString::number(font.pointSizeF())};
+    // A font set by pixel size has no point size; either is written so that it reads back exact.
+    const QString size = font.pointSizeF() > 0
+        ? QString::number(font.pointSizeF(), 'g', QLocale::FloatingPointShortest)
+        : QString::number(font.pixelSize()) + PixelSuffix;
+    QStringList parts{font.family(), size};
     if (font.bold())
         parts << QStringLiteral("bold");
     if (font.italic())

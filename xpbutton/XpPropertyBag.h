@@ -42,7 +42,8 @@ public:
     void writeFont(const QString& key, const QFont& value, const QFont& fallback);
     void writePicture(const QString& key, const XpPicture& value);
 
-    // A font as the bag keeps it: "Family, size[, bold][, italic][, underline][, strikethrough]".
+    // A font as the bag keeps it: "Family, size[, bold][, italic][, underline][, strikethrough]",
+    // the size in points ("8.25") or in pixels ("13px").
     static QString fontText(const QFont& font);
 
 private:

@@ -78,7 +78,7 @@ struct Look {
     {
         surface.begin(size, QApplication::palette());
         surface.fill(properties.BackColor);
-        const XpPaintContext context{properties, flags, enabled, isDefault, font, QImage(), QPoint()};
+        const XpPaintContext context{properties, flags, enabled, isDefault, font, QImage()};
         PaintButton(surface, context, layout);
         return surface.image();
     }

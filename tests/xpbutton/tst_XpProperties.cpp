@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <memory>
 #include <QtTest>
 
 using namespace xptest;
@@ -35,6 +36,10 @@ private slots:
     void roundTrip();
     void absentKeysTakeDefaults();
     void definitionFileRoundTripWithPictures();
+    void fontSurvivesSaving_data();
+    void fontSurvivesSaving();
+    void drawingSurvivesSaving();
+    void pictureThatCannotBeWrittenKeepsTheFilesValue();
     void hostileDefinitionFile_data();
     void hostileDefinitionFile();
     void programWindowsDefinitions_data();
@@ -370,6 +375,142 @@ void XpProperties::definitionFileRoundTripWithPictures()
     QCOMPARE(read.readInt32(QStringLiteral("Width"), 0), 1200);
 }
 
+namespace {
+
+// Saves `button` into a definition file in `folder` and builds a new button from it.
+std::unique_ptr<XpBs> savedAndLoaded(const XpBs& button, const QTemporaryDir& folder)
+{
+    XpPropertyBag bag;
+    button.WriteProperties(bag);
+    ButtonDefinitions definitions;
+    definitions.setButton(button.objectName(), bag);
+    const QString path = folder.filePath(QStringLiteral("frmtest.xpbs"));
+    if (!definitions.write(path))
+        return nullptr;
+    auto copy = std::make_unique<XpBs>(button.parentWidget(), button.objectName());
+    copy->ReadProperties(ButtonDefinitions::read(path).button(button.objectName()));
+    return copy;
+}
+
+} // namespace
+
+void XpProperties::fontSurvivesSaving_data()
+{
+    QTest::addColumn<QFont>("font");
+    QFont pixels(QStringLiteral("Arial"));
+    pixels.setPixelSize(13);
+    pixels.setBold(true);
+    QTest::newRow("pixel size, bold") << pixels;
+    QFont fraction(QStringLiteral("Arial"));
+    fraction.setPointSizeF(9.1);
+    fraction.setUnderline(true);
+    fraction.setStrikeOut(true);
+    QTest::newRow("point size with a fraction") << fraction;
+    QTest::newRow("whole point size") << QFont(QStringLiteral("Liberation Serif"), 11);
+}
+
+void XpProperties::fontSurvivesSaving()
+{
+    QFETCH(QFont, font);
+    QTemporaryDir dir;
+    QWidget host;
+    host.setFont(QFont(QStringLiteral("Arial"), 20));
+    XpBs button(&host, QStringLiteral("XpBs1"));
+    button.setFont(font);
+    const std::unique_ptr<XpBs> copy = savedAndLoaded(button, dir);
+    QVERIFY(copy);
+    const QFont loaded = copy->Font();
+    QCOMPARE(loaded.family(), font.family());
+    QCOMPARE(loaded.pixelSize(), font.pixelSize());
+    QCOMPARE(loaded.pointSizeF(), font.pointSizeF());
+    QCOMPARE(loaded.bold(), font.bold());
+    QCOMPARE(loaded.italic(), font.italic());
+    QCOMPARE(loaded.underline(), font.underline());
+    QCOMPARE(loaded.strikeOut(), font.strikeOut());
+}
+
+void XpProperties::drawingSurvivesSaving()
+{
+    QTemporaryDir dir;
+    QWidget host;
+    XpBs button(&host, QStringLiteral("XpBs1"));
+    button.setPictureSize(NaturalSize);
+    button.setPicture(XpPicture::drawing({40, 30}));
+    button.setPictureHover(XpPicture::drawing({12, 10}));
+    std::unique_ptr<XpBs> copy = savedAndLoaded(button, dir);
+    QVERIFY(copy);
+    QCOMPARE(copy->Picture().kind(), XpPicture::Kind::Drawing);
+    QVERIFY(copy->Picture() == button.Picture());
+    QVERIFY(copy->PictureHover() == button.PictureHover());
+    QCOMPARE(copy->OriginalPicSizeW(), 40);
+    QCOMPARE(copy->PictureHeight(), 30);
+
+    // A drawing the definition names is written back as it was read.
+    const QByteArray document = "<?xml version=\"1.0\"?>\n<!-- kept -->\n"
+                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24px\" height=\"16\">"
+                                "<rect width=\"5\" height=\"5\"/></svg>\n";
+    QFile own(dir.filePath(QStringLiteral("own.svg")));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(document);
+    own.close();
+    const XpPicture read = XpPicture::fromFile(own.fileName());
+    QCOMPARE(read.kind(), XpPicture::Kind::Drawing);
+    QCOMPARE(read.size(), QSize(24, 16));
+    copy->setPicture(read);
+    copy = savedAndLoaded(*copy, dir);
+    QVERIFY(copy);
+    QFile written(dir.filePath(QStringLiteral("XpBs1_Picture.svg")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), document);
+    QVERIFY(copy->Picture() == read);
+
+    // A drawing without a size of its own in pixels is no picture.
+    for (const QByteArray& sizeless : {QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
+                                       QByteArray("<svg width=\"3cm\" height=\"2cm\"/>"),
+                                       QByteArray("<svg width=\"99999\" height=\"2\"/>"),
+                                       QByteArray("<html width=\"3\" height=\"2\"/>"), QByteArray("<svg")}) {
+        QFile file(dir.filePath(QStringLiteral("sizeless.svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(sizeless);
+        file.close();
+        QVERIFY2(XpPicture::fromFile(file.fileName()).isEmpty(), sizeless.constData());
+    }
+}
+
+void XpProperties::pictureThatCannotBeWrittenKeepsTheFilesValue()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frmtest.xpbs"));
+    QWidget host;
+    XpBs button(&host, QStringLiteral("XpBs1"));
+    button.setPicture(solidBitmap({12, 10}, Qt::red));
+    XpPropertyBag bag;
+    button.WriteProperties(bag);
+    ButtonDefinitions definitions;
+    definitions.setButton(QStringLiteral("XpBs1"), bag);
+    QVERIFY(definitions.write(path));
+
+    // Larger than a definition's picture may be: it would not be read back.
+    button.setPicture(solidBitmap({5000, 2}, Qt::blue));
+    button.setCaption(QStringLiteral("Saved"));
+    XpPropertyBag changed;
+    button.WriteProperties(changed);
+    definitions.setButton(QStringLiteral("XpBs1"), changed);
+    QVERIFY(!definitions.write(path));
+
+    XpBs copy(&host, QStringLiteral("XpBs1"));
+    copy.ReadProperties(ButtonDefinitions::read(path).button(QStringLiteral("XpBs1")));
+    QCOMPARE(copy.Caption(), QStringLiteral("Saved"));
+    QCOMPARE(copy.Picture().kind(), XpPicture::Kind::Bitmap);
+    QCOMPARE(copy.Picture().size(), QSize(12, 10));
+    QCOMPARE(copy.Picture().image().pixel(3, 3), qRgb(255, 0, 0));
+
+    // Without an earlier value there is nothing to keep, and the save still says so.
+    const QString fresh = dir.filePath(QStringLiteral("frmfresh.xpbs"));
+    QVERIFY(!definitions.write(fresh));
+    QVERIFY(!ButtonDefinitions::read(fresh).button(QStringLiteral("XpBs1")).contains(QStringLiteral("Picture")));
+}
+
 void XpProperties::hostileDefinitionFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -392,6 +533,8 @@ void XpProperties::hostileDefinitionFile_data()
     QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[\x01]=\x02\n[Pawtend.XpBs XpBs1\n=\n===\n", 27);
     QTest::newRow("another class") << QByteArray("[Other.Control XpBs1]\nButtonStyle = 0\n");
     QTest::newRow("huge font size") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000\n");
+    QTest::newRow("huge pixel size") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000px\n");
+    QTest::newRow("no pixels") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 0px\n");
 }
 
 void XpProperties::hostileDefinitionFile()

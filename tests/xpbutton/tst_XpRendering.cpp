@@ -2,7 +2,12 @@
 #include "XpTestSupport.h"
 
 #include "xpbutton/ButtonDefinitions.h"
+#include "xpbutton/XpCaptionText.h"
 #include "xpbutton/XpFace.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
 
 #include <QtTest>
 
@@ -26,21 +31,35 @@ private slots:
     void bevelRings();
     void negativeBevelDepthClampsAtZero();
     void defaultFrameAddsInnerShadow();
+    void sunkenBorderPixels_data();
+    void sunkenBorderPixels();
+    void flatBorderShowsAlwaysWhenAsked_data();
+    void flatBorderShowsAlwaysWhenAsked();
+    void transparentBackdrop_data();
+    void transparentBackdrop();
 
     void xpFaceRows_data();
     void xpFaceRows();
+    void xpFaceEdges_data();
+    void xpFaceEdges();
     void xpRingsAndFocusMark();
     void disabledXpFace();
     void cornerPixelsAreOutsideTheOutline();
     void programsYellowButtonFromItsDefinition();
 
     void captionIsCentredInContent();
+    void captionWithoutTabsIsSetAsThePlatformSetsIt_data();
+    void captionWithoutTabsIsSetAsThePlatformSetsIt();
+    void captionTabsStopEveryAverageCharacter();
     void pictureBesideCaption();
     void pictureOnlyLayout_data();
     void pictureOnlyLayout();
     void unlistedPicturePositionKeepsPreviousPlace();
     void bitmapKeyColourIsTransparent();
     void iconIgnoresMaskColour();
+    void maskColourMayNameASchemeColour_data();
+    void maskColourMayNameASchemeColour();
+    void iconScalesOnlyItsOwnSizeRegion();
     void flatLookLiftsPictureOverItsShadow();
     void pressedContentMovesDownRight();
     void disabledPictureIsEmbossed();
@@ -200,6 +219,187 @@ void XpRendering::defaultFrameAddsInnerShadow()
     QCOMPARE(pixel(image, 30, 0), rgbText(Highlight3D));
 }
 
+void XpRendering::sunkenBorderPixels_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<short>("bevel");
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QStringList>("colours");
+    const QString shadow = rgbText(ButtonShadow);
+    const QString light = rgbText(Highlight3D);
+    // Thin: top row and left column in shadow, bottom row and right column lit except where
+    // they meet row 0 and column 0.
+    const QList<QPoint> thinPoints{{30, 0}, {0, 10}, {30, 19}, {59, 10}, {59, 0}, {0, 19}, {59, 19}, {30, 10}};
+    const QStringList thinColours{shadow, shadow, light, light, shadow, shadow, light, rgbText(ButtonFace)};
+    QTest::newRow("Raised3D, thin") << int(Raised3D) << short(1) << thinPoints << thinColours;
+    QTest::newRow("HotTrack, thin") << int(HotTrack) << short(1) << thinPoints << thinColours;
+    QTest::newRow("unlisted style, thin") << 9 << short(0) << thinPoints << thinColours;
+    // Bevel 2, depth 8 on RGB(200, 200, 200): rings lightened outwards, top and left edges
+    // darkened outwards (blue by its share).
+    QTest::newRow("Raised3D, bevel 2")
+        << int(Raised3D) << short(2) << QList<QPoint>{{57, 10}, {58, 10}, {59, 10}, {30, 2}, {30, 1}, {30, 0}, {0, 10}}
+        << QStringList{"RGB(208, 208, 208)", "RGB(216, 216, 216)", "RGB(224, 224, 224)", "RGB(192, 192, 192)",
+                       "RGB(184, 184, 184)", "RGB(176, 176, 177)", "RGB(176, 176, 177)"};
+}
+
+void XpRendering::sunkenBorderPixels()
+{
+    QFETCH(int, style);
+    QFETCH(short, bevel);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QStringList, colours);
+    Look look;
+    look.properties.ButtonStyle = style;
+    look.properties.BEVEL = bevel;
+    if (bevel >= 2)
+        look.properties.BackColor = RGB(200, 200, 200);
+    look.properties.Caption.clear();
+    look.flags.Pressed = true;
+    const QImage& image = look.paint({60, 20});
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(pixel(image, points[i].x(), points[i].y()) == colours[i],
+                 qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                .arg(points[i].x()).arg(points[i].y())
+                                .arg(pixel(image, points[i].x(), points[i].y()), colours[i])));
+}
+
+void XpRendering::flatBorderShowsAlwaysWhenAsked_data()
+{
+    QTest::addColumn<bool>("always");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("face");
+    const QString blue = QStringLiteral("RGB(0, 0, 255)");
+    QTest::newRow("at rest, asked") << true << false << blue << rgbText(ButtonFace);
+    QTest::newRow("at rest, not asked") << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
+    QTest::newRow("pressed away from the pointer, asked") << true << true << blue << "RGB(205, 245, 255)";
+    QTest::newRow("pressed away from the pointer, not asked") << false << true << "RGB(205, 245, 255)"
+                                                              << "RGB(205, 245, 255)";
+}
+
+void XpRendering::flatBorderShowsAlwaysWhenAsked()
+{
+    QFETCH(bool, always);
+    QFETCH(bool, pressed);
+    QFETCH(QString, edge);
+    QFETCH(QString, face);
+    Look look;
+    look.properties.XPShowBorderAlways = always;
+    look.properties.ForeColor = RGB(0, 0, 255);
+    look.properties.Caption.clear();
+    look.flags.Pressed = pressed;
+    const QImage& image = look.paint({60, 20});
+    for (const QPoint& edgePixel : {QPoint(0, 0), QPoint(30, 0), QPoint(0, 10), QPoint(59, 10), QPoint(30, 19),
+                                    QPoint(59, 19)})
+        QCOMPARE(pixel(image, edgePixel.x(), edgePixel.y()), edge);
+    QCOMPARE(pixel(image, 1, 1), face);
+    QCOMPARE(pixel(image, 30, 10), face);
+}
+
+namespace {
+
+// A picture whose every pixel tells where it is: red is x, green is y.
+QImage positionPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, 128));
+    return image;
+}
+
+// A window that paints its own background picture.
+class PaintedHost : public QWidget {
+public:
+    explicit PaintedHost(QImage picture)
+        : picture_(std::move(picture))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture_); }
+
+private:
+    QImage picture_;
+};
+
+enum class HostBackground { PaletteBrush, StyleSheet, Painted, PlainColour, Nothing };
+
+} // namespace
+
+Q_DECLARE_METATYPE(HostBackground)
+
+void XpRendering::transparentBackdrop_data()
+{
+    QTest::addColumn<HostBackground>("background");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("showsPicture");
+    QTest::newRow("palette brush, HotTrack") << HostBackground::PaletteBrush << int(HotTrack) << true;
+    QTest::newRow("palette brush, flat") << HostBackground::PaletteBrush << int(FlatHighlight) << true;
+    QTest::newRow("style sheet, HotTrack") << HostBackground::StyleSheet << int(HotTrack) << true;
+    QTest::newRow("style sheet, flat") << HostBackground::StyleSheet << int(FlatHighlight) << true;
+    QTest::newRow("painted host, HotTrack") << HostBackground::Painted << int(HotTrack) << true;
+    QTest::newRow("painted host, NoBorder") << HostBackground::Painted << int(NoBorder) << true;
+    QTest::newRow("plain colour, Raised3D") << HostBackground::PlainColour << int(Raised3D) << false;
+    QTest::newRow("plain colour, HotTrack") << HostBackground::PlainColour << int(HotTrack) << false;
+    QTest::newRow("plain colour, flat") << HostBackground::PlainColour << int(FlatHighlight) << false;
+    QTest::newRow("nothing, HotTrack") << HostBackground::Nothing << int(HotTrack) << false;
+}
+
+void XpRendering::transparentBackdrop()
+{
+    QFETCH(HostBackground, background);
+    QFETCH(int, style);
+    QFETCH(bool, showsPicture);
+    const QImage picture = positionPicture({200, 100});
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> host;
+    switch (background) {
+    case HostBackground::PaletteBrush: {
+        host = std::make_unique<QWidget>();
+        QPalette palette = host->palette();
+        palette.setBrush(QPalette::Window, QBrush(picture));
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        break;
+    }
+    case HostBackground::StyleSheet: {
+        const QString file = dir.filePath(QStringLiteral("backdrop.png"));
+        QVERIFY(picture.save(file));
+        host = std::make_unique<QWidget>();
+        host->setObjectName(QStringLiteral("host"));
+        host->setStyleSheet(QStringLiteral("QWidget#host { background-image: url(%1); }").arg(file));
+        break;
+    }
+    case HostBackground::Painted:
+        host = std::make_unique<PaintedHost>(picture);
+        break;
+    case HostBackground::PlainColour: {
+        host = std::make_unique<QWidget>();
+        QPalette palette = host->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        break;
+    }
+    case HostBackground::Nothing:
+        host = std::make_unique<QWidget>();
+        break;
+    }
+    host->resize(200, 100);
+    auto* button = new XpBs(host.get(), QStringLiteral("XpBs1"));
+    button->setGeometry(20, 10, 60, 20);
+    button->setButtonStyle(style);
+    button->setCaption(QString());
+    button->setBackColor(Yellow);
+    button->setTransparentBG(true);
+    const QImage& image = button->image();
+    for (const QPoint at : {QPoint(3, 3), QPoint(30, 10), QPoint(56, 16)}) {
+        const QString expected = showsPicture ? rgbText(RGB(20 + at.x(), 10 + at.y(), 128)) : rgbText(Yellow);
+        QCOMPARE(pixel(image, at.x(), at.y()), expected);
+    }
+}
+
 void XpRendering::xpFaceRows_data()
 {
     QTest::addColumn<bool>("pressed");
@@ -231,6 +431,51 @@ void XpRendering::xpFaceRows()
     QCOMPARE(pixel(image, 44, 0), rgbText(DarkShadow3D));
     QCOMPARE(pixel(image, 1, 1), rgbText(DarkShadow3D));
     QCOMPARE(pixel(image, 87, 23), rgbText(DarkShadow3D));
+}
+
+void XpRendering::xpFaceEdges_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("shade");
+    // On an 89 x 25 face, each edge sampled where no later edge covers it; shaded from the top
+    // colour at rest and from the base colour while pressed.
+    QTest::newRow("plain: bottom, row H - 2") << false << QPoint(44, 23) << -48;
+    QTest::newRow("plain: above the bottom, row H - 3") << false << QPoint(44, 22) << -32;
+    QTest::newRow("plain: right, column W - 2") << false << QPoint(87, 12) << -36;
+    QTest::newRow("plain: inside the right, column W - 3") << false << QPoint(86, 12) << -24;
+    QTest::newRow("plain: top, row 1") << false << QPoint(44, 1) << 16;
+    QTest::newRow("plain: below the top, row 2") << false << QPoint(44, 2) << 10;
+    QTest::newRow("plain: left, column 1") << false << QPoint(1, 12) << -5;
+    QTest::newRow("plain: inside the left, column 2") << false << QPoint(2, 12) << -10;
+    QTest::newRow("plain: row 2 reaches column W - 3") << false << QPoint(86, 2) << 10;
+    QTest::newRow("plain: row H - 3 starts at column 1") << false << QPoint(1, 22) << -5;
+    QTest::newRow("pressed: above the bottom, row H - 3") << true << QPoint(44, 22) << 10;
+    QTest::newRow("pressed: right, column W - 2") << true << QPoint(87, 12) << 5;
+    QTest::newRow("pressed: inside the right, column W - 3") << true << QPoint(86, 12) << 0;
+    QTest::newRow("pressed: below the top, row 2") << true << QPoint(44, 2) << -24;
+    QTest::newRow("pressed: left, column 1") << true << QPoint(1, 12) << -32;
+    QTest::newRow("pressed: inside the left, column 2") << true << QPoint(2, 12) << -22;
+    QTest::newRow("pressed: column 2 covers row 2") << true << QPoint(2, 2) << -22;
+    QTest::newRow("pressed: column W - 2 reaches row H - 3") << true << QPoint(87, 22) << 5;
+}
+
+void XpRendering::xpFaceEdges()
+{
+    QFETCH(bool, pressed);
+    QFETCH(QPoint, at);
+    QFETCH(int, shade);
+    Look look;
+    look.properties.ButtonStyle = XPTheme;
+    look.properties.BackColor = RGB(100, 150, 192);
+    look.properties.Caption.clear();
+    look.flags.Pressed = pressed;
+    const OleColor top = ShadeColor(RGB(100, 150, 192), 48);
+    QCOMPARE(rgbText(top), QStringLiteral("RGB(148, 198, 240)"));
+    const OleColor base = ShadeColor(top, -32);
+    QCOMPARE(rgbText(base), QStringLiteral("RGB(116, 166, 200)"));
+    const QImage& image = look.paint({89, 25});
+    QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(pressed ? base : top, shade)));
 }
 
 void XpRendering::xpRingsAndFocusMark()
@@ -356,6 +601,84 @@ void XpRendering::captionIsCentredInContent()
     QVERIFY(ink.top() >= l.caption.top && ink.bottom() < l.caption.bottom);
 }
 
+void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Start Now!") << "Start Now!" << "Arial" << 9.0 << 241;
+    QTest::newRow("Check &Account") << "Check &Account" << "MS Sans Serif" << 8.25 << 105;
+    QTest::newRow("&Donation Grabber") << "&Donation Grabber" << "MS Sans Serif" << 8.25 << 113;
+    QTest::newRow("wrapped, doubled ampersand") << "Salt && pepper &with more words" << "Arial" << 9.0 << 60;
+    QTest::newRow("word wider than the room") << "Incomprehensibilities" << "Arial" << 9.0 << 40;
+    QTest::newRow("only an ampersand") << "&" << "Arial" << 9.0 << 41;
+    QTest::newRow("line breaks") << "one\r\ntwo\nthree" << "Arial" << 12.0 << 80;
+}
+
+void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(int, width);
+    QFont font(family);
+    font.setPointSizeF(points);
+    constexpr int Flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignTop;
+    QImage platform(width + 20, 90, QImage::Format_ARGB32_Premultiplied);
+    platform.fill(Qt::white);
+    const QFontMetrics metrics(font, &platform);
+    const int margin = metrics.averageCharWidth();
+    const QRect measured = metrics.boundingRect(QRect(0, 0, width - 2 * margin, 1000000), Flags, caption);
+
+    XpCaptionText text;
+    const QSize block = text.measure(font, caption, width);
+    QCOMPARE(block, QSize(measured.width() + 2 * margin, measured.height()));
+
+    // The caption is set on a transparent layer and laid over the face.
+    QImage layer(block, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(margin, 0, block.width() - 2 * margin, block.height()), Flags, caption);
+    }
+    QPainter(&platform).drawImage(10, 5, layer);
+    QImage own(platform.size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::white);
+    text.draw(own, font, caption, QPoint(10, 5), block, qRgb(0, 0, 0));
+    QCOMPARE(own, platform);
+}
+
+void XpRendering::captionTabsStopEveryAverageCharacter()
+{
+    const QFont font(QStringLiteral("Arial"), 9);
+    const QImage screenLike(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(font, &screenLike);
+    const int average = metrics.averageCharWidth();
+    QVERIFY(average != metrics.horizontalAdvance(QLatin1Char(' ')));
+    XpCaptionText text;
+    const int one = text.measure(font, QStringLiteral("\tX"), 200).width();
+    const int four = text.measure(font, QStringLiteral("\t\t\t\tX"), 200).width();
+    // Three more stops; the block is whole pixels around a centred line, so one pixel may round.
+    QVERIFY2(std::abs(four - one - 3 * average) <= 1, qPrintable(QStringLiteral("%1 - %2").arg(four).arg(one)));
+
+    // Drawn as measured: the X stands four tab stops into the line.
+    Look look;
+    look.properties.Caption = QStringLiteral("\t\t\t\tX");
+    const QImage& image = look.paint({200, 30});
+    const XpRect& block = look.layout.caption;
+    int inkLeft = 200;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 2; x < 198; ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                inkLeft = std::min(inkLeft, x);
+    QVERIFY2(inkLeft >= block.left + average + 4 * average - 1,
+             qPrintable(QStringLiteral("ink from %1, block from %2").arg(inkLeft).arg(block.left)));
+    QVERIFY(inkLeft < block.right);
+}
+
 void XpRendering::pictureBesideCaption()
 {
     Look look;
@@ -454,6 +777,63 @@ void XpRendering::iconIgnoresMaskColour()
     const QImage& drawn = look.paint({40, 24});
     QCOMPARE(pixel(drawn, 17, 10), QStringLiteral("RGB(0, 0, 0)"));
     QCOMPARE(pixel(drawn, 16, 10), rgbText(ButtonFace));
+}
+
+void XpRendering::maskColourMayNameASchemeColour_data()
+{
+    QTest::addColumn<OleColor>("maskColor");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("picture");
+    // The scheme's button face, and the same colour given as RGB, key out the same pixels.
+    QTest::newRow("scheme entry") << SystemColor::ButtonFace << true << "RGB(255, 0, 0)";
+    QTest::newRow("the same colour as RGB") << ButtonFace << true << "RGB(255, 0, 0)";
+    QTest::newRow("scheme entry, greyed") << SystemColor::ButtonFace << false << rgbText(ButtonShadow);
+}
+
+void XpRendering::maskColourMayNameASchemeColour()
+{
+    QFETCH(OleColor, maskColor);
+    QFETCH(bool, enabled);
+    QFETCH(QString, picture);
+    // Left half in the button face colour, right half red.
+    QImage bits(8, 8, QImage::Format_RGB32);
+    bits.fill(Qt::red);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            bits.setPixel(x, y, toQRgb(ButtonFace));
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.BackColor = Yellow;
+    look.properties.Caption.clear();
+    look.properties.MaskColor = maskColor;
+    look.enabled = enabled;
+    look.show(XpPicture::bitmap(bits));
+    const QImage& image = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(pixel(image, at.left + 1, at.top + 2), rgbText(Yellow));
+    QCOMPARE(pixel(image, at.right - 2, at.top + 2), picture);
+}
+
+void XpRendering::iconScalesOnlyItsOwnSizeRegion()
+{
+    // The icon's own size says 8 x 8: only its red top-left corner is drawn, doubled.
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    Look look;
+    look.properties.ButtonStyle = Raised3D;
+    look.properties.Caption.clear();
+    look.show(XpPicture::icon(image), {16, 16});
+    look.properties.OriginalPicSizeW = 8;
+    look.properties.OriginalPicSizeH = 8;
+    const QImage& drawn = look.paint({40, 24});
+    const XpRect at = look.layout.picture;
+    QCOMPARE(at, (XpRect{12, 4, 28, 20}));
+    for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x)
+            QCOMPARE(pixel(drawn, x, y), QStringLiteral("RGB(255, 0, 0)"));
 }
 
 void XpRendering::flatLookLiftsPictureOverItsShadow()
