@@ -1,5 +1,7 @@
 #include "tools/RetryPause.h"
 
+#include "platform/Logging.h"
+
 #include <algorithm>
 
 namespace tools {
@@ -21,6 +23,7 @@ int RetryPause::start()
 {
     const int seconds = nextSeconds_;
     nextSeconds_ = std::min(seconds * 2, LongestPauseSeconds);
+    qCDebug(platform::lcTools) << "the site failed; asking again in" << seconds << "s";
     timer_.start(seconds * 1000);
     return seconds;
 }
