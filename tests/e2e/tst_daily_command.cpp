@@ -45,9 +45,11 @@ private slots:
     void eachFailureHasItsCode_data();
     void eachFailureHasItsCode();
     void aSecondRunTouchesNothing();
+    void diagnosticsTellPagesAndPressesNotThePassword();
 
 private:
-    Finished run(const QStringList& arguments, bool withDesktop = false);
+    Finished run(const QStringList& arguments, bool withDesktop = false,
+                 const QString& loggingRules = QString());
     QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
     QStringList paths() const;
 
@@ -80,13 +82,18 @@ void tst_daily_command::cleanupTestCase()
     account::AccountSettings().forget();
 }
 
-Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop)
+Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop,
+                                const QString& loggingRules)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), data_->path() + QStringLiteral("/cache"));
+    if (loggingRules.isNull())
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    else
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
     if (!withDesktop) {
         // As a scheduled run before the player's session has a desktop.
         environment.remove(QStringLiteral("DISPLAY"));
@@ -279,6 +286,25 @@ void tst_daily_command::aSecondRunTouchesNothing()
     QCOMPARE(finished.err, QStringLiteral("pawtend: another Daily To Dos run is in progress.\n"));
     QVERIFY(finished.out.isEmpty());
     QVERIFY(paths().isEmpty());
+}
+
+void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
+{
+    const Finished finished =
+        run({"--daily", "--server", siteAddress(), "--chores", "bank"}, false,
+            QStringLiteral("pawtend.*.debug=true"));
+
+    QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
+    for (const char* told : {"pawtend.platform: load", "pawtend.platform: loaded", "page",
+                             "pawtend.account: press", "pawtend.account: fill field",
+                             "\"password\"", "pawtend.account: login ended",
+                             "pawtend.daily: run ended", "pawtend.shell:"})
+        QVERIFY2(finished.err.contains(QLatin1String(told)), told);
+    QVERIFY(!finished.err.contains(Password));
+    QVERIFY(!finished.err.contains(QLatin1String("np_session")));
+    // The engine's own start-up report stays off: the rules asked only for the program's.
+    QVERIFY(!finished.err.contains(QLatin1String("qt.webenginecontext")));
+    QCOMPARE(finished.out, QStringLiteral("Collected bank interest\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_daily_command)
