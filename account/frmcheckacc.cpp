@@ -1,6 +1,7 @@
 #include "account/frmcheckacc.h"
 
 #include "platform/BrowserViewFactory.h"
+#include "platform/Logging.h"
 #include "platform/Windowing.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -46,11 +47,14 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount()
         return CheckResult::Abandoned;
     // A page that never came says nothing of the account: "not logged in" would be a guess.
     if (!isGamePageLoaded(driver_.loadOutcome())) {
+        qCDebug(platform::lcAccount) << "account check: the site failed";
         program().frmmsg().timemsg(failureText(), SiteFailureShownMs);
         return CheckResult::SiteFailed;
     }
     const QString text = driver_.CapturePageText(tb);
-    if (containsIgnoringCase(text, LoggedInMarker)) {
+    const bool loggedIn = containsIgnoringCase(text, LoggedInMarker);
+    qCDebug(platform::lcAccount) << "account check: logged" << (loggedIn ? "in" : "out");
+    if (loggedIn) {
         program().frmmsg().timemsg(QStringLiteral("You are logged in."), 2000);
         program().Form1().inside();
     } else {

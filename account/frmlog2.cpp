@@ -3,6 +3,7 @@
 #include "account/GameServer.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/Logging.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -91,15 +92,16 @@ void frmlog2::refuse(const QString& message)
 {
     // The player corrects the account in the dialog; the login state stays as it was.
     program().frmmsg().timemsg(message, RefusalShownMs);
-    program().frmlogin().show();
-    emit loginEnded(false);
+    if (refusalOpensAccountDialog_)
+        program().frmlogin().show();
+    end(LoginEnd::Refused);
 }
 
 void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
     program().frmmsg().timemsg(message, SiteFailureShownMs);
-    emit loginEnded(false);
+    end(LoginEnd::SiteFailed);
 }
 
 void frmlog2::welcomed(const QString& page)
@@ -115,7 +117,14 @@ void frmlog2::logindone()
     program().frmmsg().Label4->setText(QStringLiteral("Login completed."));
     program().Form1().inside();
     program().frmmsg().hidemsg();
-    emit loginEnded(true);
+    end(LoginEnd::LoggedIn);
+}
+
+void frmlog2::end(LoginEnd how)
+{
+    qCDebug(platform::lcAccount) << "login ended:" << how;
+    emit loginFinished(how);
+    emit loginEnded(how == LoginEnd::LoggedIn);
 }
 
 } // namespace account

@@ -2,6 +2,7 @@
 
 #include "account/GameServer.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/Logging.h"
 #include "platform/Twips.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 namespace daily {
 
@@ -142,6 +144,7 @@ void frmdaily::XpBs1_Click()
 
 void frmdaily::EndRun()
 {
+    tellRunEnded();
     program().frmmsg().hidemsg();
     move(platform::twipsToPixels(SavedLeft), y());
 }
@@ -157,28 +160,57 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         !account::isGamePageLoaded(outcome)) {
         const QString failure = account::siteFailureText(outcome);
         appendLog(failure);
-        endRunEarly(failure, account::SiteFailureShownMs);
+        endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs);
         return;
     }
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
     // notice is looked for on it.
     if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
         return;
+    qCDebug(platform::lcDaily) << "page for step" << driver_.Step;
     const QString page = capturePage();
     if (account::containsExact(page, account::NotLoggedInNotice)) {
-        endRunEarly(LoggedOutMessage, LoggedOutShownMs);
+        endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
         return;
     }
     actOnStep(*this, driver_.Step, page);
 }
 
-void frmdaily::endRunEarly(const QString& message, int shownMs)
+void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs)
 {
     // The chore that waits for this page stops there: no later chore may run, and none may
     // replace the message before the player has read it.
     driver_.abandonWaits();
+    endingAs_ = why;
+    endingMessage_ = message;
     EndRun();
     program().frmmsg().timemsg(message, shownMs);
+}
+
+void frmdaily::tellRunEnded()
+{
+    const RunEnd end = std::exchange(endingAs_, RunEnd::Completed);
+    qCDebug(platform::lcDaily) << "run ended:" << end;
+    emit runEnded(end, std::exchange(endingMessage_, QString()));
+}
+
+void frmdaily::endRunOnRefusedPress()
+{
+    driver_.setFailureReporter([this](const QString& failure) {
+        appendLog(failure);
+        endRunEarly(RunEnd::PressRefused, failure, account::SiteFailureShownMs);
+    });
+}
+
+void frmdaily::setTicked(Chore chore, bool ticked)
+{
+    box(chore)->setChecked(ticked);
+}
+
+QCheckBox* frmdaily::box(Chore chore) const
+{
+    QCheckBox* const boxes[] = {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check8};
+    return boxes[static_cast<int>(chore)];
 }
 
 QString frmdaily::capturePage()
@@ -193,14 +225,13 @@ bool frmdaily::waitForPageLoad()
 
 bool frmdaily::isTicked(Chore chore) const
 {
-    const QCheckBox* const boxes[] = {Check1, Check2, Check3, Check4,
-                                      Check5, Check6, Check7, Check8};
-    return boxes[static_cast<int>(chore)]->isChecked();
+    return box(chore)->isChecked();
 }
 
 void frmdaily::appendLog(const QString& text)
 {
     List1->addItem(text);
+    emit eventLogged(text);
 }
 
 QString frmdaily::tillAmountText() const

@@ -11,6 +11,7 @@
 #include "shell/frmmsg.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -107,6 +108,8 @@ private slots:
     void secondLoginStartsOver();
     void failedLoginSaysWhy_data();
     void failedLoginSaysWhy();
+    void refusalWithoutTheDialog_data();
+    void refusalWithoutTheDialog();
 
 private:
     // Starts the login as the account dialog does: the first use loads the window, which logs
@@ -164,8 +167,12 @@ void tst_frmlog2::settle()
 void tst_frmlog2::goodLogin()
 {
     startLogin();
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     settle();
 
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::LoggedIn);
     QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
     QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
                                             "Entering username...", "Entering password...",
@@ -282,6 +289,7 @@ void tst_frmlog2::failedLoginSaysWhy()
     QList<bool> ends;
     connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
             [&](bool loggedIn) { ends.append(loggedIn); });
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     if (outcome == platform::LoadOutcome::TimedOut) {
         QTRY_VERIFY(site_->navigations().contains(Base + path));
         clock_->advance(platform::pageTimeLimitSeconds() * 1000);
@@ -291,12 +299,47 @@ void tst_frmlog2::failedLoginSaysWhy()
     QCOMPARE(site_->posts, posts);
     QCOMPARE(trace_->messages.last(), message);
     QCOMPARE(ends, QList<bool>{false});
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::SiteFailed);
     QVERIFY(program().LoginState.isEmpty());
     QVERIFY(!program().frmlogin().isVisible()); // nothing the player typed was wrong
     clock_->advance(4999);
     QVERIFY(popup().isVisible());
     clock_->advance(1);
     QVERIFY(!popup().isVisible());
+}
+
+// A run nobody watches has no one to correct the account: the refusal is told as such, and
+// the account dialog stays closed.
+void tst_frmlog2::refusalWithoutTheDialog_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("unknown user") << "nobody" << "demo";
+    QTest::newRow("wrong password") << "demo" << "not it";
+}
+
+void tst_frmlog2::refusalWithoutTheDialog()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    program().AccountUser = user;
+    program().AccountPassword = password;
+    account::frmlog2& window = program().frmlog2();
+    window.setRefusalOpensAccountDialog(false);
+    QList<bool> ends;
+    connect(&window, &account::frmlog2::loginEnded, this, [&](bool loggedIn) { ends.append(loggedIn); });
+    QSignalSpy finished(&window, &account::frmlog2::loginFinished);
+    window.login();
+    settle();
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::Refused);
+    QCOMPARE(ends, QList<bool>{false});
+    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(!program().frmlogin().isVisible());
 }
 
 QTEST_MAIN(tst_frmlog2)

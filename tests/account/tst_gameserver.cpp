@@ -12,6 +12,7 @@ private slots:
     void gameServerBase();
     void isGamePage_data();
     void isGamePage();
+    void baseForThisRunWinsOverTheStoredOne();
 
 private:
     TestSettings settings_;
@@ -96,6 +97,25 @@ void tst_GameServer::isGamePage()
     QFETCH(QString, address);
     settings_.setGameServerBase(base);
     QTEST(account::isGamePage(address, QStringLiteral("/market.phtml?type=till")), "isPage");
+}
+
+// The command line's --server: tidied like a stored address, used for every page, and the
+// stored setting left as it was.
+void tst_GameServer::baseForThisRunWinsOverTheStoredOne()
+{
+    settings_.setGameServerBase(QStringLiteral("http://stored.test"));
+    account::setGameServerBaseForThisRun(QStringLiteral(" HTTP://Run.Test:80/ "));
+    QCOMPARE(account::GameServerBase(), QStringLiteral("http://run.test"));
+    QVERIFY(account::isGamePage(QStringLiteral("https://run.test/bank.phtml"),
+                                QStringLiteral("/bank.phtml")));
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"))
+                 .value(QStringLiteral("Settings/GameServerBase"))
+                 .toString(),
+             QStringLiteral("http://stored.test"));
+
+    account::setGameServerBaseForThisRun(QString());
+    QCOMPARE(account::GameServerBase(), QStringLiteral("http://stored.test"));
 }
 
 QTEST_GUILESS_MAIN(tst_GameServer)
