@@ -4,6 +4,7 @@
 #include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
 #include "platform/Wait.h"
+#include "platform/Windowing.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "xpbutton/ButtonDefinitions.h"
@@ -136,14 +137,14 @@ void frmdaily::XpBs1_Click()
         return;
     const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
-    move(platform::twipsToPixels(FarAwayLeft), y());
+    platform::showOutOfSight(this, FarAwayLeft);
     CollectInterest(*this);
 }
 
 void frmdaily::EndRun()
 {
     program().frmmsg().hidemsg();
-    move(platform::twipsToPixels(SavedLeft), y());
+    platform::showInSight(this, SavedLeft);
 }
 
 void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)
