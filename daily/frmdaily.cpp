@@ -108,16 +108,21 @@ void frmdaily::setVisible(bool visible)
         activateWindow();
         return;
     }
-    QWidget::setVisible(visible);
     if (visible && !placed_) {
-        // Once shown, so that the border counts in the centring where the desktop tells it.
+        // Placed before it first shows: a window manager puts a window that shows without a
+        // place of its own where it likes, and a move just after showing races with that (the
+        // window stands in one place while Qt believes it in another, to which a run would then
+        // bring it back). Created first, the window is placed by its inner area where the frame
+        // is not known yet, and the frame grows round it.
         placed_ = true;
+        winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
     }
+    QWidget::setVisible(visible);
 }
 
 void frmdaily::closeEvent(QCloseEvent* event)

@@ -33,8 +33,8 @@ using desktop::XDesktop;
 namespace {
 
 constexpr int FlowTimeoutMs = 60000;
-// Long enough for the window manager to take a newly shown window in hand.
-constexpr int ManagerTimeoutMs = 5000;
+// Long enough for the window manager to take a newly shown window in hand on a busy machine.
+constexpr int ManagerTimeoutMs = 10000;
 
 // Checks a condition again and again, from whichever event loop runs (the flows wait in loops
 // nested inside the clicks that start them), for as long as `during` holds, and keeps the first
@@ -209,6 +209,9 @@ void tst_desktop::dailyRunWorksOffEveryScreenAndComesBack()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.isManagedWithFrame(window), ManagerTimeoutMs);
     const QRect home = desktop_.outerGeometry(window);
+    // The program's idea of where the window stands is the desktop's: the run takes its left
+    // edge from it.
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), home, ManagerTimeoutMs);
     const QPoint qtHome = window.pos();
 
     // Twice: a second run starts from where the first one brought the window back.
@@ -274,6 +277,9 @@ void tst_desktop::popupStaysAboveTheBar()
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.isMapped(popup), ManagerTimeoutMs);
     QVERIFY(desktop_.isAbove(popup, bar));
     QVERIFY(desktop_.isAbove(popup, ordinary));
+    // Kept above the bar, it still stands in the middle of the screen, not by the bar.
+    QCOMPARE(desktop_.outerGeometry(popup).center(),
+             QGuiApplication::primaryScreen()->geometry().center());
 
     // The player clicks the bar (switched off under the message) and then the other window.
     QVERIFY(XDesktop::activate(bar));
