@@ -4,6 +4,7 @@
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Twips.h"
+#include "platform/Windowing.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "xpbutton/ButtonDefinitions.h"
@@ -109,16 +110,21 @@ void frmdaily::setVisible(bool visible)
         activateWindow();
         return;
     }
-    QWidget::setVisible(visible);
     if (visible && !placed_) {
-        // Once shown, so that the border counts in the centring where the desktop tells it.
+        // Placed before it first shows: a window manager puts a window that shows without a
+        // place of its own where it likes, and a move just after showing races with that (the
+        // window stands in one place while Qt believes it in another, to which a run would then
+        // bring it back). Created first, the window is placed by its inner area where the frame
+        // is not known yet, and the frame grows round it.
         placed_ = true;
+        winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
     }
+    QWidget::setVisible(visible);
 }
 
 void frmdaily::closeEvent(QCloseEvent* event)
@@ -138,7 +144,7 @@ void frmdaily::XpBs1_Click()
         return;
     const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
-    move(platform::twipsToPixels(FarAwayLeft), y());
+    platform::showOutOfSight(this, FarAwayLeft);
     CollectInterest(*this);
 }
 
@@ -146,7 +152,7 @@ void frmdaily::EndRun()
 {
     tellRunEnded();
     program().frmmsg().hidemsg();
-    move(platform::twipsToPixels(SavedLeft), y());
+    platform::showInSight(this, SavedLeft);
 }
 
 void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)

@@ -11,6 +11,7 @@
 #include "xpbutton/XpBs.h"
 #include "xpbutton/XpBsAccessible.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,6 +163,15 @@ void Form1::start()
                                BarHeight);
     show();
     platform::keepAboveOthers(this);
+    // The popup speaks for the whole program, the bar included.
+    platform::keepAboveWindow(&program().frmmsg(), this);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Exit hides every window itself; the bar is not closed on its own first.
+    event->ignore();
+    program().exit();
 }
 
 void Form1::openMenu(SlideOutMenu& menu, const QLabel* header)

@@ -56,6 +56,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed by the desktop (Alt+F4, the window manager's close): as the "Close" link.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void animate1_Timer();

@@ -7,8 +7,10 @@
 #include "tests/daily/PopupMessages.h"
 
 #include "account/AccountSettings.h"
+#include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
+#include "gamesim/GameSite.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
@@ -156,6 +158,18 @@ inline void verifyProgramAnswers(const PopupMessages& trace)
     QVERIFY(program().frmmnu1().isVisible());
     help.hide();
     program().frmmnu1().hide();
+}
+
+// Logs the demo account in through the unseen login window, as start-up does after the account
+// dialog, and returns once the site and the bar count it logged in and the popup has gone.
+inline void logIn(const gamesim::GameSite& site, int timeoutMs)
+{
+    program().AccountUser = QStringLiteral("demo");
+    program().AccountPassword = QStringLiteral("demo");
+    program().frmlog2(); // logs in by itself when it is loaded
+    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo") && program().LoginState == QLatin1String("in")
+                                 && !program().frmmsg().isVisible(),
+                             timeoutMs);
 }
 
 // Starts a flow from the bar as the player would. The clicks of the account check, the logout

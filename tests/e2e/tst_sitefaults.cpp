@@ -110,7 +110,6 @@ private slots:
 private:
     static QWidget* toolWindowOf(Flow flow);
     void prepare(Flow flow);
-    void logIn();
     void arm(const FaultCase& c);
     void checkWhileWaiting(const FaultCase& c);
     void makeHealthy();
@@ -545,23 +544,13 @@ void tst_sitefaults::closedWhileItWaits()
 void tst_sitefaults::prepare(Flow flow)
 {
     if (flow != Flow::Login)
-        logIn();
+        logIn(site_, FlowTimeoutMs);
     program().Form1().start();
     if (flow == Flow::Login)
         program().Form1().outside();
     QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
     trace_ = std::make_unique<PopupMessages>();
     site_.clearRequestLog();
-}
-
-void tst_sitefaults::logIn()
-{
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
-    program().frmlog2(); // logs in by itself when it is loaded
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && program().LoginState == QLatin1String("in")
-                                 && !program().frmmsg().isVisible(),
-                             FlowTimeoutMs);
 }
 
 void tst_sitefaults::arm(const FaultCase& c)
