@@ -299,7 +299,10 @@ void tst_form1::secondCheckNestsAndBothEnd()
 
     QCOMPARE(inner, CheckResult::Answered);
     QCOMPARE(program().LoginState, QStringLiteral("in"));
-    QCOMPARE(requests_.size(), 2);
+    // Each check asked for the page; the second load replaced the first, as in the engine.
+    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    QCOMPARE(view->navigations().size(), 2);
+    QCOMPARE(requests_.size(), 1);
 }
 
 void tst_form1::logoutWaitsForItsPage()
