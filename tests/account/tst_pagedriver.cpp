@@ -1,7 +1,7 @@
 #include "TestSettings.h"
+#include "tests/support/ScriptedView.h"
 
 #include "account/PageDriver.h"
-#include "platform/ScriptedBrowserView.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,29 +11,17 @@
 
 using account::ClickFailures;
 using account::PageDriver;
-using platform::ScriptedBrowserView;
+using testsupport::ScriptedView;
 using platform::ViewStatus;
 
 namespace {
-
-// A scripted view that also remembers which element indexes were asked for.
-class RecordingView : public ScriptedBrowserView {
-public:
-    using ScriptedBrowserView::ScriptedBrowserView;
-    std::optional<platform::DomElement> Item(int index) const override
-    {
-        asked.append(index);
-        return ScriptedBrowserView::Item(index);
-    }
-    mutable QList<int> asked;
-};
 
 // A window as the automation windows are built: its view, its driver, and a page-load handler
 // whose first action records the load.
 struct Window {
     explicit Window(ClickFailures mode = ClickFailures::Silent)
         : widget(new QWidget)
-        , view(new RecordingView(widget.get()))
+        , view(new ScriptedView(widget.get()))
         , driver(*view, widget.get(), mode)
     {
         QObject::connect(view, &platform::BrowserView::DocumentComplete, widget.get(),
@@ -58,7 +46,7 @@ struct Window {
     }
 
     std::unique_ptr<QWidget> widget;
-    RecordingView* view;
+    ScriptedView* view;
     PageDriver driver;
     QStringList reports;
 };
@@ -111,7 +99,7 @@ void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
 void tst_PageDriver::navigateAndWaitGivesUpWhenTheWindowGoes()
 {
     auto* guard = new QObject;
-    ScriptedBrowserView view;
+    ScriptedView view;
     PageDriver driver(view, guard);
     view.setPageSource([](const QString&) { return QString(); });
     // The load never reports to this driver: only the guard's end can stop the wait.
@@ -205,10 +193,10 @@ void tst_PageDriver::scanVisitsIndexOneToTheCount()
     QVERIFY(window.view->elementCount(&count).ok());
     QCOMPARE(count, 4); // html, body, p, input
 
-    window.view->asked.clear();
+    window.view->takeAskedItems();
     QVERIFY(!window.driver.PageHasSubmit(QStringLiteral("Stop")));
     // The root at 0 is never asked for; the count itself yields nothing and is passed over.
-    QCOMPARE(window.view->asked, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(window.view->takeAskedItems(), (QList<int>{1, 2, 3, 4}));
     QVERIFY(window.reports.isEmpty());
 }
 
@@ -262,13 +250,13 @@ void tst_PageDriver::clickFailures()
     window.load(TwoGoButtons);
     window.view->failNextActions(clickFailures);
     window.view->failElementCount(countFailure);
-    window.view->asked.clear();
+    window.view->takeAskedItems();
 
     window.driver.ClickSubmit(QStringLiteral("Go"));
     QCOMPARE(window.reports, reports);
     QCOMPARE(window.view->clickedElements().size(), clicks);
     if (!countFailure.ok())
-        QVERIFY(window.view->asked.isEmpty());
+        QVERIFY(window.view->takeAskedItems().isEmpty());
 }
 
 void tst_PageDriver::setFieldValueFillsOnlyTheFirstMatch()

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <memory>
 
-using tooltest::HoldingView;
+using testsupport::ScriptedView;
 
 namespace {
 
@@ -58,7 +58,7 @@ void tst_grablauncher::initTestCase()
     fixture_ = std::make_unique<tooltest::ToolFixture>();
     // Tree loads never end, so that each started grabber stays at its first look.
     platform::setBrowserViewFactory([](QWidget* parent) {
-        auto* view = new HoldingView(parent);
+        auto* view = new ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/donations.phtml")));
         return view;
     });
