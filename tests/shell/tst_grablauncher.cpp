@@ -1,4 +1,5 @@
 #include "../tools/ToolTestSupport.h"
+#include "tests/support/ShownWindows.h"
 
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
@@ -129,17 +130,20 @@ void tst_grablauncher::donategrab()
     if (programsGrabberShown)
         grabber.start();
 
+    const testsupport::ShownWindows shown;
     program().frmtest().donategrab();
 
-    const QList<tools::frmmoney2*> shown = shownGrabbers();
-    QCOMPARE(shown.size(), programsGrabberShown ? 2 : 1);
-    QVERIFY(shown.contains(&grabber));
+    const QList<tools::frmmoney2*> grabbers = shownGrabbers();
+    QCOMPARE(grabbers.size(), programsGrabberShown ? 2 : 1);
+    QVERIFY(grabbers.contains(&grabber));
     QCOMPARE(tooltest::viewOf(grabber)->heldLoads().size(), 1); // not started a second time
-    for (tools::frmmoney2* window : shown)
+    for (tools::frmmoney2* window : grabbers)
         QCOMPARE(tooltest::viewOf(*window)->heldLoads(),
                  QStringList{tooltest::page(QStringLiteral("/donations.phtml"))});
     QCOMPARE(&program().frmmoney2(), &grabber); // the additional one is not the program's
-    QVERIFY(!program().frmtest().isVisible());
+    // The warning and one grabber that was not on screen yet, and nothing else.
+    QCOMPARE(shown.classes(),
+             (QStringList{QStringLiteral("shell::frmmsg"), QStringLiteral("tools::frmmoney2")}));
     expectWarningFor3000ms();
 }
 
