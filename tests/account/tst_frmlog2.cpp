@@ -8,6 +8,7 @@
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/UiTimer.h"
+#include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -107,6 +108,8 @@ private:
     void startLogin();
     // Waits until the site's last page has been handled.
     void settle();
+    // The main bar shows the account as logged in, by name.
+    static void verifyBarToldOfLogin();
     shell::frmmsg& popup() { return program().frmmsg(); }
 
     TestSettings settings_{Base};
@@ -157,6 +160,12 @@ void tst_frmlog2::settle()
     QCoreApplication::processEvents();
 }
 
+void tst_frmlog2::verifyBarToldOfLogin()
+{
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
+}
+
 void tst_frmlog2::goodLogin()
 {
     startLogin();
@@ -168,7 +177,7 @@ void tst_frmlog2::goodLogin()
                                             "Login completed."}));
     QVERIFY(!popup().isVisible());
     QCOMPARE(view_->navigations().last(), Base + "/petcentral.phtml");
-    QVERIFY(program().hasForm1()); // told the main window
+    verifyBarToldOfLogin();
     QVERIFY(!program().frmlogin().isVisible());
     QCOMPARE(popup().Label4->text(), QString());
 }
@@ -225,7 +234,7 @@ void tst_frmlog2::secondLoginStartsOver()
     QCOMPARE(site_.posts, (QStringList{"username demo", "username demo", "password right"}));
     QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
-    QVERIFY(program().hasForm1());
+    verifyBarToldOfLogin();
 }
 
 void tst_frmlog2::failedLoginSaysWhy_data()

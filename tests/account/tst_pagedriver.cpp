@@ -146,38 +146,47 @@ void tst_PageDriver::markerSearch()
 void tst_PageDriver::submitMatching_data()
 {
     QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("xhtml"); // the engine reports tag names in lower case
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("clicked"); // value of the button pressed; null: none
 
-    QTest::newRow("equal") << "<input type=submit value=Submit>" << "Submit" << "Submit";
+    QTest::newRow("equal") << "<input type=submit value=Submit>" << false << "Submit" << "Submit";
     QTest::newRow("value in other case")
-        << "<input type=submit value=SUBMIT>" << "Submit" << "SUBMIT";
-    QTest::newRow("type in any case") << "<input type=SuBmIt value=Go>" << "Go" << "Go";
+        << "<input type=submit value=SUBMIT>" << false << "Submit" << "SUBMIT";
+    QTest::newRow("type in any case") << "<input type=SuBmIt value=Go>" << false << "Go" << "Go";
+    QTest::newRow("tag and attribute names in capitals")
+        << "<INPUT TYPE=submit VALUE=Go>" << false << "Go" << "Go";
     QTest::newRow("tag in lower case counts as input")
-        << "<INPUT TYPE=submit VALUE=Go>" << "Go" << "Go";
+        << "<input type=submit value=Go>" << true << "Go" << "Go";
     QTest::newRow("label with * matches a same-case prefix")
-        << "<input type=submit value='Collect Interest'>" << "Collect*" << "Collect Interest";
+        << "<input type=submit value='Collect Interest'>" << false << "Collect*" << "Collect Interest";
     QTest::newRow("label with * misses an other-case prefix")
-        << "<input type=submit value='collect interest'>" << "Collect*" << QString();
+        << "<input type=submit value='collect interest'>" << false << "Collect*" << QString();
     QTest::newRow("text input with the value is no button")
-        << "<input type=text value=Go>" << "Go" << QString();
+        << "<input type=text value=Go>" << false << "Go" << QString();
     QTest::newRow("button element is no input")
-        << "<button type=submit value=Go>Go</button>" << "Go" << QString();
+        << "<button type=submit value=Go>Go</button>" << false << "Go" << QString();
+    QTest::newRow("button element in lower case is no input")
+        << "<button type=submit value=Go>Go</button>" << true << "Go" << QString();
     QTest::newRow("first of two matches")
-        << "<input type=submit value='Go on'><input type=submit value='Go back'>" << "Go*"
+        << "<input type=submit value='Go on'><input type=submit value='Go back'>" << false << "Go*"
         << "Go on";
     QTest::newRow("skips non-matching buttons")
-        << "<input type=submit value=Stay><input type=submit value=Leave>" << "Leave" << "Leave";
-    QTest::newRow("no match") << "<input type=submit value=Stay>" << "Leave" << QString();
-    QTest::newRow("no elements") << "" << "Go" << QString();
+        << "<input type=submit value=Stay><input type=submit value=Leave>" << false << "Leave"
+        << "Leave";
+    QTest::newRow("no match") << "<input type=submit value=Stay>" << false << "Leave" << QString();
+    QTest::newRow("no elements") << "" << false << "Go" << QString();
 }
 
 void tst_PageDriver::submitMatching()
 {
     QFETCH(QString, body);
+    QFETCH(bool, xhtml);
     QFETCH(QString, label);
     QFETCH(QString, clicked);
     Window window;
+    if (xhtml)
+        window.view->reportTagNamesInLowerCase();
     window.load("<html><body><form>" + body + "</form></body></html>");
 
     QCOMPARE(window.driver.PageHasSubmit(label), !clicked.isNull());

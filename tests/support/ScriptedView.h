@@ -37,6 +37,9 @@ public:
     // The element positions asked for since the last call, in order.
     QList<int> takeAskedItems() { return std::exchange(askedItems_, {}); }
 
+    // Reports tag names in lower case, as the engine does for a page written in XHTML.
+    void reportTagNamesInLowerCase() { lowerCaseTags_ = true; }
+
     void Navigate(const QString& address) override
     {
         viewActivity().loads.append(address);
@@ -59,13 +62,17 @@ public:
     std::optional<platform::DomElement> Item(int index) const override
     {
         askedItems_.append(index);
-        return ScriptedBrowserView::Item(index);
+        auto element = ScriptedBrowserView::Item(index);
+        if (element && lowerCaseTags_)
+            element->tagName = element->tagName.toLower();
+        return element;
     }
 
 private:
     QSet<QString> heldAddresses_;
     QStringList heldLoads_;
     mutable QList<int> askedItems_;
+    bool lowerCaseTags_ = false;
 };
 
 } // namespace testsupport
