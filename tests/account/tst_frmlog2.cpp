@@ -1,12 +1,14 @@
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "tests/support/PopupTrace.h"
+#include "tests/support/ScriptedView.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
+#include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -23,22 +25,14 @@ namespace {
 
 const QString Base = QStringLiteral("http://game.test");
 
-// A scripted stand-in for the game's two login pages: the login page takes the user name, the
-// next page the password, and the site answers as the game does. As a real engine does, a new
-// load replaces one still under way.
-class LoginSiteView : public platform::ScriptedBrowserView {
+// A scripted stand-in for the game's two login pages, played in a window's view: the login page
+// takes the user name, the next page the password, and the site answers as the game does.
+class LoginSite {
 public:
-    explicit LoginSiteView(QWidget* parent)
-        : ScriptedBrowserView(parent)
+    void serveIn(testsupport::ScriptedView& view)
     {
-        setPageSource([this](const QString& address) { return page(address); });
-        setClickHandler([this](const DomElement& button) { submit(button); });
-    }
-
-    void Navigate(const QString& address) override
-    {
-        Stop();
-        ScriptedBrowserView::Navigate(address);
+        view.setPageSource([this](const QString& address) { return page(address); });
+        view.setClickHandler([this, &view](const DomElement& button) { submit(view, button); });
     }
 
     QString refusal = QStringLiteral("Sorry, but we could not find that account.");
@@ -49,13 +43,13 @@ public:
     QStringList posts;
 
 private:
-    QString field(const QString& name) const
+    static QString field(const testsupport::ScriptedView& view, const QString& name)
     {
         int count = 0;
-        elementCount(&count);
+        view.elementCount(&count);
         for (int i = 0; i < count; ++i)
-            if (Item(i)->name == name)
-                return Item(i)->value;
+            if (view.Item(i)->name == name)
+                return view.Item(i)->value;
         return {};
     }
 
@@ -76,16 +70,16 @@ private:
         return QString();
     }
 
-    void submit(const DomElement& button)
+    void submit(testsupport::ScriptedView& view, const DomElement& button)
     {
         if (button.value == "Log In to Neopets!") {
-            posts.append("username " + field("username"));
-            userKnown_ = field("username") == user;
-            Navigate(Base + "/hi.phtml");
+            posts.append("username " + field(view, "username"));
+            userKnown_ = field(view, "username") == user;
+            view.Navigate(Base + "/hi.phtml");
         } else if (button.value == "Submit") {
-            const bool right = field("password") == password;
+            const bool right = field(view, "password") == password;
             posts.append(right ? "password right" : "password wrong");
-            Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
+            view.Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
         }
     }
 
@@ -117,26 +111,31 @@ private:
     void startLogin();
     // Waits until the site's last page has been handled.
     void settle();
+    // The main bar shows the account as logged in, by name.
+    static void verifyBarToldOfLogin();
     shell::frmmsg& popup() { return program().frmmsg(); }
 
     TestSettings settings_{Base};
     std::unique_ptr<platform::ManualClock> clock_;
-    QPointer<LoginSiteView> site_;
-    std::unique_ptr<logintest::PopupTrace> trace_;
+    LoginSite site_;
+    QPointer<testsupport::ScriptedView> view_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
 };
 
 void tst_frmlog2::initTestCase()
 {
     platform::setBrowserViewFactory([this](QWidget* parent) {
-        site_ = new LoginSiteView(parent);
-        return site_.data();
+        view_ = new testsupport::ScriptedView(parent);
+        site_.serveIn(*view_);
+        return view_.data();
     });
 }
 
 void tst_frmlog2::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_ = std::make_unique<logintest::PopupTrace>();
+    site_ = {};
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     program().AccountUser = QStringLiteral("demo");
     program().AccountPassword = QStringLiteral("demo");
 }
@@ -151,7 +150,7 @@ void tst_frmlog2::cleanup()
 void tst_frmlog2::startLogin()
 {
     account::frmlog2& window = program().frmlog2();
-    QVERIFY(site_);
+    QVERIFY(view_);
     window.login();
     QVERIFY(!window.isVisible());
     QVERIFY(popup().isVisible());
@@ -160,8 +159,14 @@ void tst_frmlog2::startLogin()
 
 void tst_frmlog2::settle()
 {
-    QTRY_COMPARE(site_->pendingLoads(), 0);
+    QTRY_COMPARE(view_->pendingLoads(), 0);
     QCoreApplication::processEvents();
+}
+
+void tst_frmlog2::verifyBarToldOfLogin()
+{
+    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
 }
 
 void tst_frmlog2::goodLogin()
@@ -173,13 +178,13 @@ void tst_frmlog2::goodLogin()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::LoggedIn);
-    QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
+    QCOMPARE(site_.posts, (QStringList{"username demo", "password right"}));
     QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
                                             "Entering username...", "Entering password...",
                                             "Login completed."}));
     QVERIFY(!popup().isVisible());
-    QCOMPARE(site_->navigations().last(), Base + "/petcentral.phtml");
-    QVERIFY(program().hasForm1()); // told the main window
+    QCOMPARE(view_->navigations().last(), Base + "/petcentral.phtml");
+    verifyBarToldOfLogin();
     QVERIFY(!program().frmlogin().isVisible());
     QCOMPARE(popup().Label4->text(), QString());
 }
@@ -200,12 +205,12 @@ void tst_frmlog2::refusedUserName()
     QFETCH(QString, refusal);
     program().AccountUser = user;
     startLogin();
-    site_->refusal = refusal;
+    site_.refusal = refusal;
     settle();
 
-    QCOMPARE(site_->posts, QStringList{"username " + user});
+    QCOMPARE(site_.posts, QStringList{"username " + user});
     // The refusal came on the password page's address: the marker wins over the address.
-    QCOMPARE(site_->LocationURL(), Base + "/hi.phtml");
+    QCOMPARE(view_->LocationURL(), Base + "/hi.phtml");
     logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
 }
 
@@ -215,7 +220,7 @@ void tst_frmlog2::wrongPassword()
     startLogin();
     settle();
 
-    QCOMPARE(site_->posts, (QStringList{"username demo", "password wrong"}));
+    QCOMPARE(site_.posts, (QStringList{"username demo", "password wrong"}));
     logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
 }
 
@@ -224,7 +229,7 @@ void tst_frmlog2::secondLoginStartsOver()
     startLogin();
     // Once the user name is on its way, the player asks for a login again.
     bool again = false;
-    connect(site_, &platform::BrowserView::DocumentComplete, this, [&] {
+    connect(view_, &platform::BrowserView::DocumentComplete, this, [&] {
         if (std::exchange(again, true))
             return;
         program().frmlog2().login();
@@ -233,10 +238,10 @@ void tst_frmlog2::secondLoginStartsOver()
     settle();
 
     // The password page of the first login was never reached; the second ran to its end.
-    QCOMPARE(site_->posts, (QStringList{"username demo", "username demo", "password right"}));
+    QCOMPARE(site_.posts, (QStringList{"username demo", "username demo", "password right"}));
     QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
-    QVERIFY(program().hasForm1());
+    verifyBarToldOfLogin();
 }
 
 void tst_frmlog2::failedLoginSaysWhy_data()
@@ -276,27 +281,27 @@ void tst_frmlog2::failedLoginSaysWhy()
     startLogin();
     switch (outcome) {
     case platform::LoadOutcome::Loaded:
-        site_->welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
+        site_.welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
                                         "logged in, or perhaps you have not created an account "
                                         "yet!</p>");
         break;
     case platform::LoadOutcome::TimedOut:
-        site_->setUnanswered(Base + path);
+        view_->setUnanswered(Base + path);
         break;
     default:
-        site_->setLoadOutcome(Base + path, outcome);
+        view_->setLoadOutcome(Base + path, outcome);
     }
     QList<bool> ends;
     connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
             [&](bool loggedIn) { ends.append(loggedIn); });
     QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     if (outcome == platform::LoadOutcome::TimedOut) {
-        QTRY_VERIFY(site_->navigations().contains(Base + path));
+        QTRY_VERIFY(view_->navigations().contains(Base + path));
         clock_->advance(platform::pageTimeLimitSeconds() * 1000);
     }
     settle();
 
-    QCOMPARE(site_->posts, posts);
+    QCOMPARE(site_.posts, posts);
     QCOMPARE(trace_->messages.last(), message);
     QCOMPARE(ends, QList<bool>{false});
     QCOMPARE(finished.count(), 1);

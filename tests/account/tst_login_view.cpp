@@ -3,6 +3,7 @@
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
@@ -41,7 +42,7 @@ private:
     TestSettings settings_;
     gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
-    std::unique_ptr<logintest::PopupTrace> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
 };
 
 void tst_login_view::initTestCase()
@@ -56,7 +57,7 @@ void tst_login_view::initTestCase()
 void tst_login_view::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_ = std::make_unique<logintest::PopupTrace>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     site_.clearRequestLog();
 }
 

@@ -1,5 +1,5 @@
-#include "../daily/PopupMessages.h"
 #include "SessionGuard.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
@@ -64,7 +64,7 @@ private:
 
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
-    std::unique_ptr<PopupMessages> popup_;
+    std::unique_ptr<testsupport::PopupTrace> popup_;
     QList<QPointer<platform::ScriptedBrowserView>> views_;
 };
 
@@ -81,7 +81,7 @@ void TestNoSecretStore::init()
 {
     QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).clear();
     clock_ = std::make_unique<platform::ManualClock>();
-    popup_ = std::make_unique<PopupMessages>();
+    popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 
 void TestNoSecretStore::cleanup()

@@ -3,7 +3,7 @@
 
 #include "../account/TestSettings.h"
 #include "../platform/ViewTestSupport.h"
-#include "PopupMessages.h"
+#include "../support/PopupTrace.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
@@ -80,7 +80,7 @@ private:
 
     gamesim::GameSite site_;
     std::unique_ptr<TestSettings> settings_;
-    std::unique_ptr<PopupMessages> popup_;
+    std::unique_ptr<testsupport::PopupTrace> popup_;
     QList<int> leftEdgesDuringRun_;
     int leftBeforeRun_ = 0;
 };
@@ -102,7 +102,7 @@ void tst_daily_site::initTestCase()
     program().frmlog2();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);
-    popup_ = std::make_unique<PopupMessages>();
+    popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 
 void tst_daily_site::cleanupTestCase()

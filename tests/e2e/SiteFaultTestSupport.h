@@ -4,7 +4,7 @@
 // player does, from the main bar and its menus; run checks from inside a flow's wait for a page;
 // show that the rest of the program still answers; and read back what the program stores.
 
-#include "tests/daily/PopupMessages.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
@@ -132,7 +132,7 @@ inline bool inOrder(const QStringList& messages, const QStringList& expected)
 
 // The player's way into the rest of the program still works: the popup's Close takes a message
 // away and gives the bar back, the bar's menus open, and About shows in the popup and closes.
-inline void verifyProgramAnswers(const PopupMessages& trace)
+inline void verifyProgramAnswers(const testsupport::PopupTrace& trace)
 {
     shell::frmmsg& popup = program().frmmsg();
     shell::Form1& bar = program().Form1();

@@ -139,7 +139,7 @@ private:
     gamesim::GameSite site_;
     QString siteBase_;
     FlowStarter starter_;
-    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<WhenReady> probe_;
     // The page loads of the flow's view since the flow started (the windows whose flow goes on
     // by page loads alone: login, cheap search, grabber).
@@ -549,7 +549,7 @@ void tst_sitefaults::prepare(Flow flow)
     if (flow == Flow::Login)
         program().Form1().outside();
     QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
-    trace_ = std::make_unique<PopupMessages>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     site_.clearRequestLog();
 }
 

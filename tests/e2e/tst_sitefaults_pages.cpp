@@ -179,7 +179,7 @@ private:
     TestSettings settings_;
     OnePageSite site_;
     FlowStarter starter_;
-    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<viewtest::PageLoadWatch> viewLoads_; // the cheap search's page loads
 };
 
@@ -245,7 +245,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
                                window.Check6, window.Check7, window.Check8})
             box->setChecked(false);
     }
-    trace_ = std::make_unique<PopupMessages>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     const StoredSettings before = StoredSettings::read();
 
     starter_.start(flow);

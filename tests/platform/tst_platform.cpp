@@ -50,6 +50,7 @@ private slots:
     void scriptedViewDeliversLoadsThroughEventLoop();
     void scriptedViewRaisesFrameEventsFirst();
     void scriptedViewStopDropsPendingLoad();
+    void scriptedViewNewLoadReplacesOneUnderWay();
     void scriptedViewItemOutsideListYieldsNothing();
     void scriptedViewEndsLoadsAsTheSiteAnswers_data();
     void scriptedViewEndsLoadsAsTheSiteAnswers();
@@ -177,6 +178,24 @@ void TestPlatform::scriptedViewStopDropsPendingLoad()
     QTest::qWait(20);
     QCOMPARE(loads.size(), 0);
     QCOMPARE(view.pendingLoads(), 0);
+}
+
+void TestPlatform::scriptedViewNewLoadReplacesOneUnderWay()
+{
+    ScriptedBrowserView view;
+    view.setPage("http://site/a", "<p>a</p>");
+    view.setPage("http://site/b", "<p>b</p>");
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    view.Navigate("http://site/a");
+    view.Navigate("http://site/b");
+    QCOMPARE(view.pendingLoads(), 1);
+    // The load of a was queued first: had it not been replaced, it would report before b.
+    QVERIFY(loads.wait(1000));
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads.at(0).at(1).toString(), QStringLiteral("http://site/b"));
+    QCOMPARE(view.LocationURL(), QStringLiteral("http://site/b"));
+    QCOMPARE(view.pendingLoads(), 0);
+    QCOMPARE(view.stopCount(), 0); // replaced by the view itself, not stopped by its window
 }
 
 void TestPlatform::scriptedViewItemOutsideListYieldsNothing()

@@ -23,7 +23,7 @@ void tst_exitbutton::exitWhileCheckWaits()
 {
     tooltest::ToolFixture fixture;
     platform::setBrowserViewFactory([](QWidget* parent) {
-        auto* view = new tooltest::HoldingView(parent);
+        auto* view = new testsupport::ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/loginpage.phtml")));
         return view;
     });

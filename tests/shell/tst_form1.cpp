@@ -1,3 +1,5 @@
+#include "tests/support/ShownWindows.h"
+
 #include "account/GameServer.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
@@ -10,7 +12,6 @@
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
-#include "shell/frmtest.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>
@@ -97,7 +98,10 @@ void tst_form1::startPlacesTheBar()
 {
     popup().showmsg(QStringLiteral("left from start-up"));
 
+    const testsupport::ShownWindows shown;
     Form1& form = startedBar();
+    // The bar alone: no window flashes up to measure the screen.
+    QCOMPARE(shown.classes(), QStringList{QStringLiteral("shell::Form1")});
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double maximized = platform::pixelsToTwips(screen->availableGeometry().width());
@@ -109,7 +113,6 @@ void tst_form1::startPlacesTheBar()
     QVERIFY(form.windowFlags().testFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint
                                          | Qt::Tool));
     QVERIFY(!popup().isVisible());
-    QVERIFY(!program().frmtest().isVisible());
 }
 
 void tst_form1::loginState_data()
@@ -226,19 +229,21 @@ void tst_form1::popupMessageStopsOnlyTheBar()
     QTest::mouseClick(form.Label2, Qt::LeftButton);
     QTest::mouseClick(form.Label5, Qt::LeftButton);
 
+    const QString about = QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk");
     QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton); // About
     QVERIFY(popup().isVisible());
-    QCOMPARE(popup().Label1->text(),
-             QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk"));
+    QCOMPARE(popup().Label1->text(), about);
     QVERIFY(!form.isEnabled());
 
     // The bar's headers do nothing now...
     program().frmmnu1().hide();
     QTest::mouseClick(form.Label2, Qt::LeftButton);
     QVERIFY(!program().frmmnu1().isVisible());
-    // ...while an open menu's buttons still work.
+    // ...while an open menu's buttons still work: About brings its text back over another.
+    popup().showmsg(QStringLiteral("another message"));
     QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton);
-    QVERIFY(popup().isVisible());
+    QCOMPARE(popup().Label1->text(), about);
+    QCOMPARE(popup().Label4->text(), QString());
 
     clock_->advance(5000); // the menus have closed; the About text stays
     QVERIFY(!program().frmmnu2().isVisible());
@@ -299,7 +304,10 @@ void tst_form1::secondCheckNestsAndBothEnd()
 
     QCOMPARE(inner, CheckResult::Answered);
     QCOMPARE(program().LoginState, QStringLiteral("in"));
-    QCOMPARE(requests_.size(), 2);
+    // Each check asked for the page; the second load replaced the first, as in the engine.
+    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    QCOMPARE(view->navigations().size(), 2);
+    QCOMPARE(requests_.size(), 1);
 }
 
 void tst_form1::logoutWaitsForItsPage()

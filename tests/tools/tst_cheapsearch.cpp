@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmcheap;
 
@@ -41,7 +42,7 @@ struct Search {
 // "search shops" the result page that `results` gives for the search's number (from 1).
 class Wizard {
 public:
-    Wizard(HoldingView& view, std::function<QString(int search)> results)
+    Wizard(ScriptedView& view, std::function<QString(int search)> results)
         : view_(view)
     {
         view.setPage(WizardAddress, WizardForm);
@@ -72,7 +73,7 @@ private:
         return QStringLiteral("<no field>");
     }
 
-    HoldingView& view_;
+    ScriptedView& view_;
 };
 
 QLineEdit* box(frmcheap& window, const char* name)
@@ -133,7 +134,7 @@ private:
 void TestCheapSearch::searchesAgainUntilAShopIsFound()
 {
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int search) { return search < 4 ? NoShop : OneShop; });
     window.show();
     typeSearch(window, QStringLiteral("Green Apple"), QStringLiteral("12"));
@@ -168,7 +169,7 @@ void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
     QFETCH(QString, result);
     QFETCH(bool, found);
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [&](int) { return result; });
 
     pressStart(window);
@@ -230,7 +231,7 @@ void TestCheapSearch::everySearchReadsTheBoxesAfresh()
 void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
 {
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int) { return NoShop; });
     view->setPage(ResultAddress, NoShop, {page(QStringLiteral("/ads.phtml"))});
 
@@ -254,7 +255,7 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
     QFETCH(bool, dialogShown);
     program().AccountUser = user;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(WizardAddress, NotLoggedIn);
 
     pressStart(window);
@@ -263,25 +264,25 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
     QCOMPARE(view->navigations(), QStringList{WizardAddress});
     QVERIFY(view->clickedElements().isEmpty());
     QCOMPARE(program().frmlogin().isVisible(), dialogShown);
-    QCOMPARE(activity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
+    QCOMPARE(viewActivity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
 }
 
 void TestCheapSearch::closingStopsTheSearch()
 {
     QPointer<frmcheap> window(&program().frmcheap());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     Wizard wizard(*view, [](int) { return NoShop; });
     window->show();
     pressStart(*window);
     QTRY_VERIFY(wizard.searches.size() >= 2);
 
-    const ViewActivity beforeClose = activity();
+    const ViewActivity beforeClose = viewActivity();
     window->close();
     QVERIFY(!program().frmcheap().isVisible()); // a fresh window for the next use
     QTRY_VERIFY(window.isNull());
     QTest::qWait(50);
-    QCOMPARE(activity().loads, beforeClose.loads);
-    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+    QCOMPARE(viewActivity().loads, beforeClose.loads);
+    QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
 void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
@@ -317,7 +318,7 @@ void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     // A server error shows the server's page: even one with a form in it is not searched.
     Wizard wizard(*view, [](int) { return OneShop; });
     failLoadsOf(*view, WizardAddress, failure);
@@ -337,7 +338,7 @@ void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     // The shop a server error's page seems to list is not found: the search goes on.
     Wizard wizard(*view, [](int) { return OneShop; });
     QStringList statusAtSearch;
@@ -362,7 +363,7 @@ void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int) { return NoShop; });
     failLoadsOf(*view, WizardAddress, failure);
     pressStart(window);
@@ -377,14 +378,14 @@ void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
     QTRY_COMPARE(statusOf(window), pauseText(1));
     QCOMPARE(loadsDuring(clock, 999), 0);
     QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(activity().loads.last(), WizardAddress);
+    QCOMPARE(viewActivity().loads.last(), WizardAddress);
 }
 
 void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmcheap> window(&program().frmcheap());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
     pressStart(*window);
     settle();
@@ -402,7 +403,7 @@ void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
 {
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
     pressStart(window);
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmmoney2;
 
@@ -40,7 +41,7 @@ QString statusOf(frmmoney2& grabber)
     return grabber.findChild<QLabel*>(QStringLiteral("Label1"))->text();
 }
 
-int treeLoads(const HoldingView& view)
+int treeLoads(const ScriptedView& view)
 {
     return int(view.navigations().count(TreeAddress) + view.heldLoads().count(TreeAddress));
 }
@@ -120,7 +121,7 @@ void TestGrabber::takeLinksAreFoundByTagAndAddress()
 {
     QFETCH(QString, body);
     QFETCH(QList<int>, positions);
-    HoldingView view;
+    ScriptedView view;
     view.setPage(TreeAddress, treeWith(body));
     view.Navigate(TreeAddress);
     QTRY_COMPARE(view.LocationURL(), TreeAddress);
@@ -145,7 +146,7 @@ void TestGrabber::pickIsAlwaysOneOfTheLinks()
 void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress,
                   treeWith(QStringLiteral("<a href=\"/x\">no</a><area href=\"/takedonation_new.phtml?id=9\">")
                            + takeLink(7)));
@@ -165,7 +166,7 @@ void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
 void TestGrabber::emptyTreeShowsZeroAndReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
 
     grabber.start();
@@ -177,7 +178,7 @@ void TestGrabber::emptyTreeShowsZeroAndReloads()
 void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     int treesServed = 0;
     QStringList statusWhileTreeLoaded;
     view->setPageSource([&](const QString& address) {
@@ -198,7 +199,7 @@ void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
 void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
 
@@ -222,28 +223,28 @@ void TestGrabber::closingEndsTheRun()
 {
     QFETCH(QString, heldAddress);
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
 
     grabber->start(); // the first load of the tree is under way and not held
     view->hold(heldAddress);
     QTRY_COMPARE(view->heldLoads().size(), 1);
-    const ViewActivity beforeClose = activity();
+    const ViewActivity beforeClose = viewActivity();
 
     grabber->close();
     QVERIFY(!program().hasFrmmoney2());
     QCOMPARE(view->stopCount(), 1);
     QTRY_VERIFY(grabber.isNull());
     QTest::qWait(50);
-    QCOMPARE(activity().loads, beforeClose.loads);
-    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+    QCOMPARE(viewActivity().loads, beforeClose.loads);
+    QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
 void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
 {
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     grabber->start();
     QTRY_VERIFY(!view->clickedElements().isEmpty());
@@ -305,13 +306,13 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
     QTimer login;
     login.setInterval(5);
     connect(&login, &QTimer::timeout, [&] {
-        const bool loginAskedFor = activity().loads.contains(loginPage);
+        const bool loginAskedFor = viewActivity().loads.contains(loginPage);
         const bool closed = grabber.isNull() && !program().hasFrmmoney2();
         if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
             return;
         login.stop();
         closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
-        loadsAtLogin = activity().loads;
+        loadsAtLogin = viewActivity().loads;
         program().Form1().inside();
         emit program().frmlog2().loginEnded(true);
     });
@@ -361,7 +362,7 @@ void TestGrabber::launcherStartsTheProgramsGrabber()
 void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
 {
     frmmoney2& first = program().frmmoney2();
-    HoldingView* firstView = viewOf(first);
+    ScriptedView* firstView = viewOf(first);
     firstView->setPage(TreeAddress, treeWith(takeLink(1)));
     first.start();
     QTRY_VERIFY(!firstView->clickedElements().isEmpty());
@@ -369,7 +370,7 @@ void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
     program().frmtest().donategrab();
     QCOMPARE(additionalGrabbers().size(), 1);
     QPointer<frmmoney2> second(additionalGrabbers().first());
-    HoldingView* secondView = viewOf(*second);
+    ScriptedView* secondView = viewOf(*second);
     secondView->setPage(TreeAddress, treeWith(takeLink(1) + takeLink(2)));
 
     // Both run at once, each in its own view.
@@ -389,7 +390,7 @@ void TestGrabber::failedTreePausesLongerEachTimeInARow()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     // What a server error shows is the server's page, not the tree: its link is not taken.
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     failLoadsOf(*view, TreeAddress, failure);
@@ -409,7 +410,7 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     const QString takeAddress = page(QStringLiteral("/takedonation_new.phtml?id=1"));
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     failLoadsOf(*view, takeAddress, failure);
@@ -417,7 +418,7 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     grabber.start();
     // Every taken page fails, but the tree in between comes each time: the pause never grows.
     for (int cycle = 1; cycle <= 3; ++cycle) {
-        QTRY_COMPARE(activity().loads.count(takeAddress), cycle);
+        QTRY_COMPARE(viewActivity().loads.count(takeAddress), cycle);
         const PauseLoads loads = failAndPause(clock, failure, 1);
         QCOMPARE(loads.during, QStringList{});
         QCOMPARE(statusOf(grabber), pauseText(1));
@@ -430,7 +431,7 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
     failLoadsOf(*view, TreeAddress, failure);
     grabber.start();
@@ -446,14 +447,14 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     QTRY_COMPARE(statusOf(grabber), pauseText(1));
     QCOMPARE(loadsDuring(clock, 999), 0);
     QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(activity().loads.last(), TreeAddress);
+    QCOMPARE(viewActivity().loads.last(), TreeAddress);
 }
 
 void TestGrabber::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
     grabber->start();
     settle();
@@ -471,7 +472,7 @@ void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
 {
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
     grabber.start();
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);

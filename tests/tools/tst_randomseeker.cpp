@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmrandom;
 
@@ -35,7 +36,7 @@ private:
 void TestRandomSeeker::keepsReloadingUntilClosed()
 {
     QPointer<frmrandom> window(&program().frmrandom());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     view->setPage(EventAddress, QStringLiteral("<html><body>Your items</body></html>"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Random Event Seeker"));
 
@@ -59,7 +60,7 @@ void TestRandomSeeker::keepsReloadingUntilClosed()
 void TestRandomSeeker::everyFrameAsksForThePageAgain()
 {
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(EventAddress, QStringLiteral("<html><body>x</body></html>"),
                   {page(QStringLiteral("/top.phtml")), page(QStringLiteral("/ad.phtml"))});
 
@@ -97,7 +98,7 @@ void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(EventAddress, QStringLiteral("<html><body>Your items</body></html>"));
     failLoadsOf(*view, EventAddress, failure);
     window.start();
@@ -137,7 +138,7 @@ void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
     QFETCH(bool, closedFirst);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     failLoadsOf(*view, EventAddress, platform::LoadOutcome::Unreachable);
     window.start();
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 
 class TestToolsExit : public QObject {
@@ -35,7 +36,7 @@ void TestToolsExit::exitEndsEveryRun()
     viewOf(grabber)->setPage(tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
                                                   "</body></html>").arg(Base));
     tools::frmcheap& cheap = program().frmcheap();
-    HoldingView* cheapView = viewOf(cheap);
+    ScriptedView* cheapView = viewOf(cheap);
     cheapView->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
                                               "name=\"max_price\"><input type=\"submit\" value=\"search "
                                               "shops\"></form></body></html>"));
@@ -61,12 +62,12 @@ void TestToolsExit::exitEndsEveryRun()
     QTimer whenUnderWay;
     whenUnderWay.setInterval(10);
     QObject::connect(&whenUnderWay, &QTimer::timeout, &programLoop, [&] {
-        const bool underWay = loggedOut.isNull() && activity().clicks.size() >= 2;
+        const bool underWay = loggedOut.isNull() && viewActivity().clicks.size() >= 2;
         if (!underWay && sinceStart.elapsed() < 20000)
             return;
         whenUnderWay.stop();
         exitedDuringTheLoginWait = loggedOut.isNull();
-        atExit = activity();
+        atExit = viewActivity();
         program().exit();
         programLoop.quit(); // the application's own loop, which exit() ends, is not running here
     });
@@ -76,8 +77,8 @@ void TestToolsExit::exitEndsEveryRun()
     QVERIFY(exitedDuringTheLoginWait);
     QVERIFY(atExit.clicks.size() >= 2);
     QTest::qWait(100);
-    QCOMPARE(activity().loads, atExit.loads);
-    QCOMPARE(activity().clicks.size(), atExit.clicks.size());
+    QCOMPARE(viewActivity().loads, atExit.loads);
+    QCOMPARE(viewActivity().clicks.size(), atExit.clicks.size());
     QVERIFY(!grabber.isVisible());
     QVERIFY(!cheap.isVisible());
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 
 namespace {
@@ -46,7 +47,7 @@ void TestToolSoak::grabberOpenRunClose()
     const QString tree = page(QStringLiteral("/donations.phtml"));
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         QPointer<tools::frmmoney2> grabber(&program().frmmoney2());
-        HoldingView* view = viewOf(*grabber);
+        ScriptedView* view = viewOf(*grabber);
         // Closed as the load of the n-th page finishes, before the window hears of it: by turns
         // while it follows a take link and while the tree reloads.
         const int closeAtPage = 2 + cycle % 5;
@@ -72,7 +73,7 @@ void TestToolSoak::cheapSearchOpenRunClose()
     const QString result = page(QStringLiteral("/market.phtml"));
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         QPointer<tools::frmcheap> window(&program().frmcheap());
-        HoldingView* view = viewOf(*window);
+        ScriptedView* view = viewOf(*window);
         view->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\">"
                                              "<input name=\"max_price\"><input type=\"submit\" "
                                              "value=\"search shops\"></form></body></html>"));

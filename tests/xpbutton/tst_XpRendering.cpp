@@ -64,6 +64,7 @@ private slots:
     void pressedContentMovesDownRight();
     void disabledPictureIsEmbossed();
     void drawingIsNeverDrawn();
+    void hugePictureSizesDrawNothing_data();
     void hugePictureSizesDrawNothing();
     void tinyButtonIsWidened();
 };
@@ -905,19 +906,40 @@ void XpRendering::drawingIsNeverDrawn()
     }
 }
 
+void XpRendering::hugePictureSizesDrawNothing_data()
+{
+    QTest::addColumn<QSize>("bitmap");
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("original");
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    QTest::newRow("sizes past every limit") << QSize(8, 8) << QSize(Max, Min) << QSize(2000000000, 0);
+    QTest::newRow("drawn wider than a scratch image") << QSize(8, 8) << QSize(4097, 8) << QSize(8, 8);
+    QTest::newRow("drawn taller than a scratch image") << QSize(8, 8) << QSize(8, 4097) << QSize(8, 8);
+    QTest::newRow("picture wider than a scratch image")
+        << QSize(4097, 8) << QSize(8, 8) << QSize(4097, 8);
+}
+
 void XpRendering::hugePictureSizesDrawNothing()
 {
+    QFETCH(QSize, bitmap);
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, original);
     Look look;
     look.properties.Caption = QStringLiteral("Go");
-    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
-    look.properties.PictureWidth = std::numeric_limits<int>::max();
-    look.properties.PictureHeight = std::numeric_limits<int>::min();
-    look.properties.OriginalPicSizeW = 2000000000;
+    look.properties.Picture = solidBitmap(bitmap, Qt::red);
+    look.properties.PictureWidth = drawn.width();
+    look.properties.PictureHeight = drawn.height();
+    look.properties.OriginalPicSizeW = original.width();
+    look.properties.OriginalPicSizeH = original.height();
     look.properties.PicturePosition = PictureRight;
     look.properties.BEVEL = std::numeric_limits<qint16>::max();
     look.properties.ButtonStyle = Raised3D;
-    look.paint({60, 20});
+    const QImage& image = look.paint({60, 20});
     QCOMPARE(look.layout.content, (XpRect{4, 4, 56, 16}));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY2(image.pixel(x, y) != qRgb(255, 0, 0), qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
 }
 
 void XpRendering::tinyButtonIsWidened()
