@@ -5,7 +5,7 @@
 #include <QTest>
 
 // The game server's address as the program forms and recognises page addresses from it.
-class tst_GameServer : public QObject {
+class tst_gameserver : public QObject {
     Q_OBJECT
 private slots:
     void gameServerBase_data();
@@ -18,7 +18,7 @@ private:
     TestSettings settings_;
 };
 
-void tst_GameServer::gameServerBase_data()
+void tst_gameserver::gameServerBase_data()
 {
     QTest::addColumn<QString>("stored"); // null: no setting
     QTest::addColumn<QString>("expected");
@@ -46,7 +46,7 @@ void tst_GameServer::gameServerBase_data()
         << "http://game.test:99999/" << "http://game.test:99999";
 }
 
-void tst_GameServer::gameServerBase()
+void tst_gameserver::gameServerBase()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
@@ -60,7 +60,7 @@ void tst_GameServer::gameServerBase()
              expected + "/market.phtml?type=till");
 }
 
-void tst_GameServer::isGamePage_data()
+void tst_gameserver::isGamePage_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("address");
@@ -91,7 +91,7 @@ void tst_GameServer::isGamePage_data()
         << "http://game.test" << "https://game.test/Market.phtml?type=till" << false;
 }
 
-void tst_GameServer::isGamePage()
+void tst_gameserver::isGamePage()
 {
     QFETCH(QString, base);
     QFETCH(QString, address);
@@ -101,7 +101,7 @@ void tst_GameServer::isGamePage()
 
 // The command line's --server: tidied like a stored address, used for every page, and the
 // stored setting left as it was.
-void tst_GameServer::baseForThisRunWinsOverTheStoredOne()
+void tst_gameserver::baseForThisRunWinsOverTheStoredOne()
 {
     settings_.setGameServerBase(QStringLiteral("http://stored.test"));
     account::setGameServerBaseForThisRun(QStringLiteral(" HTTP://Run.Test:80/ "));
@@ -118,5 +118,5 @@ void tst_GameServer::baseForThisRunWinsOverTheStoredOne()
     QCOMPARE(account::GameServerBase(), QStringLiteral("http://stored.test"));
 }
 
-QTEST_GUILESS_MAIN(tst_GameServer)
+QTEST_GUILESS_MAIN(tst_gameserver)
 #include "tst_gameserver.moc"

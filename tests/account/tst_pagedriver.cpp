@@ -57,7 +57,7 @@ const QString TwoGoButtons = QStringLiteral(
 
 } // namespace
 
-class tst_PageDriver : public QObject {
+class tst_pagedriver : public QObject {
     Q_OBJECT
 private slots:
     void navigateAndWaitWaitsForTheNewPage();
@@ -83,7 +83,7 @@ private:
     TestSettings settings_;
 };
 
-void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
+void tst_pagedriver::navigateAndWaitWaitsForTheNewPage()
 {
     Window window;
     window.view->setPage(QStringLiteral("http://game.test/bank.phtml"), QStringLiteral("<p>bank"));
@@ -96,7 +96,7 @@ void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
     QCOMPARE(window.driver.LoadedUrl, QStringLiteral("http://game.test/bank.phtml"));
 }
 
-void tst_PageDriver::navigateAndWaitGivesUpWhenTheWindowGoes()
+void tst_pagedriver::navigateAndWaitGivesUpWhenTheWindowGoes()
 {
     auto* guard = new QObject;
     ScriptedView view;
@@ -107,7 +107,7 @@ void tst_PageDriver::navigateAndWaitGivesUpWhenTheWindowGoes()
     QVERIFY(!driver.NavigateAndWait(QStringLiteral("/bank.phtml")));
 }
 
-void tst_PageDriver::captureCopiesTheTopLevelMarkupThroughTb()
+void tst_pagedriver::captureCopiesTheTopLevelMarkupThroughTb()
 {
     Window window;
     QPlainTextEdit tb;
@@ -120,7 +120,7 @@ void tst_PageDriver::captureCopiesTheTopLevelMarkupThroughTb()
     QCOMPARE(window.driver.CapturePageText(&tb), QString());
 }
 
-void tst_PageDriver::markerSearch_data()
+void tst_pagedriver::markerSearch_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("marker");
@@ -133,7 +133,7 @@ void tst_PageDriver::markerSearch_data()
     QTest::newRow("empty text") << "" << "Hi " << false << false;
 }
 
-void tst_PageDriver::markerSearch()
+void tst_pagedriver::markerSearch()
 {
     QFETCH(QString, text);
     QFETCH(QString, marker);
@@ -143,7 +143,7 @@ void tst_PageDriver::markerSearch()
     QCOMPARE(account::containsIgnoringCase(text, marker), ignoringCase);
 }
 
-void tst_PageDriver::submitMatching_data()
+void tst_pagedriver::submitMatching_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("xhtml"); // the engine reports tag names in lower case
@@ -178,7 +178,7 @@ void tst_PageDriver::submitMatching_data()
     QTest::newRow("no elements") << "" << false << "Go" << QString();
 }
 
-void tst_PageDriver::submitMatching()
+void tst_pagedriver::submitMatching()
 {
     QFETCH(QString, body);
     QFETCH(bool, xhtml);
@@ -194,7 +194,7 @@ void tst_PageDriver::submitMatching()
     QCOMPARE(window.clickedValues(), clicked.isNull() ? QStringList() : QStringList{clicked});
 }
 
-void tst_PageDriver::scanVisitsIndexOneToTheCount()
+void tst_pagedriver::scanVisitsIndexOneToTheCount()
 {
     Window window;
     window.load(QStringLiteral("<html><body><p>x</p><input type=submit value=Go></body></html>"));
@@ -209,7 +209,7 @@ void tst_PageDriver::scanVisitsIndexOneToTheCount()
     QVERIFY(window.reports.isEmpty());
 }
 
-void tst_PageDriver::clickSubmitReturnsBeforeTheNextPage()
+void tst_pagedriver::clickSubmitReturnsBeforeTheNextPage()
 {
     Window window;
     window.load(QStringLiteral("<html><body><input type=submit value=Go></body></html>"));
@@ -222,7 +222,7 @@ void tst_PageDriver::clickSubmitReturnsBeforeTheNextPage()
     QTRY_COMPARE(window.driver.LoadedUrl, QStringLiteral("http://game.test/next"));
 }
 
-void tst_PageDriver::clickFailures_data()
+void tst_pagedriver::clickFailures_data()
 {
     QTest::addColumn<ClickFailures>("mode");
     QTest::addColumn<QList<ViewStatus>>("clickFailures");
@@ -248,7 +248,7 @@ void tst_PageDriver::clickFailures_data()
         << QStringList{"91 - Object variable not set"} << 0;
 }
 
-void tst_PageDriver::clickFailures()
+void tst_pagedriver::clickFailures()
 {
     QFETCH(ClickFailures, mode);
     QFETCH(QList<ViewStatus>, clickFailures);
@@ -268,7 +268,7 @@ void tst_PageDriver::clickFailures()
         QVERIFY(window.view->takeAskedItems().isEmpty());
 }
 
-void tst_PageDriver::setFieldValueFillsOnlyTheFirstMatch()
+void tst_pagedriver::setFieldValueFillsOnlyTheFirstMatch()
 {
     Window window;
     window.load(QStringLiteral(
@@ -280,7 +280,7 @@ void tst_PageDriver::setFieldValueFillsOnlyTheFirstMatch()
     QCOMPARE(window.valueAt(5), QString());
 }
 
-void tst_PageDriver::setFieldValueWithoutMatchLeavesThePage()
+void tst_pagedriver::setFieldValueWithoutMatchLeavesThePage()
 {
     Window window;
     window.load(QStringLiteral(
@@ -292,7 +292,7 @@ void tst_PageDriver::setFieldValueWithoutMatchLeavesThePage()
     QVERIFY(window.reports.isEmpty());
 }
 
-void tst_PageDriver::setFieldValueFailureIsQuiet()
+void tst_pagedriver::setFieldValueFailureIsQuiet()
 {
     Window window(ClickFailures::Reported);
     window.load(QStringLiteral(
@@ -304,5 +304,5 @@ void tst_PageDriver::setFieldValueFailureIsQuiet()
     QVERIFY(window.reports.isEmpty());
 }
 
-QTEST_MAIN(tst_PageDriver)
+QTEST_MAIN(tst_pagedriver)
 #include "tst_pagedriver.moc"

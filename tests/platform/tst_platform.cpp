@@ -35,7 +35,7 @@ int timeLimitMs()
 Q_DECLARE_METATYPE(LoadStart)
 Q_DECLARE_METATYPE(platform::LoadOutcome)
 
-class TestPlatform : public QObject {
+class tst_platform : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { defaultTimeLimit_ = pageTimeLimitSeconds(); }
@@ -66,7 +66,7 @@ private:
     int defaultTimeLimit_ = 0;
 };
 
-void TestPlatform::waitEndsWhenConditionHolds()
+void tst_platform::waitEndsWhenConditionHolds()
 {
     QObject guard;
     bool done = false;
@@ -74,14 +74,14 @@ void TestPlatform::waitEndsWhenConditionHolds()
     QVERIFY(waitUntil(&guard, [&] { return done; }));
 }
 
-void TestPlatform::waitGivesUpWhenGuardIsDestroyed()
+void tst_platform::waitGivesUpWhenGuardIsDestroyed()
 {
     auto* guard = new QObject;
     QTimer::singleShot(10, [&] { delete guard; });
     QVERIFY(!waitUntil(guard, [] { return false; }));
 }
 
-void TestPlatform::manualClockFiresTimersInTimeOrder()
+void tst_platform::manualClockFiresTimersInTimeOrder()
 {
     ManualClock clock;
     UiTimer fast, slow;
@@ -95,7 +95,7 @@ void TestPlatform::manualClockFiresTimersInTimeOrder()
     QCOMPARE(clock.now(), 150);
 }
 
-void TestPlatform::manualClockRestartAndSingleShot()
+void tst_platform::manualClockRestartAndSingleShot()
 {
     ManualClock clock;
     UiTimer countdown;
@@ -114,7 +114,7 @@ void TestPlatform::manualClockRestartAndSingleShot()
     QCOMPARE(fired, 1);
 }
 
-void TestPlatform::scanFindsElementsInDocumentOrder()
+void tst_platform::scanFindsElementsInDocumentOrder()
 {
     const auto elements = scanElements(QStringLiteral(
         "<html><body><!-- <input name=\"hidden\"> --><form action=\"/x\">"
@@ -131,7 +131,7 @@ void TestPlatform::scanFindsElementsInDocumentOrder()
     QCOMPARE(elements[5].href, QStringLiteral("/take?id=1"));
 }
 
-void TestPlatform::scanSuppliesRootElement()
+void tst_platform::scanSuppliesRootElement()
 {
     const auto elements = scanElements(QStringLiteral("<b>bold</b>"));
     QCOMPARE(elements.size(), 2);
@@ -140,7 +140,7 @@ void TestPlatform::scanSuppliesRootElement()
              QStringLiteral("<head></head><body>x</body>"));
 }
 
-void TestPlatform::scriptedViewDeliversLoadsThroughEventLoop()
+void tst_platform::scriptedViewDeliversLoadsThroughEventLoop()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/a", "<html><body><input name=q></body></html>");
@@ -156,7 +156,7 @@ void TestPlatform::scriptedViewDeliversLoadsThroughEventLoop()
     QCOMPARE(count, 3);
 }
 
-void TestPlatform::scriptedViewRaisesFrameEventsFirst()
+void tst_platform::scriptedViewRaisesFrameEventsFirst()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/f", "<frameset></frameset>", {"http://site/f1", "http://site/f2"});
@@ -169,7 +169,7 @@ void TestPlatform::scriptedViewRaisesFrameEventsFirst()
     QCOMPARE(loads.at(2).at(0).toBool(), true);
 }
 
-void TestPlatform::scriptedViewStopDropsPendingLoad()
+void tst_platform::scriptedViewStopDropsPendingLoad()
 {
     ScriptedBrowserView view;
     QSignalSpy loads(&view, &BrowserView::DocumentComplete);
@@ -180,7 +180,7 @@ void TestPlatform::scriptedViewStopDropsPendingLoad()
     QCOMPARE(view.pendingLoads(), 0);
 }
 
-void TestPlatform::scriptedViewNewLoadReplacesOneUnderWay()
+void tst_platform::scriptedViewNewLoadReplacesOneUnderWay()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/a", "<p>a</p>");
@@ -198,7 +198,7 @@ void TestPlatform::scriptedViewNewLoadReplacesOneUnderWay()
     QCOMPARE(view.stopCount(), 0); // replaced by the view itself, not stopped by its window
 }
 
-void TestPlatform::scriptedViewItemOutsideListYieldsNothing()
+void tst_platform::scriptedViewItemOutsideListYieldsNothing()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/a", "<p>x</p>");
@@ -210,7 +210,7 @@ void TestPlatform::scriptedViewItemOutsideListYieldsNothing()
     QVERIFY(!view.Item(-1).has_value());
 }
 
-void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
+void tst_platform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
 {
     QTest::addColumn<LoadOutcome>("outcome");
     QTest::addColumn<bool>("documentShown");
@@ -220,7 +220,7 @@ void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
     QTest::newRow("unreachable") << LoadOutcome::Unreachable << false;
 }
 
-void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers()
+void tst_platform::scriptedViewEndsLoadsAsTheSiteAnswers()
 {
     QFETCH(LoadOutcome, outcome);
     QFETCH(bool, documentShown);
@@ -244,7 +244,7 @@ void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers()
     QCOMPARE(count == 0, !documentShown);
 }
 
-void TestPlatform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
+void tst_platform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -273,7 +273,7 @@ void TestPlatform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
     QCOMPARE(loads.size(), 1);
 }
 
-void TestPlatform::scriptedViewClickThatLoadsNothingTimesOut()
+void tst_platform::scriptedViewClickThatLoadsNothingTimesOut()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -298,7 +298,7 @@ void TestPlatform::scriptedViewClickThatLoadsNothingTimesOut()
     QCOMPARE(loads.size(), 1);
 }
 
-void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
+void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
 {
     QTest::addColumn<LoadStart>("start");
     QTest::addColumn<LoadOutcome>("outcome");
@@ -311,7 +311,7 @@ void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
         << LoadStart::NavigateAfterUnanswered << LoadOutcome::Loaded;
 }
 
-void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
+void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
 {
     QFETCH(LoadStart, start);
     QFETCH(LoadOutcome, outcome);
@@ -353,7 +353,7 @@ void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
     QCOMPARE(view.LocationURL(), QStringLiteral("http://site/next"));
 }
 
-void TestPlatform::scriptedViewStopDisarmsTheTimeLimit()
+void tst_platform::scriptedViewStopDisarmsTheTimeLimit()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -372,7 +372,7 @@ void TestPlatform::scriptedViewStopDisarmsTheTimeLimit()
     QCOMPARE(view.loadOutcome(), LoadOutcome::Loaded);
 }
 
-void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data()
+void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data()
 {
     QTest::addColumn<int>("setting");
     QTest::addColumn<int>("limitMs");
@@ -383,7 +383,7 @@ void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data
     QTest::newRow("negative") << -7 << 1000;
 }
 
-void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
+void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
 {
     QFETCH(int, setting);
     QFETCH(int, limitMs);
@@ -405,5 +405,5 @@ void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
     QCOMPARE(expired.size(), 1);
 }
 
-QTEST_MAIN(TestPlatform)
+QTEST_MAIN(tst_platform)
 #include "tst_platform.moc"

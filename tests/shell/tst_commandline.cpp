@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(Mode)
 
 // The program's options as main reads them; the real program's answers (exit codes, output)
 // are tested end to end in tst_daily_command.
-class tst_CommandLine : public QObject {
+class tst_commandline : public QObject {
     Q_OBJECT
 private slots:
     void modes_data();
@@ -20,7 +20,7 @@ private slots:
     void chores();
 };
 
-void tst_CommandLine::modes_data()
+void tst_commandline::modes_data()
 {
     QTest::addColumn<QStringList>("arguments"); // after the program's name
     QTest::addColumn<Mode>("mode");
@@ -48,7 +48,7 @@ void tst_CommandLine::modes_data()
                                           << "--chores goes with --daily.";
 }
 
-void tst_CommandLine::modes()
+void tst_commandline::modes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
@@ -58,7 +58,7 @@ void tst_CommandLine::modes()
     QCOMPARE(line.error, error);
 }
 
-void tst_CommandLine::server_data()
+void tst_commandline::server_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("server"); // empty: refused
@@ -74,7 +74,7 @@ void tst_CommandLine::server_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void tst_CommandLine::server()
+void tst_commandline::server()
 {
     QFETCH(QString, written);
     QFETCH(QString, server);
@@ -86,7 +86,7 @@ void tst_CommandLine::server()
         QVERIFY2(line.error.contains(written), qPrintable(line.error));
 }
 
-void tst_CommandLine::chores_data()
+void tst_commandline::chores_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QList<int>>("chores"); // empty: refused
@@ -102,7 +102,7 @@ void tst_CommandLine::chores_data()
     QTest::newRow("empty entry") << QStringList{"--chores", "bank,,till"} << QList<int>{};
 }
 
-void tst_CommandLine::chores()
+void tst_commandline::chores()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QList<int>, chores);
@@ -114,5 +114,5 @@ void tst_CommandLine::chores()
     QCOMPARE(line.mode, chores.isEmpty() ? Mode::Invalid : Mode::Daily);
 }
 
-QTEST_GUILESS_MAIN(tst_CommandLine)
+QTEST_GUILESS_MAIN(tst_commandline)
 #include "tst_commandline.moc"

@@ -102,7 +102,7 @@ const QString SearchGoesOn =
 
 } // namespace
 
-class TestCheapSearch : public QObject {
+class tst_cheapsearch : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -131,7 +131,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestCheapSearch::searchesAgainUntilAShopIsFound()
+void tst_cheapsearch::searchesAgainUntilAShopIsFound()
 {
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
@@ -152,7 +152,7 @@ void TestCheapSearch::searchesAgainUntilAShopIsFound()
     QCOMPARE(view->navigations().last(), ResultAddress);
 }
 
-void TestCheapSearch::onlyTheExactMarkerEndsTheSearch_data()
+void tst_cheapsearch::onlyTheExactMarkerEndsTheSearch_data()
 {
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("found");
@@ -164,7 +164,7 @@ void TestCheapSearch::onlyTheExactMarkerEndsTheSearch_data()
     QTest::newRow("empty page") << QString() << false;
 }
 
-void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
+void tst_cheapsearch::onlyTheExactMarkerEndsTheSearch()
 {
     QFETCH(QString, result);
     QFETCH(bool, found);
@@ -182,7 +182,7 @@ void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
     }
 }
 
-void TestCheapSearch::typedTextsGoToTheSiteAsTyped_data()
+void tst_cheapsearch::typedTextsGoToTheSiteAsTyped_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("price");
@@ -197,7 +197,7 @@ void TestCheapSearch::typedTextsGoToTheSiteAsTyped_data()
         << QString(1000, QLatin1Char('x')) << QString(1000, QLatin1Char('9'));
 }
 
-void TestCheapSearch::typedTextsGoToTheSiteAsTyped()
+void tst_cheapsearch::typedTextsGoToTheSiteAsTyped()
 {
     QFETCH(QString, item);
     QFETCH(QString, price);
@@ -211,7 +211,7 @@ void TestCheapSearch::typedTextsGoToTheSiteAsTyped()
     QCOMPARE(wizard.searches.first().price, price);
 }
 
-void TestCheapSearch::everySearchReadsTheBoxesAfresh()
+void tst_cheapsearch::everySearchReadsTheBoxesAfresh()
 {
     frmcheap& window = program().frmcheap();
     Wizard wizard(*viewOf(window), [](int search) { return search < 3 ? NoShop : OneShop; });
@@ -228,7 +228,7 @@ void TestCheapSearch::everySearchReadsTheBoxesAfresh()
     QCOMPARE(wizard.searches.at(2).price, QStringLiteral("20"));
 }
 
-void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
+void tst_cheapsearch::everyEventOfAResultPageWithFramesSearchesAgain()
 {
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
@@ -241,7 +241,7 @@ void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
     QCOMPARE(wizard.searches.size(), 1);
 }
 
-void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount_data()
+void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("dialogShown");
@@ -249,7 +249,7 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount_data()
     QTest::newRow("no user name") << QString() << true;
 }
 
-void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
+void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
     QFETCH(bool, dialogShown);
@@ -267,7 +267,7 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
     QCOMPARE(viewActivity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
 }
 
-void TestCheapSearch::closingStopsTheSearch()
+void tst_cheapsearch::closingStopsTheSearch()
 {
     QPointer<frmcheap> window(&program().frmcheap());
     ScriptedView* view = viewOf(*window);
@@ -285,7 +285,7 @@ void TestCheapSearch::closingStopsTheSearch()
     QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
-void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
+void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()
 {
     frmcheap& window = program().frmcheap();
     QCOMPARE(window.windowTitle(), QStringLiteral("Cheap Item Search"));
@@ -313,7 +313,7 @@ void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
     QCOMPARE(view->y(), frame->height());
 }
 
-void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
+void tst_cheapsearch::failedSearchFormPausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -333,7 +333,7 @@ void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
     QVERIFY(wizard.searches.isEmpty());
 }
 
-void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
+void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -358,7 +358,7 @@ void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
     QCOMPARE(statusAtSearch, QStringList(3, SearchGoesOn));
 }
 
-void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
+void tst_cheapsearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -381,7 +381,7 @@ void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
     QCOMPARE(viewActivity().loads.last(), WizardAddress);
 }
 
-void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
+void tst_cheapsearch::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmcheap> window(&program().frmcheap());
@@ -399,7 +399,7 @@ void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
+void tst_cheapsearch::startPressedDuringThePauseLoadsTheFormOnce()
 {
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
@@ -419,5 +419,5 @@ void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
     QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
 }
 
-QTEST_MAIN(TestCheapSearch)
+QTEST_MAIN(tst_cheapsearch)
 #include "tst_cheapsearch.moc"

@@ -62,7 +62,7 @@ const QString GrabWarning = QStringLiteral("The chance of successfully\r\ngrabbi
 
 } // namespace
 
-class TestGrabber : public QObject {
+class tst_grabber : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -95,7 +95,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestGrabber::takeLinksAreFoundByTagAndAddress_data()
+void tst_grabber::takeLinksAreFoundByTagAndAddress_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QList<int>>("positions");
@@ -117,7 +117,7 @@ void TestGrabber::takeLinksAreFoundByTagAndAddress_data()
         << (takeLink(1) + QStringLiteral("<p><b>x</b></p>") + takeLink(2)) << QList<int>{3, 6};
 }
 
-void TestGrabber::takeLinksAreFoundByTagAndAddress()
+void tst_grabber::takeLinksAreFoundByTagAndAddress()
 {
     QFETCH(QString, body);
     QFETCH(QList<int>, positions);
@@ -131,7 +131,7 @@ void TestGrabber::takeLinksAreFoundByTagAndAddress()
     QCOMPARE(tools::findTakeLinks(view), QList<int>{});
 }
 
-void TestGrabber::pickIsAlwaysOneOfTheLinks()
+void tst_grabber::pickIsAlwaysOneOfTheLinks()
 {
     QSet<int> picks;
     for (int draw = 0; draw < 1000; ++draw) {
@@ -143,7 +143,7 @@ void TestGrabber::pickIsAlwaysOneOfTheLinks()
     QCOMPARE(picks.size(), 5);
 }
 
-void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
+void tst_grabber::followsTheOnlyTakeLinkAgainAndAgain()
 {
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -163,7 +163,7 @@ void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
         QCOMPARE(loads.at(i) == TreeAddress, i % 2 == 0);
 }
 
-void TestGrabber::emptyTreeShowsZeroAndReloads()
+void tst_grabber::emptyTreeShowsZeroAndReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -175,7 +175,7 @@ void TestGrabber::emptyTreeShowsZeroAndReloads()
     QVERIFY(view->clickedElements().isEmpty());
 }
 
-void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
+void tst_grabber::statusLineKeepsThePickWhileTheTreeReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -196,7 +196,7 @@ void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
     QCOMPARE(statusWhileTreeLoaded.at(2), QStringLiteral("Total Items: 0"));
 }
 
-void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
+void tst_grabber::unclickableLinkReloadsTheTreeAtOnce()
 {
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -211,7 +211,7 @@ void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
     QCOMPARE(statusOf(grabber), QStringLiteral("Going for item  1"));
 }
 
-void TestGrabber::closingEndsTheRun_data()
+void tst_grabber::closingEndsTheRun_data()
 {
     QTest::addColumn<QString>("heldAddress");
     QTest::newRow("waiting for the taken item's page")
@@ -219,7 +219,7 @@ void TestGrabber::closingEndsTheRun_data()
     QTest::newRow("waiting for the tree to reload") << TreeAddress;
 }
 
-void TestGrabber::closingEndsTheRun()
+void tst_grabber::closingEndsTheRun()
 {
     QFETCH(QString, heldAddress);
     QPointer<frmmoney2> grabber(&program().frmmoney2());
@@ -241,7 +241,7 @@ void TestGrabber::closingEndsTheRun()
     QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
-void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
+void tst_grabber::closedWindowIsFreedWhileItsCloserWaits()
 {
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     ScriptedView* view = viewOf(*grabber);
@@ -269,7 +269,7 @@ void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
     QVERIFY(!program().frmmoney2().isVisible());
 }
 
-void TestGrabber::opensMaximizedWithViewAboveStatusLine()
+void tst_grabber::opensMaximizedWithViewAboveStatusLine()
 {
     frmmoney2& grabber = program().frmmoney2();
     QCOMPARE(grabber.windowTitle(), QStringLiteral("Donation Tree Grabber"));
@@ -289,7 +289,7 @@ void TestGrabber::opensMaximizedWithViewAboveStatusLine()
     QCOMPARE(status->y(), 0);
 }
 
-void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
+void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
     program().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
@@ -328,7 +328,7 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
     QVERIFY(additionalGrabbers().isEmpty());
 }
 
-void TestGrabber::failedLoginEndsTheRestart()
+void tst_grabber::failedLoginEndsTheRestart()
 {
     program().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
@@ -348,7 +348,7 @@ void TestGrabber::failedLoginEndsTheRestart()
     QVERIFY(!program().hasFrmmoney2());
 }
 
-void TestGrabber::launcherStartsTheProgramsGrabber()
+void tst_grabber::launcherStartsTheProgramsGrabber()
 {
     program().frmtest().donategrab();
     QVERIFY(program().hasFrmmoney2());
@@ -359,7 +359,7 @@ void TestGrabber::launcherStartsTheProgramsGrabber()
     QVERIFY(additionalGrabbers().isEmpty());
 }
 
-void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
+void tst_grabber::launcherOpensASecondGrabberBesideARunningOne()
 {
     frmmoney2& first = program().frmmoney2();
     ScriptedView* firstView = viewOf(first);
@@ -385,7 +385,7 @@ void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
     QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
 }
 
-void TestGrabber::failedTreePausesLongerEachTimeInARow()
+void tst_grabber::failedTreePausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -405,7 +405,7 @@ void TestGrabber::failedTreePausesLongerEachTimeInARow()
     QVERIFY(view->clickedElements().isEmpty());
 }
 
-void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
+void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -426,7 +426,7 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     }
 }
 
-void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
+void tst_grabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -450,7 +450,7 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     QCOMPARE(viewActivity().loads.last(), TreeAddress);
 }
 
-void TestGrabber::closedDuringThePauseAsksForNothingMore()
+void tst_grabber::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmmoney2> grabber(&program().frmmoney2());
@@ -468,7 +468,7 @@ void TestGrabber::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
+void tst_grabber::startedAgainDuringThePauseLoadsTheTreeOnce()
 {
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
@@ -488,5 +488,5 @@ void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
     QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
 }
 
-QTEST_MAIN(TestGrabber)
+QTEST_MAIN(tst_grabber)
 #include "tst_grabber.moc"

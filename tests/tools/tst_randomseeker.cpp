@@ -13,7 +13,7 @@ namespace {
 const QString EventAddress = page(QStringLiteral("/objects.phtml"));
 }
 
-class TestRandomSeeker : public QObject {
+class tst_randomseeker : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -33,7 +33,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestRandomSeeker::keepsReloadingUntilClosed()
+void tst_randomseeker::keepsReloadingUntilClosed()
 {
     QPointer<frmrandom> window(&program().frmrandom());
     ScriptedView* view = viewOf(*window);
@@ -57,7 +57,7 @@ void TestRandomSeeker::keepsReloadingUntilClosed()
     QTRY_VERIFY(view->navigations().size() >= loads + 3);
 }
 
-void TestRandomSeeker::everyFrameAsksForThePageAgain()
+void tst_randomseeker::everyFrameAsksForThePageAgain()
 {
     frmrandom& window = program().frmrandom();
     ScriptedView* view = viewOf(window);
@@ -69,7 +69,7 @@ void TestRandomSeeker::everyFrameAsksForThePageAgain()
     QTRY_COMPARE(view->heldLoads().size(), 3);
 }
 
-void TestRandomSeeker::viewFillsTheWindow()
+void tst_randomseeker::viewFillsTheWindow()
 {
     frmrandom& window = program().frmrandom();
     window.start();
@@ -78,7 +78,7 @@ void TestRandomSeeker::viewFillsTheWindow()
     QCOMPARE(viewOf(window)->geometry(), QRect(0, 0, 320, 240));
 }
 
-void TestRandomSeeker::failedPagePausesLongerEachTimeInARow()
+void tst_randomseeker::failedPagePausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -93,7 +93,7 @@ void TestRandomSeeker::failedPagePausesLongerEachTimeInARow()
     }
 }
 
-void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
+void tst_randomseeker::goodPageEndsThePausesAndReloadsAtOnce()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -114,7 +114,7 @@ void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
     QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{EventAddress});
 }
 
-void TestRandomSeeker::closedDuringThePauseAsksForNothingMore()
+void tst_randomseeker::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
@@ -126,14 +126,14 @@ void TestRandomSeeker::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce_data()
+void tst_randomseeker::startedAgainDuringThePauseLoadsOnce_data()
 {
     QTest::addColumn<bool>("closedFirst");
     QTest::newRow("while it pauses") << false;
     QTest::newRow("after a close during the pause") << true;
 }
 
-void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
+void tst_randomseeker::startedAgainDuringThePauseLoadsOnce()
 {
     QFETCH(bool, closedFirst);
     platform::ManualClock clock;
@@ -156,5 +156,5 @@ void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
     QCOMPARE(view->heldLoads(), QStringList{EventAddress});
 }
 
-QTEST_MAIN(TestRandomSeeker)
+QTEST_MAIN(tst_randomseeker)
 #include "tst_randomseeker.moc"

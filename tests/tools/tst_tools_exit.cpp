@@ -16,7 +16,7 @@
 using namespace testsupport;
 using namespace tooltest;
 
-class TestToolsExit : public QObject {
+class tst_tools_exit : public QObject {
     Q_OBJECT
 private slots:
     void exitEndsEveryRun();
@@ -25,7 +25,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestToolsExit::exitEndsEveryRun()
+void tst_tools_exit::exitEndsEveryRun()
 {
     const QString tree = page(QStringLiteral("/donations.phtml"));
     const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
@@ -83,5 +83,5 @@ void TestToolsExit::exitEndsEveryRun()
     QVERIFY(!cheap.isVisible());
 }
 
-QTEST_MAIN(TestToolsExit)
+QTEST_MAIN(tst_tools_exit)
 #include "tst_tools_exit.moc"

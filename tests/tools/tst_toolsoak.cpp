@@ -31,7 +31,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
 
 } // namespace
 
-class TestToolSoak : public QObject {
+class tst_toolsoak : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -42,7 +42,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestToolSoak::grabberOpenRunClose()
+void tst_toolsoak::grabberOpenRunClose()
 {
     const QString tree = page(QStringLiteral("/donations.phtml"));
     for (int cycle = 0; cycle < Cycles; ++cycle) {
@@ -67,7 +67,7 @@ void TestToolSoak::grabberOpenRunClose()
     }
 }
 
-void TestToolSoak::cheapSearchOpenRunClose()
+void tst_toolsoak::cheapSearchOpenRunClose()
 {
     const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
     const QString result = page(QStringLiteral("/market.phtml"));
@@ -90,5 +90,5 @@ void TestToolSoak::cheapSearchOpenRunClose()
     }
 }
 
-QTEST_MAIN(TestToolSoak)
+QTEST_MAIN(tst_toolsoak)
 #include "tst_toolsoak.moc"
