@@ -1,5 +1,6 @@
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "account/Session.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
@@ -137,8 +138,8 @@ void tst_frmlog2::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
     trace_ = std::make_unique<logintest::PopupTrace>();
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
 }
 
 void tst_frmlog2::cleanup()
@@ -198,7 +199,7 @@ void tst_frmlog2::refusedUserName()
 {
     QFETCH(QString, user);
     QFETCH(QString, refusal);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     startLogin();
     site_->refusal = refusal;
     settle();
@@ -211,7 +212,7 @@ void tst_frmlog2::refusedUserName()
 
 void tst_frmlog2::wrongPassword()
 {
-    program().AccountPassword = QStringLiteral("not it");
+    account::session().AccountPassword = QStringLiteral("not it");
     startLogin();
     settle();
 
@@ -302,7 +303,7 @@ void tst_frmlog2::failedLoginSaysWhy()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::SiteFailed);
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible()); // nothing the player typed was wrong
     clock_->advance(4999);
     QVERIFY(popup().isVisible());
@@ -324,8 +325,8 @@ void tst_frmlog2::refusalWithoutTheDialog()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
-    program().AccountUser = user;
-    program().AccountPassword = password;
+    account::session().AccountUser = user;
+    account::session().AccountPassword = password;
     account::frmlog2& window = program().frmlog2();
     window.setRefusalOpensAccountDialog(false);
     QList<bool> ends;
@@ -338,7 +339,7 @@ void tst_frmlog2::refusalWithoutTheDialog()
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::Refused);
     QCOMPARE(ends, QList<bool>{false});
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible());
 }
 

@@ -1,5 +1,6 @@
 #include "../daily/PopupMessages.h"
 #include "SessionGuard.h"
+#include "account/Session.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
@@ -214,7 +215,7 @@ void TestNoSecretStore::playerToldOfTheLostPassword()
     QVERIFY(!passwordInSettingsFiles());
     if (startUp) {
         // The run goes on with the password the player typed.
-        QCOMPARE(program().AccountPassword, password);
+        QCOMPARE(account::session().AccountPassword, password);
         QVERIFY(program().hasForm1());
     }
 }

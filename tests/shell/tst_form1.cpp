@@ -1,4 +1,5 @@
 #include "account/GameServer.h"
+#include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
@@ -126,12 +127,13 @@ void tst_form1::loginState()
 {
     QFETCH(bool, loggedIn);
     QFETCH(QString, user);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     // The other state first, so that every switch is seen to move.
     loggedIn ? bar().outside() : bar().inside();
     loggedIn ? bar().inside() : bar().outside();
 
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(),
+             loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QTEST(bar().Label1->text(), "userLabel");
     QCOMPARE(bar().Label3->isEnabled(), loggedIn);
     QCOMPARE(bar().Label4->isEnabled(), loggedIn);
@@ -266,14 +268,15 @@ void tst_form1::checkAccount()
     QFETCH(QString, page);
     QFETCH(bool, loggedIn);
     pages_.insert("/loginpage.phtml", page);
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     QTest::mouseClick(form.Label2, Qt::LeftButton);
 
     QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/loginpage.phtml | Checking Account..."});
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(),
+             loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QCOMPARE(form.Label1->text(), loggedIn ? QStringLiteral("User: demo") : QString());
     QCOMPARE(popup().Label4->text(),
              loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
@@ -298,7 +301,7 @@ void tst_form1::secondCheckNestsAndBothEnd()
     QCOMPARE(program().frmcheckacc().checkaccount(), CheckResult::Answered);
 
     QCOMPARE(inner, CheckResult::Answered);
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QCOMPARE(requests_.size(), 2);
 }
 
@@ -311,7 +314,7 @@ void tst_form1::logoutWaitsForItsPage()
     QTest::mouseClick(program().frmmnu1().XpBs3, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/logout.phtml | Loging out..."});
-    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
     QVERIFY(!popup().isVisible());
     QVERIFY(!program().frmcheckacc().isVisible()); // the logout does not show the window
     QVERIFY(!form.Label3->isEnabled());
@@ -350,7 +353,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QFETCH(QString, loginState);
     QFETCH(QString, message);
     pages_.insert("/loginpage.phtml", "<p>Hi demo!</p>");
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     if (loginState == QLatin1String("in"))
         form.inside();
@@ -377,7 +380,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QTest::mouseClick(path == QLatin1String("/logout.phtml") ? menu.XpBs3 : menu.XpBs1,
                       Qt::LeftButton);
 
-    QCOMPARE(program().LoginState, loginState);
+    QCOMPARE(account::session().LoginState(), loginState);
     QCOMPARE(form.Label1->text(), loginState == QLatin1String("in") ? "User: demo" : QString());
     QCOMPARE(popup().Label4->text(), message);
     QVERIFY(popup().isVisible());

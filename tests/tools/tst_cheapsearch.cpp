@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
@@ -252,7 +253,7 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
     QFETCH(bool, dialogShown);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     frmcheap& window = program().frmcheap();
     HoldingView* view = viewOf(window);
     view->setPage(WizardAddress, NotLoggedIn);

@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "account/frmlog2.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
@@ -290,7 +291,7 @@ void TestGrabber::opensMaximizedWithViewAboveStatusLine()
 
 void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
@@ -310,7 +311,7 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
         if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
             return;
         login.stop();
-        closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
+        closedBeforeLogin = closed && account::session().LoginState() == QLatin1String("out");
         loadsAtLogin = activity().loads;
         program().Form1().inside();
         emit program().frmlog2().loginEnded(true);
@@ -329,7 +330,7 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
 
 void TestGrabber::failedLoginEndsTheRestart()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
