@@ -6,33 +6,31 @@
 namespace account {
 
 namespace {
-Notifier* installedNotifier = nullptr;
-ProgramWindows* installedWindows = nullptr;
+
+template <class Interface>
+Interface*& installed()
+{
+    static Interface* implementation = nullptr;
+    return implementation;
+}
+
+// Without the shell no popup and no window exists to act for the features: a fault of the
+// build, not of the run, so it stops at once instead of failing silently.
+template <class Interface>
+Interface& current(const char* name)
+{
+    Interface* implementation = installed<Interface>();
+    if (!implementation)
+        qFatal("no %s installed: the program installs itself before any window works", name);
+    return *implementation;
+}
+
 } // namespace
 
-void installNotifier(Notifier* notifier)
-{
-    installedNotifier = notifier;
-}
+void installNotifier(Notifier* notifier) { installed<Notifier>() = notifier; }
+Notifier& notifier() { return current<Notifier>("notifier"); }
 
-Notifier& notifier()
-{
-    // Without the shell no popup exists to tell the player anything: a fault of the build.
-    if (!installedNotifier)
-        qFatal("no notifier installed: the program installs itself before any window works");
-    return *installedNotifier;
-}
-
-void installProgramWindows(ProgramWindows* windows)
-{
-    installedWindows = windows;
-}
-
-ProgramWindows& programWindows()
-{
-    if (!installedWindows)
-        qFatal("no program windows installed: the program installs itself before any window works");
-    return *installedWindows;
-}
+void installProgramWindows(ProgramWindows* windows) { installed<ProgramWindows>() = windows; }
+ProgramWindows& programWindows() { return current<ProgramWindows>("program windows"); }
 
 } // namespace account
