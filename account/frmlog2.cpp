@@ -1,12 +1,12 @@
 #include "account/frmlog2.h"
 
 #include "account/GameServer.h"
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
-#include "shell/Form1.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
 
 namespace account {
 
@@ -40,7 +40,7 @@ void frmlog2::resizeEvent(QResizeEvent* event)
 
 void frmlog2::login()
 {
-    program().frmmsg().showmsg(QStringLiteral("Logging in..."));
+    notifier().showmsg(QStringLiteral("Logging in..."));
     web->Navigate(gamePageAddress(QStringLiteral("/loginpage.phtml")));
 }
 
@@ -71,16 +71,16 @@ void frmlog2::web_DocumentComplete()
 
 void frmlog2::conlogin()
 {
-    driver_.SetFieldValue(QStringLiteral("username"), program().AccountUser);
+    driver_.SetFieldValue(QStringLiteral("username"), session().AccountUser);
     driver_.ClickSubmit(QStringLiteral("Log In to Neopets!"));
-    program().frmmsg().Label4->setText(QStringLiteral("Entering username..."));
+    notifier().setStatusLine(QStringLiteral("Entering username..."));
 }
 
 void frmlog2::conlogin2()
 {
-    driver_.SetFieldValue(QStringLiteral("password"), program().AccountPassword);
+    driver_.SetFieldValue(QStringLiteral("password"), session().AccountPassword);
     driver_.ClickSubmit(QStringLiteral("Submit"));
-    program().frmmsg().Label4->setText(QStringLiteral("Entering password..."));
+    notifier().setStatusLine(QStringLiteral("Entering password..."));
 }
 
 void frmlog2::badps()
@@ -91,16 +91,16 @@ void frmlog2::badps()
 void frmlog2::refuse(const QString& message)
 {
     // The player corrects the account in the dialog; the login state stays as it was.
-    program().frmmsg().timemsg(message, RefusalShownMs);
+    notifier().timemsg(message, RefusalShownMs);
     if (refusalOpensAccountDialog_)
-        program().frmlogin().show();
+        programWindows().frmlogin().show();
     end(LoginEnd::Refused);
 }
 
 void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
-    program().frmmsg().timemsg(message, SiteFailureShownMs);
+    notifier().timemsg(message, SiteFailureShownMs);
     end(LoginEnd::SiteFailed);
 }
 
@@ -114,9 +114,9 @@ void frmlog2::welcomed(const QString& page)
 
 void frmlog2::logindone()
 {
-    program().frmmsg().Label4->setText(QStringLiteral("Login completed."));
-    program().Form1().inside();
-    program().frmmsg().hidemsg();
+    notifier().setStatusLine(QStringLiteral("Login completed."));
+    programWindows().inside();
+    notifier().hidemsg();
     end(LoginEnd::LoggedIn);
 }
 

@@ -1,9 +1,8 @@
 #include "daily/DailyChores.h"
 
+#include "account/Notifier.h"
 #include "account/PageDriver.h"
 #include "daily/PageReadings.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
 
 #include <iterator>
 
@@ -13,9 +12,9 @@ using account::PageDriver;
 
 namespace {
 
-shell::frmmsg& popup()
+account::Notifier& popup()
 {
-    return program().frmmsg();
+    return account::notifier();
 }
 
 // Chores 2 to 7 work alike: load the chore's page, press its button, and read the page the

@@ -1,12 +1,12 @@
 #include "daily/frmdaily.h"
 
 #include "account/GameServer.h"
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Twips.h"
 #include "platform/Windowing.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -132,7 +132,7 @@ void frmdaily::closeEvent(QCloseEvent* event)
     // A run in progress stops here: its waits end at once and its handlers unwind.
     closed_ = true;
     waitGuard_.reset();
-    program().release(this);
+    account::programWindows().release(this);
     if (runningHandlers_ == 0)
         deleteLater();
     event->accept();
@@ -151,7 +151,7 @@ void frmdaily::XpBs1_Click()
 void frmdaily::EndRun()
 {
     tellRunEnded();
-    program().frmmsg().hidemsg();
+    account::notifier().hidemsg();
     platform::showInSight(this, SavedLeft);
 }
 
@@ -190,7 +190,7 @@ void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs)
     endingAs_ = why;
     endingMessage_ = message;
     EndRun();
-    program().frmmsg().timemsg(message, shownMs);
+    account::notifier().timemsg(message, shownMs);
 }
 
 void frmdaily::tellRunEnded()

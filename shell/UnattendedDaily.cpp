@@ -1,6 +1,7 @@
 #include "shell/UnattendedDaily.h"
 
 #include "account/AccountSettings.h"
+#include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "platform/Logging.h"
 #include "shell/Program.h"
@@ -52,8 +53,8 @@ void UnattendedDaily::start()
                                          "the desktop's secret store, which must be reachable)."));
         return;
     }
-    program().AccountUser = account.username;
-    program().AccountPassword = account.password;
+    account::session().AccountUser = account.username;
+    account::session().AccountPassword = account.password;
 
     qCDebug(platform::lcShell) << "checking the account";
     account::frmcheckacc& check = program().frmcheckacc();
@@ -66,7 +67,7 @@ void UnattendedDaily::start()
     case account::frmcheckacc::CheckResult::Answered:
         break;
     }
-    if (program().LoginState == QLatin1String("in")) {
+    if (account::session().LoginState() == QLatin1String("in")) {
         runChores();
         return;
     }

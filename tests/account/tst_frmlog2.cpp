@@ -1,3 +1,4 @@
+#include "account/Session.h"
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
 #include "tests/support/PopupTrace.h"
@@ -136,8 +137,8 @@ void tst_frmlog2::init()
     clock_ = std::make_unique<platform::ManualClock>();
     site_ = {};
     trace_ = std::make_unique<testsupport::PopupTrace>();
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
 }
 
 void tst_frmlog2::cleanup()
@@ -165,7 +166,7 @@ void tst_frmlog2::settle()
 
 void tst_frmlog2::verifyBarToldOfLogin()
 {
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
 }
 
@@ -203,7 +204,7 @@ void tst_frmlog2::refusedUserName()
 {
     QFETCH(QString, user);
     QFETCH(QString, refusal);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     startLogin();
     site_.refusal = refusal;
     settle();
@@ -216,7 +217,7 @@ void tst_frmlog2::refusedUserName()
 
 void tst_frmlog2::wrongPassword()
 {
-    program().AccountPassword = QStringLiteral("not it");
+    account::session().AccountPassword = QStringLiteral("not it");
     startLogin();
     settle();
 
@@ -307,7 +308,7 @@ void tst_frmlog2::failedLoginSaysWhy()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::SiteFailed);
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible()); // nothing the player typed was wrong
     clock_->advance(4999);
     QVERIFY(popup().isVisible());
@@ -329,8 +330,8 @@ void tst_frmlog2::refusalWithoutTheDialog()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
-    program().AccountUser = user;
-    program().AccountPassword = password;
+    account::session().AccountUser = user;
+    account::session().AccountPassword = password;
     account::frmlog2& window = program().frmlog2();
     window.setRefusalOpensAccountDialog(false);
     QList<bool> ends;
@@ -343,7 +344,7 @@ void tst_frmlog2::refusalWithoutTheDialog()
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::Refused);
     QCOMPARE(ends, QList<bool>{false});
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible());
 }
 

@@ -2,6 +2,7 @@
 
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "account/Session.h"
 #include "tests/platform/ViewTestSupport.h"
 #include "tests/support/PopupTrace.h"
 
@@ -72,8 +73,8 @@ void tst_login_view::cleanup()
 
 void tst_login_view::startLogin(const QString& user, const QString& password)
 {
-    program().AccountUser = user;
-    program().AccountPassword = password;
+    account::session().AccountUser = user;
+    account::session().AccountPassword = password;
     // As the account dialog does: the first use loads the window, which logs in by itself, and
     // then a login is asked for.
     program().frmlog2().login();
@@ -83,7 +84,8 @@ bool tst_login_view::loggedIn() const
 {
     return !trace_->messages.isEmpty()
            && trace_->messages.last() == QStringLiteral("Login completed.")
-           && !program().frmmsg().isVisible() && program().LoginState == QStringLiteral("in");
+           && !program().frmmsg().isVisible()
+           && account::session().LoginState() == QStringLiteral("in");
 }
 
 void tst_login_view::goodLogin()

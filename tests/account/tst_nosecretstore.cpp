@@ -1,3 +1,4 @@
+#include "account/Session.h"
 #include "SessionGuard.h"
 #include "tests/support/PopupTrace.h"
 
@@ -214,7 +215,7 @@ void tst_nosecretstore::playerToldOfTheLostPassword()
     QVERIFY(!passwordInSettingsFiles());
     if (startUp) {
         // The run goes on with the password the player typed.
-        QCOMPARE(program().AccountPassword, password);
+        QCOMPARE(account::session().AccountPassword, password);
         QVERIFY(program().hasForm1());
     }
 }

@@ -1,6 +1,7 @@
 // The Daily To Dos window with real browser views against the local game site: what reaches the
 // site, in which order, and what the player is told.
 
+#include "account/Session.h"
 #include "../account/TestSettings.h"
 #include "../platform/ViewTestSupport.h"
 #include "../support/PopupTrace.h"
@@ -97,8 +98,8 @@ void tst_daily_site::initTestCase()
     site_.setTill("demo", 1234);
 
     // Logged in as the player would be, through the program's own login.
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);

@@ -7,6 +7,7 @@
 #include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
+#include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
@@ -164,10 +165,11 @@ inline void verifyProgramAnswers(const testsupport::PopupTrace& trace)
 // dialog, and returns once the site and the bar count it logged in and the popup has gone.
 inline void logIn(const gamesim::GameSite& site, int timeoutMs)
 {
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2(); // logs in by itself when it is loaded
-    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo") && program().LoginState == QLatin1String("in")
+    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo")
+                                 && account::session().LoginState() == QLatin1String("in")
                                  && !program().frmmsg().isVisible(),
                              timeoutMs);
 }

@@ -4,6 +4,7 @@
 // falling over, find the markers where they are whole, and leave the program usable.
 
 #include "SiteFaultTestSupport.h"
+#include "account/Session.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -277,7 +278,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
         return !starter_.checking()
                && messages.contains(markersWhole ? QStringLiteral("You are logged in.")
                                                  : QStringLiteral("You are not logged in."))
-               && program().LoginState == (markersWhole ? "in" : "out");
+               && account::session().LoginState() == (markersWhole ? "in" : "out");
     case Flow::DailyRun:
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
                && inOrder(messages, {"Visiting bank...", markersWhole ? "Collecting 500 NP"

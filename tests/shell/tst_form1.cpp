@@ -1,3 +1,4 @@
+#include "account/Session.h"
 #include "tests/support/ShownWindows.h"
 
 #include "account/GameServer.h"
@@ -129,12 +130,12 @@ void tst_form1::loginState()
 {
     QFETCH(bool, loggedIn);
     QFETCH(QString, user);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     // The other state first, so that every switch is seen to move.
     loggedIn ? bar().outside() : bar().inside();
     loggedIn ? bar().inside() : bar().outside();
 
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QTEST(bar().Label1->text(), "userLabel");
     QCOMPARE(bar().Label3->isEnabled(), loggedIn);
     QCOMPARE(bar().Label4->isEnabled(), loggedIn);
@@ -271,14 +272,14 @@ void tst_form1::checkAccount()
     QFETCH(QString, page);
     QFETCH(bool, loggedIn);
     pages_.insert("/loginpage.phtml", page);
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     QTest::mouseClick(form.Label2, Qt::LeftButton);
 
     QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/loginpage.phtml | Checking Account..."});
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QCOMPARE(form.Label1->text(), loggedIn ? QStringLiteral("User: demo") : QString());
     QCOMPARE(popup().Label4->text(),
              loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
@@ -303,7 +304,7 @@ void tst_form1::secondCheckNestsAndBothEnd()
     QCOMPARE(program().frmcheckacc().checkaccount(), CheckResult::Answered);
 
     QCOMPARE(inner, CheckResult::Answered);
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     // Each check asked for the page; the second load replaced the first, as in the engine.
     auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
     QCOMPARE(view->navigations().size(), 2);
@@ -319,7 +320,7 @@ void tst_form1::logoutWaitsForItsPage()
     QTest::mouseClick(program().frmmnu1().XpBs3, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/logout.phtml | Loging out..."});
-    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
     QVERIFY(!popup().isVisible());
     QVERIFY(!program().frmcheckacc().isVisible()); // the logout does not show the window
     QVERIFY(!form.Label3->isEnabled());
@@ -358,7 +359,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QFETCH(QString, loginState);
     QFETCH(QString, message);
     pages_.insert("/loginpage.phtml", "<p>Hi demo!</p>");
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     if (loginState == QLatin1String("in"))
         form.inside();
@@ -385,7 +386,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QTest::mouseClick(path == QLatin1String("/logout.phtml") ? menu.XpBs3 : menu.XpBs1,
                       Qt::LeftButton);
 
-    QCOMPARE(program().LoginState, loginState);
+    QCOMPARE(account::session().LoginState(), loginState);
     QCOMPARE(form.Label1->text(), loginState == QLatin1String("in") ? "User: demo" : QString());
     QCOMPARE(popup().Label4->text(), message);
     QVERIFY(popup().isVisible());

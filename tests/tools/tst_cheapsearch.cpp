@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
@@ -253,7 +254,7 @@ void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
     QFETCH(bool, dialogShown);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
     view->setPage(WizardAddress, NotLoggedIn);

@@ -1,3 +1,4 @@
+#include "account/Session.h"
 #include "ToolTestSupport.h"
 
 #include "account/frmlog2.h"
@@ -291,7 +292,7 @@ void tst_grabber::opensMaximizedWithViewAboveStatusLine()
 
 void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
@@ -311,7 +312,7 @@ void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
         if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
             return;
         login.stop();
-        closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
+        closedBeforeLogin = closed && account::session().LoginState() == QLatin1String("out");
         loadsAtLogin = viewActivity().loads;
         program().Form1().inside();
         emit program().frmlog2().loginEnded(true);
@@ -330,7 +331,7 @@ void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 
 void tst_grabber::failedLoginEndsTheRestart()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);

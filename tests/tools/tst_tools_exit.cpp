@@ -3,6 +3,7 @@
 // process, so this is a test program of its own.
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "tools/frmcheap.h"
 #include "tools/frmmoney2.h"
 #include "xpbutton/XpBs.h"
@@ -29,8 +30,8 @@ void tst_tools_exit::exitEndsEveryRun()
 {
     const QString tree = page(QStringLiteral("/donations.phtml"));
     const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
-    program().AccountUser = QStringLiteral("demo");
-    program().LoginState = QStringLiteral("out");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().setLoginState(QStringLiteral("out"));
 
     tools::frmmoney2& grabber = program().frmmoney2();
     viewOf(grabber)->setPage(tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"

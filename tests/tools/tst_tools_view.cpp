@@ -1,5 +1,6 @@
 // The market and event tools on the real browser engine against the local game site.
 
+#include "account/Session.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -103,8 +104,8 @@ void tst_tools_view::cleanup()
 
 void tst_tools_view::logIn()
 {
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(), PageTimeoutMs);
 }
@@ -207,7 +208,7 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
 {
     logIn();
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
     QPointer<tools::frmmoney2> first(&program().frmmoney2());
     first->start();
@@ -219,7 +220,7 @@ void tst_tools_view::grabberLogsInAgainAndGoesOn()
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), PageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2() && program().frmmoney2().isVisible(), PageTimeoutMs);
     QVERIFY(site_.isLoggedIn("demo"));
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
     QVERIFY(!requestsFor(site_, "POST", "/login.phtml").empty());
 }
