@@ -62,7 +62,7 @@ void tst_accountsettings::init()
 
 void tst_accountsettings::rememberKeepsPasswordOutOfSettingsFile()
 {
-    AccountSettings().remember(QStringLiteral("demo"), Password);
+    QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
 
     QCOMPARE(storedValue("Username").toString(), QStringLiteral("demo"));
     QCOMPARE(storedValue("Remember").toString(), QStringLiteral("1"));
@@ -79,7 +79,7 @@ void tst_accountsettings::rememberKeepsPasswordOutOfSettingsFile()
 
 void tst_accountsettings::forgetKeepsRememberAndTakesNothingElse()
 {
-    AccountSettings().remember(QStringLiteral("demo"), Password);
+    QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
     storeValue("Other", "kept");
 
     AccountSettings().forget();
@@ -125,7 +125,7 @@ void tst_accountsettings::rememberReadAsWholeNumber()
 
 void tst_accountsettings::passwordFoundInNoFileInClear()
 {
-    AccountSettings().remember(QStringLiteral("demo"), Password);
+    QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
     QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).sync();
 
     const QList<QByteArray> forms = {

@@ -51,7 +51,7 @@ void tst_e2e_startup::initTestCase()
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
-    account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo"));
+    QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();
 }

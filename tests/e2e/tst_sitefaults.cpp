@@ -160,7 +160,7 @@ void tst_sitefaults::initTestCase()
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     // The player's remembered account, which no failure of the site may touch.
-    account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo"));
+    QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
 void tst_sitefaults::init()

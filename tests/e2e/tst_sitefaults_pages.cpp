@@ -192,7 +192,7 @@ void tst_sitefaults_pages::initTestCase()
     settings_.setGameServerBase(site_.baseUrl());
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
-    account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo"));
+    QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
 void tst_sitefaults_pages::cleanupTestCase()

@@ -151,7 +151,7 @@ void tst_startup::startUp()
     loginPage_ = loginPage;
     account::AccountSettings settings;
     if (remembered)
-        settings.remember(QStringLiteral("demo"), QStringLiteral("pw"));
+        QVERIFY(settings.remember(QStringLiteral("demo"), QStringLiteral("pw")));
     else
         settings.forget();
 
