@@ -46,13 +46,36 @@ QVariant siteSetting(const QString& key)
         .value(QStringLiteral("Settings/") + key);
 }
 
+// Set from the command line for one run; it wins over the setting.
+QString& baseForThisRun()
+{
+    static QString base;
+    return base;
+}
+
 } // namespace
 
 QString GameServerBase()
 {
+    if (!baseForThisRun().isEmpty())
+        return baseForThisRun();
     const QString stored = siteSetting(QStringLiteral("GameServerBase")).toString().trimmed();
     const QString base = normalisedBase(stored);
     return base.isEmpty() ? DefaultGameServerBase : base;
+}
+
+void setGameServerBaseForThisRun(const QString& base)
+{
+    baseForThisRun() = normalisedBase(base.trimmed());
+}
+
+std::optional<QString> usableGameServerBase(const QString& written)
+{
+    const QString base = normalisedBase(written.trimmed());
+    const QUrl url(base, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != Http && url.scheme() != Https))
+        return std::nullopt;
+    return base;
 }
 
 QString gamePageAddress(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace account {
 
@@ -12,6 +13,15 @@ namespace account {
 // the view's whatever way the player wrote it. Read afresh on every call, so that a changed
 // setting holds from the next page on.
 QString GameServerBase();
+
+// Replaces the stored GameServerBase for the rest of this run, without writing the setting (the
+// command line's --server). The address is tidied as a stored one is. An empty one ends the
+// replacement.
+void setGameServerBaseForThisRun(const QString& base);
+
+// The address as GameServerBase would use it, when it names a web server (an http or https
+// address with a host); none otherwise.
+std::optional<QString> usableGameServerBase(const QString& written);
 
 // The full address of a game page: GameServerBase followed by path ("/bank.phtml") exactly as
 // written.

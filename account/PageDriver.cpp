@@ -2,6 +2,7 @@
 
 #include "account/GameServer.h"
 #include "account/PatternMatch.h"
+#include "platform/Logging.h"
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ bool PageDriver::PageHasSubmit(const QString& label) const
 
 void PageDriver::ClickSubmit(const QString& label)
 {
+    qCDebug(platform::lcAccount) << "press" << label;
     const ViewStatus countStatus = forEachInput([&](int index, const DomElement& element) {
         if (!isSubmitFor(element, label))
             return Scan::Continue;
@@ -138,6 +140,8 @@ void PageDriver::SetFieldValue(const QString& name, const QString& value)
     forEachInput([&](int index, const DomElement& element) {
         if (element.name.compare(name, Qt::CaseInsensitive) != 0)
             return Scan::Continue;
+        // The field's name only: what goes into it may be the password.
+        qCDebug(platform::lcAccount) << "fill field" << name;
         view_.setValue(index, value);
         return Scan::Stop;
     });

@@ -1,10 +1,10 @@
 #include "account/frmcheckacc.h"
 
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/Logging.h"
 #include "platform/Windowing.h"
-#include "shell/Form1.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -40,38 +40,41 @@ void frmcheckacc::WebBrowser1_DocumentComplete(bool, const QString& address)
 
 frmcheckacc::CheckResult frmcheckacc::checkaccount()
 {
-    program().frmmsg().showmsg(QStringLiteral("Checking Account..."));
+    notifier().showmsg(QStringLiteral("Checking Account..."));
     platform::showOutOfSight(this, OutOfSightLeft);
     if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
         return CheckResult::Abandoned;
     // A page that never came says nothing of the account: "not logged in" would be a guess.
     if (!isGamePageLoaded(driver_.loadOutcome())) {
-        program().frmmsg().timemsg(failureText(), SiteFailureShownMs);
+        qCDebug(platform::lcAccount) << "account check: the site failed";
+        notifier().timemsg(failureText(), SiteFailureShownMs);
         return CheckResult::SiteFailed;
     }
     const QString text = driver_.CapturePageText(tb);
-    if (containsIgnoringCase(text, LoggedInMarker)) {
-        program().frmmsg().timemsg(QStringLiteral("You are logged in."), 2000);
-        program().Form1().inside();
+    const bool loggedIn = containsIgnoringCase(text, LoggedInMarker);
+    qCDebug(platform::lcAccount) << "account check: logged" << (loggedIn ? "in" : "out");
+    if (loggedIn) {
+        notifier().timemsg(QStringLiteral("You are logged in."), 2000);
+        programWindows().inside();
     } else {
-        program().frmmsg().timemsg(QStringLiteral("You are not logged in."), 2000);
-        program().Form1().outside();
+        notifier().timemsg(QStringLiteral("You are not logged in."), 2000);
+        programWindows().outside();
     }
     return CheckResult::Answered;
 }
 
 void frmcheckacc::logout()
 {
-    program().frmmsg().showmsg(QStringLiteral("Loging out..."));
+    notifier().showmsg(QStringLiteral("Loging out..."));
     if (!driver_.NavigateAndWait(QStringLiteral("/logout.phtml")))
         return;
     // The session lives on at the site until its logout page has been served.
     if (!isGamePageLoaded(driver_.loadOutcome())) {
-        program().frmmsg().timemsg(failureText(), SiteFailureShownMs);
+        notifier().timemsg(failureText(), SiteFailureShownMs);
         return;
     }
-    program().Form1().outside();
-    program().frmmsg().hidemsg();
+    programWindows().outside();
+    notifier().hidemsg();
 }
 
 } // namespace account

@@ -1,11 +1,12 @@
 #include "account/frmlog2.h"
 
 #include "account/GameServer.h"
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
-#include "shell/Form1.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
+#include "platform/Logging.h"
 
 namespace account {
 
@@ -39,7 +40,7 @@ void frmlog2::resizeEvent(QResizeEvent* event)
 
 void frmlog2::login()
 {
-    program().frmmsg().showmsg(QStringLiteral("Logging in..."));
+    notifier().showmsg(QStringLiteral("Logging in..."));
     web->Navigate(gamePageAddress(QStringLiteral("/loginpage.phtml")));
 }
 
@@ -70,16 +71,16 @@ void frmlog2::web_DocumentComplete()
 
 void frmlog2::conlogin()
 {
-    driver_.SetFieldValue(QStringLiteral("username"), program().AccountUser);
+    driver_.SetFieldValue(QStringLiteral("username"), session().AccountUser);
     driver_.ClickSubmit(QStringLiteral("Log In to Neopets!"));
-    program().frmmsg().Label4->setText(QStringLiteral("Entering username..."));
+    notifier().setStatusLine(QStringLiteral("Entering username..."));
 }
 
 void frmlog2::conlogin2()
 {
-    driver_.SetFieldValue(QStringLiteral("password"), program().AccountPassword);
+    driver_.SetFieldValue(QStringLiteral("password"), session().AccountPassword);
     driver_.ClickSubmit(QStringLiteral("Submit"));
-    program().frmmsg().Label4->setText(QStringLiteral("Entering password..."));
+    notifier().setStatusLine(QStringLiteral("Entering password..."));
 }
 
 void frmlog2::badps()
@@ -90,16 +91,17 @@ void frmlog2::badps()
 void frmlog2::refuse(const QString& message)
 {
     // The player corrects the account in the dialog; the login state stays as it was.
-    program().frmmsg().timemsg(message, RefusalShownMs);
-    program().frmlogin().show();
-    emit loginEnded(false);
+    notifier().timemsg(message, RefusalShownMs);
+    if (refusalOpensAccountDialog_)
+        programWindows().frmlogin().show();
+    end(LoginEnd::Refused);
 }
 
 void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
-    program().frmmsg().timemsg(message, SiteFailureShownMs);
-    emit loginEnded(false);
+    notifier().timemsg(message, SiteFailureShownMs);
+    end(LoginEnd::SiteFailed);
 }
 
 void frmlog2::welcomed(const QString& page)
@@ -112,10 +114,17 @@ void frmlog2::welcomed(const QString& page)
 
 void frmlog2::logindone()
 {
-    program().frmmsg().Label4->setText(QStringLiteral("Login completed."));
-    program().Form1().inside();
-    program().frmmsg().hidemsg();
-    emit loginEnded(true);
+    notifier().setStatusLine(QStringLiteral("Login completed."));
+    programWindows().inside();
+    notifier().hidemsg();
+    end(LoginEnd::LoggedIn);
+}
+
+void frmlog2::end(LoginEnd how)
+{
+    qCDebug(platform::lcAccount) << "login ended:" << how;
+    emit loginFinished(how);
+    emit loginEnded(how == LoginEnd::LoggedIn);
 }
 
 } // namespace account

@@ -17,9 +17,21 @@ class frmlog2 : public QWidget {
 public:
     explicit frmlog2(QWidget* parent = nullptr);
 
+    // How a login came to its end.
+    enum class LoginEnd {
+        LoggedIn,
+        Refused,    // the site refused the user name or the password
+        SiteFailed, // a page did not come, or the site let the session go at once
+    };
+    Q_ENUM(LoginEnd)
+
     // Starts a login from the game's login page and returns at once; page-load events do the
     // rest.
     void login();
+
+    // Whether a refused login opens the account dialog for the player to correct the account
+    // (it does unless told otherwise). A run that nobody watches has no one to ask.
+    void setRefusalOpensAccountDialog(bool opens) { refusalOpensAccountDialog_ = opens; }
 
     platform::BrowserView* web; // fills the window
     QPlainTextEdit* tb;         // hidden; receives the captured page text
@@ -28,6 +40,8 @@ signals:
     // The login in progress came to its end: the account is logged in, or the login was
     // refused or could not reach the site (the popup says which).
     void loginEnded(bool loggedIn);
+    // The same end, telling also why a login did not succeed; raised just before loginEnded.
+    void loginFinished(account::frmlog2::LoginEnd end);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,8 +56,10 @@ private:
     void logindone();
     void refuse(const QString& message);
     void fail(const QString& message);
+    void end(LoginEnd how);
 
     PageDriver driver_;
+    bool refusalOpensAccountDialog_ = true;
 };
 
 } // namespace account

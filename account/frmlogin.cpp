@@ -1,13 +1,13 @@
 #include "account/frmlogin.h"
 
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "platform/Twips.h"
-#include "platform/Windowing.h"
 #include "platform/Wait.h"
-#include "shell/Form1.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
+#include "platform/Windowing.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -132,9 +132,9 @@ void frmlogin::Form_Activate()
     if (stored.remember == 1 || stored.remember == 0)
         Check1->setChecked(*stored.remember == 1);
     if (Text1->text().isEmpty())
-        Text1->setText(program().AccountUser);
+        Text1->setText(session().AccountUser);
     if (Text2->text().isEmpty())
-        Text2->setText(program().AccountPassword);
+        Text2->setText(session().AccountPassword);
 }
 
 void frmlogin::XpBs1_Click()
@@ -167,40 +167,40 @@ void frmlogin::tellPasswordNotRemembered()
     // the main bar's start hides it, so the message would vanish unread: the dialog waits for
     // the popup's countdown, or for the player to close the popup, before it goes on. Clicks
     // meanwhile are passed over, as while the store is asked.
-    shell::frmmsg& popup = program().frmmsg();
+    Notifier& popup = notifier();
     popup.timemsg(QStringLiteral("Your password could not be remembered."),
                   PasswordNotRememberedShownMs);
-    platform::waitUntil(this, [&popup] { return !popup.Timer1.isActive() || !popup.isVisible(); });
+    platform::waitUntil(this, [&popup] { return !popup.isTimedMessageShowing(); });
 }
 
 void frmlogin::confirmStartUp()
 {
     hide();
     XpBs1->setCaption(LoginCaption);
-    program().AccountUser = Text1->text();
-    program().AccountPassword = Text2->text();
-    frmcheckacc& check = program().frmcheckacc();
+    session().AccountUser = Text1->text();
+    session().AccountPassword = Text2->text();
+    frmcheckacc& check = programWindows().frmcheckacc();
     const frmcheckacc::CheckResult result = check.checkaccount();
     if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
-    if (program().LoginState == QLatin1String("out"))
-        program().frmlog2().login();
-    program().Form1().start();
+    if (session().LoginState() == QLatin1String("out"))
+        programWindows().frmlog2().login();
+    programWindows().start();
     // Placing the bar clears the popup; the player must still learn why the check failed.
     if (result == frmcheckacc::CheckResult::SiteFailed)
-        program().frmmsg().timemsg(check.failureText(), SiteFailureShownMs);
+        notifier().timemsg(check.failureText(), SiteFailureShownMs);
 }
 
 void frmlogin::startLogin()
 {
     if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
-        program().frmmsg().timemsg(QStringLiteral("Missing login information!"), 1000);
+        notifier().timemsg(QStringLiteral("Missing login information!"), 1000);
         return;
     }
-    program().AccountUser = Text1->text();
-    program().AccountPassword = Text2->text();
+    session().AccountUser = Text1->text();
+    session().AccountPassword = Text2->text();
     hide();
-    program().frmlog2().login();
+    programWindows().frmlog2().login();
 }
 
 void frmlogin::closeEvent(QCloseEvent* event)
@@ -212,7 +212,7 @@ void frmlogin::closeEvent(QCloseEvent* event)
     if (isStartUpMode()) {
         // At start-up nothing else is open: without the dialog the program would go on running
         // with no window at all.
-        program().exit();
+        programWindows().exit();
         return;
     }
     reload();

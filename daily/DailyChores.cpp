@@ -1,9 +1,8 @@
 #include "daily/DailyChores.h"
 
+#include "account/Notifier.h"
 #include "account/PageDriver.h"
 #include "daily/PageReadings.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
 
 #include <iterator>
 
@@ -13,9 +12,9 @@ using account::PageDriver;
 
 namespace {
 
-shell::frmmsg& popup()
+account::Notifier& popup()
 {
-    return program().frmmsg();
+    return account::notifier();
 }
 
 // Chores 2 to 7 work alike: load the chore's page, press its button, and read the page the
@@ -144,7 +143,29 @@ const Row* rowFor(const Row (&table)[N], const QString& step, const char* Row::*
     return nullptr;
 }
 
+const char* const ChoreNames[ChoreCount] = {"bank",    "mediocrity", "omelette",     "excitement",
+                                            "springs", "shrine",     "fruitmachine", "till"};
+
 } // namespace
+
+QString choreName(Chore chore)
+{
+    return QLatin1String(ChoreNames[static_cast<int>(chore)]);
+}
+
+std::optional<Chore> choreNamed(const QString& nameOrNumber)
+{
+    bool isNumber = false;
+    const int number = nameOrNumber.toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= ChoreCount ? std::optional(static_cast<Chore>(number - 1))
+                                                   : std::nullopt;
+    for (int index = 0; index < ChoreCount; ++index) {
+        if (nameOrNumber.compare(QLatin1String(ChoreNames[index]), Qt::CaseInsensitive) == 0)
+            return static_cast<Chore>(index);
+    }
+    return std::nullopt;
+}
 
 void CollectInterest(ChoreRun& run)
 {

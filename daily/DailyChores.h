@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace account { class PageDriver; }
 
@@ -12,6 +13,13 @@ namespace daily {
 
 // In run order.
 enum class Chore { Bank, Mediocrity, Omelette, Excitement, Springs, Shrine, FruitMachine, Till };
+constexpr int ChoreCount = 8;
+
+// A chore's short name, for the command line: "bank", "mediocrity", "omelette", "excitement",
+// "springs", "shrine", "fruitmachine", "till".
+QString choreName(Chore chore);
+// The chore a name (in any letter case) or a number from 1 to 8 (run order) stands for.
+std::optional<Chore> choreNamed(const QString& nameOrNumber);
 
 // What the chores need of the window that runs them.
 class ChoreRun {

@@ -1,10 +1,12 @@
 #include "daily/frmdaily.h"
 
 #include "account/GameServer.h"
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/Logging.h"
 #include "platform/Twips.h"
-#include "shell/Program.h"
-#include "shell/frmmsg.h"
+#include "platform/Windowing.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 namespace daily {
 
@@ -107,16 +110,21 @@ void frmdaily::setVisible(bool visible)
         activateWindow();
         return;
     }
-    QWidget::setVisible(visible);
     if (visible && !placed_) {
-        // Once shown, so that the border counts in the centring where the desktop tells it.
+        // Placed before it first shows: a window manager puts a window that shows without a
+        // place of its own where it likes, and a move just after showing races with that (the
+        // window stands in one place while Qt believes it in another, to which a run would then
+        // bring it back). Created first, the window is placed by its inner area where the frame
+        // is not known yet, and the frame grows round it.
         placed_ = true;
+        winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
     }
+    QWidget::setVisible(visible);
 }
 
 void frmdaily::closeEvent(QCloseEvent* event)
@@ -124,7 +132,7 @@ void frmdaily::closeEvent(QCloseEvent* event)
     // A run in progress stops here: its waits end at once and its handlers unwind.
     closed_ = true;
     waitGuard_.reset();
-    program().release(this);
+    account::programWindows().release(this);
     if (runningHandlers_ == 0)
         deleteLater();
     event->accept();
@@ -136,14 +144,15 @@ void frmdaily::XpBs1_Click()
         return;
     const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
-    move(platform::twipsToPixels(FarAwayLeft), y());
+    platform::showOutOfSight(this, FarAwayLeft);
     CollectInterest(*this);
 }
 
 void frmdaily::EndRun()
 {
-    program().frmmsg().hidemsg();
-    move(platform::twipsToPixels(SavedLeft), y());
+    tellRunEnded();
+    account::notifier().hidemsg();
+    platform::showInSight(this, SavedLeft);
 }
 
 void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)
@@ -157,28 +166,57 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         !account::isGamePageLoaded(outcome)) {
         const QString failure = account::siteFailureText(outcome);
         appendLog(failure);
-        endRunEarly(failure, account::SiteFailureShownMs);
+        endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs);
         return;
     }
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
     // notice is looked for on it.
     if (driver_.Step == QLatin1String("wheel1") || driver_.Step == QLatin1String("wheeler1"))
         return;
+    qCDebug(platform::lcDaily) << "page for step" << driver_.Step;
     const QString page = capturePage();
     if (account::containsExact(page, account::NotLoggedInNotice)) {
-        endRunEarly(LoggedOutMessage, LoggedOutShownMs);
+        endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
         return;
     }
     actOnStep(*this, driver_.Step, page);
 }
 
-void frmdaily::endRunEarly(const QString& message, int shownMs)
+void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs)
 {
     // The chore that waits for this page stops there: no later chore may run, and none may
     // replace the message before the player has read it.
     driver_.abandonWaits();
+    endingAs_ = why;
+    endingMessage_ = message;
     EndRun();
-    program().frmmsg().timemsg(message, shownMs);
+    account::notifier().timemsg(message, shownMs);
+}
+
+void frmdaily::tellRunEnded()
+{
+    const RunEnd end = std::exchange(endingAs_, RunEnd::Completed);
+    qCDebug(platform::lcDaily) << "run ended:" << end;
+    emit runEnded(end, std::exchange(endingMessage_, QString()));
+}
+
+void frmdaily::endRunOnRefusedPress()
+{
+    driver_.setFailureReporter([this](const QString& failure) {
+        appendLog(failure);
+        endRunEarly(RunEnd::PressRefused, failure, account::SiteFailureShownMs);
+    });
+}
+
+void frmdaily::setTicked(Chore chore, bool ticked)
+{
+    box(chore)->setChecked(ticked);
+}
+
+QCheckBox* frmdaily::box(Chore chore) const
+{
+    QCheckBox* const boxes[] = {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check8};
+    return boxes[static_cast<int>(chore)];
 }
 
 QString frmdaily::capturePage()
@@ -193,14 +231,13 @@ bool frmdaily::waitForPageLoad()
 
 bool frmdaily::isTicked(Chore chore) const
 {
-    const QCheckBox* const boxes[] = {Check1, Check2, Check3, Check4,
-                                      Check5, Check6, Check7, Check8};
-    return boxes[static_cast<int>(chore)]->isChecked();
+    return box(chore)->isChecked();
 }
 
 void frmdaily::appendLog(const QString& text)
 {
     List1->addItem(text);
+    emit eventLogged(text);
 }
 
 QString frmdaily::tillAmountText() const

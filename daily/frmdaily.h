@@ -27,6 +27,21 @@ public:
     explicit frmdaily(QWidget* parent = nullptr);
     ~frmdaily() override;
 
+    // How a run came to its end.
+    enum class RunEnd {
+        Completed,    // every ticked chore had its turn
+        SiteFailed,   // a page did not come
+        LoggedOut,    // a page said the account is logged out
+        PressRefused, // a page refused a press (see endRunOnRefusedPress)
+    };
+    Q_ENUM(RunEnd)
+
+    // Ticks or clears a chore's box.
+    void setTicked(Chore chore, bool ticked);
+    // From now on a press that the page refuses ends the run, told in the event log, instead of
+    // being told in a message box that waits for the player: for runs nobody watches.
+    void endRunOnRefusedPress();
+
     // Showing the window while it is open only brings it to the front; the first show centres it.
     void setVisible(bool visible) override;
 
@@ -59,14 +74,23 @@ public slots:
     // Ends a run: hides the popup and brings the window back.
     void EndRun() override;
 
+signals:
+    // An item was appended to the event log.
+    void eventLogged(const QString& line);
+    // A run ended; message is what the popup tells of an early end, empty for a completed run.
+    void runEnded(daily::frmdaily::RunEnd end, const QString& message);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     class HandlerScope;
     void buildControls();
+    QCheckBox* box(Chore chore) const;
     // Ends the run before its last chore and tells the player why.
-    void endRunEarly(const QString& message, int shownMs);
+    void endRunEarly(RunEnd why, const QString& message, int shownMs);
+    // Raises runEnded for the run that EndRun ends.
+    void tellRunEnded();
 
     // ChoreRun
     account::PageDriver& page() override { return driver_; }
@@ -87,6 +111,9 @@ private:
     // How many of the window's handlers are running (nested in one another's waits). A closed
     // window is deleted only once none is, so that no handler returns into a deleted window.
     int runningHandlers_ = 0;
+    // Why the run ends, set by an early end just before EndRun.
+    RunEnd endingAs_ = RunEnd::Completed;
+    QString endingMessage_;
 };
 
 } // namespace daily

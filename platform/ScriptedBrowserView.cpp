@@ -47,7 +47,8 @@ void ScriptedBrowserView::Navigate(const QString& address)
     lastAskedFor_ = address;
     timeLimit_.arm();
     const quint64 serial = ++nextSerial_;
-    pending_.append(serial);
+    // As in the engine, a new load replaces one still under way: the earlier one never reports.
+    pending_ = serial;
     if (unanswered_.contains(address))
         return;
     QMetaObject::invokeMethod(
@@ -57,7 +58,7 @@ void ScriptedBrowserView::Navigate(const QString& address)
 void ScriptedBrowserView::Stop()
 {
     ++stops_;
-    pending_.clear();
+    pending_.reset();
     timeLimit_.disarm();
 }
 
@@ -72,13 +73,10 @@ ScriptedBrowserView::Page ScriptedBrowserView::pageFor(const QString& address) c
 
 void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
 {
-    if (!pending_.contains(serial))
-        return; // stopped meanwhile
-    // As in the engine, the page that came replaces every load asked for before it: one never
-    // answered must not keep the time limit running over the page now shown.
-    pending_.removeIf([serial](quint64 earlier) { return earlier <= serial; });
-    if (pending_.isEmpty())
-        timeLimit_.disarm();
+    if (pending_ != serial)
+        return; // stopped or replaced meanwhile
+    pending_.reset();
+    timeLimit_.disarm();
     const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);
     if (outcome != LoadOutcome::Loaded && outcome != LoadOutcome::ServerError) {
         show(address, outcome, QString());
@@ -103,7 +101,7 @@ void ScriptedBrowserView::show(const QString& address, LoadOutcome outcome, cons
 void ScriptedBrowserView::onTimeLimitExpired()
 {
     // As the engine does: the load is stopped and reported at the address it was asked for.
-    pending_.clear();
+    pending_.reset();
     show(lastAskedFor_, LoadOutcome::TimedOut, QString());
     emit DocumentComplete(true, lastAskedFor_);
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -40,8 +41,8 @@ public:
     QStringList navigations() const { return navigations_; }
     QList<DomElement> clickedElements() const { return clicked_; }
     int stopCount() const { return stops_; }
-    // Loads started and not finished yet.
-    int pendingLoads() const { return pending_.size(); }
+    // Loads started and not finished yet: one at most, as a new load replaces one under way.
+    int pendingLoads() const { return pending_ ? 1 : 0; }
 
     // --- BrowserView ---------------------------------------------------------------------
     void Navigate(const QString& address) override;
@@ -82,7 +83,7 @@ private:
     QStringList navigations_;
     QList<DomElement> clicked_;
     int stops_ = 0;
-    QList<quint64> pending_;
+    std::optional<quint64> pending_;
     QString lastAskedFor_;
     quint64 nextSerial_ = 0;
 };

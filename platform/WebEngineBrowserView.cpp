@@ -1,6 +1,7 @@
 #include "WebEngineBrowserView.h"
 
 #include "BrowserProfile.h"
+#include "Logging.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -18,12 +19,18 @@ namespace {
 
 // Most automation views work unseen: a script dialog there would wait for a player who never
 // sees it. Alerts are passed over, a confirmation is given (the automation clicked on purpose)
-// and a prompt is declined.
+// and a prompt is declined. What the game's scripts write to their console is a diagnostic of
+// the pages, not news for the player's terminal.
 class UnattendedPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+                                  int lineNumber, const QString& sourceId) override
+    {
+        qCDebug(lcPlatform).noquote() << "page script:" << sourceId << lineNumber << message;
+    }
     void javaScriptAlert(const QUrl&, const QString&) override { }
     bool javaScriptConfirm(const QUrl&, const QString&) override { return true; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
@@ -47,6 +54,21 @@ QWebEngineScript pageReader()
     script.setWorldId(scriptWorld);
     script.setRunsOnSubFrames(false);
     return script;
+}
+
+const char* outcomeName(LoadOutcome outcome)
+{
+    switch (outcome) {
+    case LoadOutcome::Loaded:
+        return "page";
+    case LoadOutcome::ServerError:
+        return "server error";
+    case LoadOutcome::Unreachable:
+        return "no answer";
+    case LoadOutcome::TimedOut:
+        return "timed out";
+    }
+    return "";
 }
 
 } // namespace
@@ -85,6 +107,7 @@ void WebEngineBrowserView::Navigate(const QString& address)
     ++m_loadSerial;
     m_askedFor = QUrl(address);
     m_timeLimit->arm();
+    qCDebug(lcPlatform) << "load" << address;
     m_view->load(*m_askedFor);
 }
 
@@ -139,6 +162,7 @@ ViewStatus WebEngineBrowserView::Click(int index)
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
         m_timeLimit->arm();
+        qCDebug(lcPlatform) << "press element" << index;
         runElementAction(QStringLiteral("click"), index);
     }
     return status;
@@ -263,6 +287,7 @@ void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& ad
         return;
     m_snapshot = snapshot;
     m_outcome = outcome;
+    qCDebug(lcPlatform) << "loaded" << address << outcomeName(outcome);
     emit DocumentComplete(true, address);
 }
 

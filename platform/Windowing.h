@@ -22,11 +22,22 @@ void makeBorderlessOutOfTaskbar(QWidget* window, Stacking stacking = Stacking::N
 // Keeps a shown window above all other windows and raises it now. Safe to call again.
 void keepAboveOthers(QWidget* window);
 
+// Keeps `upper` above `lower` however the two are raised (the player's click raises a window): the
+// window manager stacks it as a window that belongs to `lower`. Safe to call again.
+void keepAboveWindow(QWidget* upper, QWidget* lower);
+
 // Shows a window at a left position far beyond the desktop's edge, where it stays out of sight
-// while its contents work as in a shown window. The window manager is asked to leave the
-// position alone, and showing it does not take the focus. A position beyond what the window
-// system can hold is brought back to the farthest one it can.
+// while its contents work as in a shown window. The window leaves the window manager's hands
+// (a manager keeps the windows it manages partly on screen) and loses its frame while away;
+// showing it does not take the focus. A position beyond what the window system can hold is
+// brought back to the farthest one it can. The top edge stays where the window's frame was.
 void showOutOfSight(QWidget* window, double leftTwips);
+
+// The counterpart of showOutOfSight: gives the window back to the window manager with the
+// looks it had before it went (frame, title, close button, stacking) and shows it with its
+// frame's left edge at leftTwips and its top where it was. A window that is not out of sight is
+// only moved (and shown if hidden), without being raised or activated.
+void showInSight(QWidget* window, double leftTwips);
 
 // Centres a window on the screen it stands on (the primary screen before it is shown).
 void centreOnScreen(QWidget* window);

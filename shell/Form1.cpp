@@ -1,5 +1,6 @@
 #include "shell/Form1.h"
 
+#include "account/Session.h"
 #include "daily/frmdaily.h"
 #include "platform/Twips.h"
 #include "platform/Windowing.h"
@@ -11,6 +12,7 @@
 #include "xpbutton/XpBs.h"
 #include "xpbutton/XpBsAccessible.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -142,14 +144,15 @@ void Form1::inside()
 
 void Form1::showLoginState(bool loggedIn)
 {
-    program().LoginState = loggedIn ? QStringLiteral("in") : QStringLiteral("out");
+    account::session().setLoginState(loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     frmmnu1& accountMenu = program().frmmnu1();
     accountMenu.XpBs2->setEnabled(!loggedIn);
     accountMenu.XpBs3->setEnabled(loggedIn);
     Label3->setEnabled(loggedIn);
     Label4->setEnabled(loggedIn);
     // The user name as it is now; a later change of account shows at the next login.
-    Label1->setText(loggedIn ? QStringLiteral("User: ") + program().AccountUser : QString());
+    Label1->setText(loggedIn ? QStringLiteral("User: ") + account::session().AccountUser
+                             : QString());
 }
 
 void Form1::start()
@@ -162,6 +165,15 @@ void Form1::start()
                                BarHeight);
     show();
     platform::keepAboveOthers(this);
+    // The popup speaks for the whole program, the bar included.
+    platform::keepAboveWindow(&program().frmmsg(), this);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Exit hides every window itself; the bar is not closed on its own first.
+    event->ignore();
+    program().exit();
 }
 
 void Form1::openMenu(SlideOutMenu& menu, const QLabel* header)

@@ -63,6 +63,11 @@ public:
     QLabel* Label1;    // "User: " and the user name while logged in
     BarHeader* Label5; // "&Help": the Help menu
 
+protected:
+    // Closed by the desktop (Alt+F4, the window manager's close): the program ends as through
+    // Exit, rather than running on with no window to reach it by.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // Records the login state and switches the headers, the Account menu's Login and Logout
     // and the user label to match.

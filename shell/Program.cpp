@@ -1,5 +1,6 @@
 #include "shell/Program.h"
 
+#include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
@@ -20,6 +21,12 @@ Program& Program::instance()
 {
     static Program program;
     return program;
+}
+
+Program::Program()
+{
+    account::installNotifier(this);
+    account::installProgramWindows(this);
 }
 
 template <class Window> Window& Program::keep(QPointer<Window>& slot)
@@ -54,6 +61,21 @@ void Program::release(QWidget* window)
         frmmoney2_.clear();
 }
 
+void Program::showmsg(const QString& text) { frmmsg().showmsg(text); }
+void Program::timemsg(const QString& text, int shownMs) { frmmsg().timemsg(text, shownMs); }
+void Program::hidemsg() { frmmsg().hidemsg(); }
+void Program::setStatusLine(const QString& text) { frmmsg().Label4->setText(text); }
+
+bool Program::isTimedMessageShowing() const
+{
+    return frmmsg_ && frmmsg_->Timer1.isActive() && frmmsg_->isVisible();
+}
+
+void Program::inside() { Form1().inside(); }
+void Program::outside() { Form1().outside(); }
+void Program::start() { Form1().start(); }
+void Program::donategrab() { frmtest().donategrab(); }
+
 void Program::exit()
 {
     platform::abandonAllWaits();
@@ -69,7 +91,5 @@ void Program::reset()
     delete frmSplash_; delete form1_; delete frmmnu1_; delete frmmnu2_; delete frmmnu3_;
     delete frmtest_; delete frmlogin_; delete frmlog2_; delete frmcheckacc_; delete frmdaily_;
     delete frmcheap_; delete frmmoney2_; delete frmrandom_; delete frmmsg_;
-    AccountUser.clear();
-    AccountPassword.clear();
-    LoginState.clear();
+    account::session().clear();
 }

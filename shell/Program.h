@@ -1,5 +1,8 @@
 #pragma once
 
+#include "account/Notifier.h"
+#include "account/ProgramWindows.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,19 +14,15 @@ namespace account { class frmlogin; class frmlog2; class frmcheckacc; }
 namespace daily { class frmdaily; }
 namespace tools { class frmcheap; class frmmoney2; class frmrandom; }
 
-// The program-wide state and the owner of every window. Windows are created on first use and
-// then kept for the run, so that they call one another by name: program().frmmsg().showmsg(...).
+// The owner of every window. Windows are created on first use and then kept for the run, so
+// that the shell's windows call one another by name: program().frmmsg().showmsg(...). The
+// windows below the shell reach the popup and the windows they need through the interfaces
+// Program implements and installs as it is made (account::notifier(), account::programWindows()).
 // The Daily To Dos, cheap search and grabber windows are the player's to close; closing one
 // discards it and the next use builds a fresh one.
-class Program {
+class Program final : public account::Notifier, public account::ProgramWindows {
 public:
     static Program& instance();
-
-    // The account the player gave in the account dialog; empty until then.
-    QString AccountUser;
-    QString AccountPassword;
-    // "in", "out", or empty until the first account check. Written by Form1's inside/outside.
-    QString LoginState;
 
     shell::frmSplash& frmSplash();
     shell::Form1& Form1();
@@ -32,9 +31,9 @@ public:
     shell::frmmnu3& frmmnu3();
     shell::frmmsg& frmmsg();
     shell::frmtest& frmtest();
-    account::frmlogin& frmlogin();
-    account::frmlog2& frmlog2();
-    account::frmcheckacc& frmcheckacc();
+    account::frmlogin& frmlogin() override;
+    account::frmlog2& frmlog2() override;
+    account::frmcheckacc& frmcheckacc() override;
     daily::frmdaily& frmdaily();
     tools::frmcheap& frmcheap();
     tools::frmmoney2& frmmoney2();
@@ -45,17 +44,30 @@ public:
     bool hasFrmmoney2() const { return !frmmoney2_.isNull(); }
 
     // A window the player closed: the next use builds a new one.
-    void release(QWidget* window);
+    void release(QWidget* window) override;
 
     // Ends the program at once: pending waits give up, no further handler acts, windows go.
-    void exit();
+    void exit() override;
+
+    // The popup (frmmsg) as the windows below the shell speak to it.
+    void showmsg(const QString& text) override;
+    void timemsg(const QString& text, int shownMs) override;
+    void hidemsg() override;
+    void setStatusLine(const QString& text) override;
+    bool isTimedMessageShowing() const override;
+
+    // Form1's procedures and frmtest's launcher, for the windows below the shell.
+    void inside() override;
+    void outside() override;
+    void start() override;
+    void donategrab() override;
 
     // Deletes every window and forgets the account: at the program's end, and for tests a fresh
     // program.
     void reset();
 
 private:
-    Program() = default;
+    Program();
     template <class Window> Window& keep(QPointer<Window>& slot);
 
     QPointer<shell::frmSplash> frmSplash_;

@@ -6,6 +6,7 @@
 #include "shell/Form1.h"
 #include "shell/Program.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -161,6 +162,13 @@ void frmmsg::Timer1_Timer()
 void frmmsg::Label2_Click()
 {
     hidemsg(); // a running countdown keeps running
+}
+
+void frmmsg::closeEvent(QCloseEvent* event)
+{
+    // The popup is only ever hidden, never closed: the link hides it.
+    event->ignore();
+    Label2_Click();
 }
 
 void frmmsg::animate1_Timer()

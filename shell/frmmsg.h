@@ -59,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Closed by the desktop (Alt+F4, the window manager's close): as the "Close" link.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void animate1_Timer();

@@ -1,5 +1,7 @@
 #include "tools/RetryPause.h"
 
+#include "platform/Logging.h"
+
 #include <algorithm>
 
 namespace tools {
@@ -23,6 +25,7 @@ int RetryPause::start()
         return pauseSeconds_;
     pauseSeconds_ = nextSeconds_;
     nextSeconds_ = std::min(pauseSeconds_ * 2, LongestPauseSeconds);
+    qCDebug(platform::lcTools) << "the site failed; asking again in" << pauseSeconds_ << "s";
     timer_.start(pauseSeconds_ * 1000);
     return pauseSeconds_;
 }

@@ -1,8 +1,8 @@
 #include "tools/ToolWindow.h"
 
+#include "account/ProgramWindows.h"
 #include "platform/BrowserView.h"
 #include "platform/Wait.h"
-#include "shell/Program.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     if (view_)
         view_->Stop();
     if (afterClose_ == AfterClose::Discard) {
-        program().release(this);
+        account::programWindows().release(this);
         discardSoon();
     }
 }

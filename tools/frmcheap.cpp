@@ -1,11 +1,12 @@
 #include "tools/frmcheap.h"
 
 #include "account/GameServer.h"
+#include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
-#include "shell/Program.h"
 #include "tools/GamePages.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
@@ -117,10 +118,10 @@ void frmcheap::CheckLoggedOut()
     if (!account::containsExact(page_.CapturePageText(tb2), NotLoggedInNotice))
         return;
     // The search does not resume by itself: after the login the player presses Start again.
-    if (!program().AccountUser.isEmpty())
-        program().frmlog2().login();
+    if (!account::session().AccountUser.isEmpty())
+        account::programWindows().frmlog2().login();
     else
-        program().frmlogin().show();
+        account::programWindows().frmlogin().show();
 }
 
 void frmcheap::resizeEvent(QResizeEvent* event)

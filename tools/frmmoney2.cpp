@@ -1,11 +1,9 @@
 #include "tools/frmmoney2.h"
 
 #include "account/GameServer.h"
+#include "account/ProgramWindows.h"
 #include "account/frmlog2.h"
 #include "platform/BrowserView.h"
-#include "shell/Form1.h"
-#include "shell/Program.h"
-#include "shell/frmtest.h"
 #include "tools/GamePages.h"
 #include "tools/ItemPicker.h"
 #include "tools/TakeLinks.h"
@@ -27,10 +25,11 @@ constexpr double StatusLineHeight = 285; // twips
 void restartAfterLogin()
 {
     QObject::connect(
-        &program().frmlog2(), &account::frmlog2::loginEnded, QCoreApplication::instance(),
+        &account::programWindows().frmlog2(), &account::frmlog2::loginEnded,
+        QCoreApplication::instance(),
         [](bool loggedIn) {
             if (loggedIn)
-                program().frmtest().donategrab();
+                account::programWindows().donategrab();
         },
         Qt::SingleShotConnection);
 }
@@ -140,10 +139,10 @@ void frmmoney2::reloadTree()
 void frmmoney2::loggedOut()
 {
     WebBrowser1->Stop();
-    program().Form1().outside();
+    account::programWindows().outside();
     close();
     restartAfterLogin();
-    program().frmlog2().login();
+    account::programWindows().frmlog2().login();
 }
 
 } // namespace tools

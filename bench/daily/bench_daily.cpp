@@ -7,6 +7,7 @@
 
 #include "bench/program/LocalProgram.h"
 
+#include "account/Session.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
@@ -78,8 +79,8 @@ public:
         if (!local_.start())
             return false;
         site_.setBankBalance("demo", 50000); // interest below 1,000: no comma in the button
-        program().AccountUser = QStringLiteral("demo");
-        program().AccountPassword = QStringLiteral("demo");
+        account::session().AccountUser = QStringLiteral("demo");
+        account::session().AccountPassword = QStringLiteral("demo");
         program().frmlog2();
         waitFor([&] { return site_.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
         return true;

@@ -1,5 +1,6 @@
 #include "LocalProgram.h"
 
+#include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "platform/BrowserViewFactory.h"
@@ -73,13 +74,29 @@ bool LocalProgram::start()
 
 bool LocalProgram::startUpLoggedIn()
 {
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::Session& session = account::session();
+    session.AccountUser = QStringLiteral("demo");
+    session.AccountPassword = QStringLiteral("demo");
     if (program().frmcheckacc().checkaccount() != account::frmcheckacc::CheckResult::Answered)
         return false;
-    if (program().LoginState == QLatin1String("out"))
-        program().frmlog2().login();
-    platform::waitUntil(qApp, [] { return program().LoginState == QLatin1String("in"); });
+    if (session.LoginState() == QLatin1String("out")) {
+        // Woken by the state's change, and by the login's end when the site refuses it, so that
+        // a failed login ends the benchmark instead of keeping it waiting.
+        QObject guard;
+        bool settled = false;
+        QObject::connect(&session, &account::Session::loginStateChanged, &guard,
+                         [&settled](const QString& state) {
+                             settled = state == QLatin1String("in");
+                         });
+        account::frmlog2& login = program().frmlog2();
+        QObject::connect(&login, &account::frmlog2::loginEnded, &guard,
+                         [&settled] { settled = true; });
+        login.login();
+        if (!platform::waitUntil(&guard, [&settled] { return settled; }))
+            return false;
+    }
+    if (session.LoginState() != QLatin1String("in"))
+        return false;
     program().Form1().start();
     platform::waitUntil(qApp, [] { return !program().frmmsg().isVisible(); });
     return site_.isLoggedIn("demo");

@@ -8,6 +8,7 @@
 // Full run (memory after 1 and after 10 minutes of grabbing):
 //   scripts/test-session build/bench/tools/bench_tools --rate-seconds 30 --memory-first 60 --memory-last 600
 
+#include "account/Session.h"
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
@@ -245,8 +246,8 @@ void printMemory(const char* when, const Memory& memory)
 
 void logIn(gamesim::GameSite& site)
 {
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2().login();
     platform::waitUntil(qApp, [&] { return site.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
 }

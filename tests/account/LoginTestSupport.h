@@ -7,25 +7,9 @@
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
-#include <QStringList>
 #include <QTest>
 
 namespace logintest {
-
-// Every message that the popup's one-line text shows, in order; the writes that clear it before
-// each message are left out.
-class PopupTrace : public QObject {
-public:
-    PopupTrace()
-    {
-        connect(program().frmmsg().Label4, &shell::AutoSizeLabel::textChanged, this,
-                [this](const QString& text) {
-                    if (!text.isEmpty())
-                        messages.append(text);
-                });
-    }
-    QStringList messages;
-};
 
 // A refused account: message shows for 2000 ms, the account dialog is open again and the main
 // window was never told of a login.

@@ -33,7 +33,7 @@ void clearSettings()
 
 } // namespace
 
-class TestAccountSettings : public QObject {
+class tst_accountsettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -49,18 +49,18 @@ private:
     OwnSettingsFolder settingsFolder_;
 };
 
-void TestAccountSettings::initTestCase()
+void tst_accountsettings::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
 }
 
-void TestAccountSettings::init()
+void tst_accountsettings::init()
 {
     clearSettings();
     AccountSettings().forget();
 }
 
-void TestAccountSettings::rememberKeepsPasswordOutOfSettingsFile()
+void tst_accountsettings::rememberKeepsPasswordOutOfSettingsFile()
 {
     AccountSettings().remember(QStringLiteral("demo"), Password);
 
@@ -77,7 +77,7 @@ void TestAccountSettings::rememberKeepsPasswordOutOfSettingsFile()
     QCOMPARE(account.remember, std::optional<int>(1));
 }
 
-void TestAccountSettings::forgetKeepsRememberAndTakesNothingElse()
+void tst_accountsettings::forgetKeepsRememberAndTakesNothingElse()
 {
     AccountSettings().remember(QStringLiteral("demo"), Password);
     storeValue("Other", "kept");
@@ -93,7 +93,7 @@ void TestAccountSettings::forgetKeepsRememberAndTakesNothingElse()
     QCOMPARE(account.remember, std::optional<int>(1));
 }
 
-void TestAccountSettings::forgettingWhatWasNeverStoredIsSilent()
+void tst_accountsettings::forgettingWhatWasNeverStoredIsSilent()
 {
     AccountSettings settings;
     settings.forget();
@@ -104,7 +104,7 @@ void TestAccountSettings::forgettingWhatWasNeverStoredIsSilent()
     QVERIFY(!account.remember.has_value());
 }
 
-void TestAccountSettings::rememberReadAsWholeNumber_data()
+void tst_accountsettings::rememberReadAsWholeNumber_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<std::optional<int>>("read");
@@ -115,7 +115,7 @@ void TestAccountSettings::rememberReadAsWholeNumber_data()
     QTest::newRow("fraction") << "1.5" << std::optional<int>();
 }
 
-void TestAccountSettings::rememberReadAsWholeNumber()
+void tst_accountsettings::rememberReadAsWholeNumber()
 {
     QFETCH(QString, stored);
     QFETCH(std::optional<int>, read);
@@ -123,7 +123,7 @@ void TestAccountSettings::rememberReadAsWholeNumber()
     QCOMPARE(AccountSettings().load().remember, read);
 }
 
-void TestAccountSettings::passwordFoundInNoFileInClear()
+void tst_accountsettings::passwordFoundInNoFileInClear()
 {
     AccountSettings().remember(QStringLiteral("demo"), Password);
     QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).sync();
@@ -150,5 +150,5 @@ void TestAccountSettings::passwordFoundInNoFileInClear()
     QVERIFY(searched >= 2); // the settings file and the keyring at least
 }
 
-QTEST_GUILESS_MAIN(TestAccountSettings)
+QTEST_GUILESS_MAIN(tst_accountsettings)
 #include "tst_accountsettings.moc"

@@ -1,16 +1,20 @@
+#include "account/Session.h"
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "tests/support/PopupTrace.h"
+#include "tests/support/ScriptedView.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
+#include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -22,22 +26,14 @@ namespace {
 
 const QString Base = QStringLiteral("http://game.test");
 
-// A scripted stand-in for the game's two login pages: the login page takes the user name, the
-// next page the password, and the site answers as the game does. As a real engine does, a new
-// load replaces one still under way.
-class LoginSiteView : public platform::ScriptedBrowserView {
+// A scripted stand-in for the game's two login pages, played in a window's view: the login page
+// takes the user name, the next page the password, and the site answers as the game does.
+class LoginSite {
 public:
-    explicit LoginSiteView(QWidget* parent)
-        : ScriptedBrowserView(parent)
+    void serveIn(testsupport::ScriptedView& view)
     {
-        setPageSource([this](const QString& address) { return page(address); });
-        setClickHandler([this](const DomElement& button) { submit(button); });
-    }
-
-    void Navigate(const QString& address) override
-    {
-        Stop();
-        ScriptedBrowserView::Navigate(address);
+        view.setPageSource([this](const QString& address) { return page(address); });
+        view.setClickHandler([this, &view](const DomElement& button) { submit(view, button); });
     }
 
     QString refusal = QStringLiteral("Sorry, but we could not find that account.");
@@ -48,13 +44,13 @@ public:
     QStringList posts;
 
 private:
-    QString field(const QString& name) const
+    static QString field(const testsupport::ScriptedView& view, const QString& name)
     {
         int count = 0;
-        elementCount(&count);
+        view.elementCount(&count);
         for (int i = 0; i < count; ++i)
-            if (Item(i)->name == name)
-                return Item(i)->value;
+            if (view.Item(i)->name == name)
+                return view.Item(i)->value;
         return {};
     }
 
@@ -75,16 +71,16 @@ private:
         return QString();
     }
 
-    void submit(const DomElement& button)
+    void submit(testsupport::ScriptedView& view, const DomElement& button)
     {
         if (button.value == "Log In to Neopets!") {
-            posts.append("username " + field("username"));
-            userKnown_ = field("username") == user;
-            Navigate(Base + "/hi.phtml");
+            posts.append("username " + field(view, "username"));
+            userKnown_ = field(view, "username") == user;
+            view.Navigate(Base + "/hi.phtml");
         } else if (button.value == "Submit") {
-            const bool right = field("password") == password;
+            const bool right = field(view, "password") == password;
             posts.append(right ? "password right" : "password wrong");
-            Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
+            view.Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
         }
     }
 
@@ -107,6 +103,8 @@ private slots:
     void secondLoginStartsOver();
     void failedLoginSaysWhy_data();
     void failedLoginSaysWhy();
+    void refusalWithoutTheDialog_data();
+    void refusalWithoutTheDialog();
 
 private:
     // Starts the login as the account dialog does: the first use loads the window, which logs
@@ -114,28 +112,33 @@ private:
     void startLogin();
     // Waits until the site's last page has been handled.
     void settle();
+    // The main bar shows the account as logged in, by name.
+    static void verifyBarToldOfLogin();
     shell::frmmsg& popup() { return program().frmmsg(); }
 
     TestSettings settings_{Base};
     std::unique_ptr<platform::ManualClock> clock_;
-    QPointer<LoginSiteView> site_;
-    std::unique_ptr<logintest::PopupTrace> trace_;
+    LoginSite site_;
+    QPointer<testsupport::ScriptedView> view_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
 };
 
 void tst_frmlog2::initTestCase()
 {
     platform::setBrowserViewFactory([this](QWidget* parent) {
-        site_ = new LoginSiteView(parent);
-        return site_.data();
+        view_ = new testsupport::ScriptedView(parent);
+        site_.serveIn(*view_);
+        return view_.data();
     });
 }
 
 void tst_frmlog2::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_ = std::make_unique<logintest::PopupTrace>();
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    site_ = {};
+    trace_ = std::make_unique<testsupport::PopupTrace>();
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
 }
 
 void tst_frmlog2::cleanup()
@@ -148,7 +151,7 @@ void tst_frmlog2::cleanup()
 void tst_frmlog2::startLogin()
 {
     account::frmlog2& window = program().frmlog2();
-    QVERIFY(site_);
+    QVERIFY(view_);
     window.login();
     QVERIFY(!window.isVisible());
     QVERIFY(popup().isVisible());
@@ -157,22 +160,32 @@ void tst_frmlog2::startLogin()
 
 void tst_frmlog2::settle()
 {
-    QTRY_COMPARE(site_->pendingLoads(), 0);
+    QTRY_COMPARE(view_->pendingLoads(), 0);
     QCoreApplication::processEvents();
+}
+
+void tst_frmlog2::verifyBarToldOfLogin()
+{
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
+    QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
 }
 
 void tst_frmlog2::goodLogin()
 {
     startLogin();
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     settle();
 
-    QCOMPARE(site_->posts, (QStringList{"username demo", "password right"}));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::LoggedIn);
+    QCOMPARE(site_.posts, (QStringList{"username demo", "password right"}));
     QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
                                             "Entering username...", "Entering password...",
                                             "Login completed."}));
     QVERIFY(!popup().isVisible());
-    QCOMPARE(site_->navigations().last(), Base + "/petcentral.phtml");
-    QVERIFY(program().hasForm1()); // told the main window
+    QCOMPARE(view_->navigations().last(), Base + "/petcentral.phtml");
+    verifyBarToldOfLogin();
     QVERIFY(!program().frmlogin().isVisible());
     QCOMPARE(popup().Label4->text(), QString());
 }
@@ -191,24 +204,24 @@ void tst_frmlog2::refusedUserName()
 {
     QFETCH(QString, user);
     QFETCH(QString, refusal);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     startLogin();
-    site_->refusal = refusal;
+    site_.refusal = refusal;
     settle();
 
-    QCOMPARE(site_->posts, QStringList{"username " + user});
+    QCOMPARE(site_.posts, QStringList{"username " + user});
     // The refusal came on the password page's address: the marker wins over the address.
-    QCOMPARE(site_->LocationURL(), Base + "/hi.phtml");
+    QCOMPARE(view_->LocationURL(), Base + "/hi.phtml");
     logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
 }
 
 void tst_frmlog2::wrongPassword()
 {
-    program().AccountPassword = QStringLiteral("not it");
+    account::session().AccountPassword = QStringLiteral("not it");
     startLogin();
     settle();
 
-    QCOMPARE(site_->posts, (QStringList{"username demo", "password wrong"}));
+    QCOMPARE(site_.posts, (QStringList{"username demo", "password wrong"}));
     logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
 }
 
@@ -217,7 +230,7 @@ void tst_frmlog2::secondLoginStartsOver()
     startLogin();
     // Once the user name is on its way, the player asks for a login again.
     bool again = false;
-    connect(site_, &platform::BrowserView::DocumentComplete, this, [&] {
+    connect(view_, &platform::BrowserView::DocumentComplete, this, [&] {
         if (std::exchange(again, true))
             return;
         program().frmlog2().login();
@@ -226,10 +239,10 @@ void tst_frmlog2::secondLoginStartsOver()
     settle();
 
     // The password page of the first login was never reached; the second ran to its end.
-    QCOMPARE(site_->posts, (QStringList{"username demo", "username demo", "password right"}));
+    QCOMPARE(site_.posts, (QStringList{"username demo", "username demo", "password right"}));
     QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
     QVERIFY(!popup().isVisible());
-    QVERIFY(program().hasForm1());
+    verifyBarToldOfLogin();
 }
 
 void tst_frmlog2::failedLoginSaysWhy_data()
@@ -269,34 +282,70 @@ void tst_frmlog2::failedLoginSaysWhy()
     startLogin();
     switch (outcome) {
     case platform::LoadOutcome::Loaded:
-        site_->welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
+        site_.welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
                                         "logged in, or perhaps you have not created an account "
                                         "yet!</p>");
         break;
     case platform::LoadOutcome::TimedOut:
-        site_->setUnanswered(Base + path);
+        view_->setUnanswered(Base + path);
         break;
     default:
-        site_->setLoadOutcome(Base + path, outcome);
+        view_->setLoadOutcome(Base + path, outcome);
     }
     QList<bool> ends;
     connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
             [&](bool loggedIn) { ends.append(loggedIn); });
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     if (outcome == platform::LoadOutcome::TimedOut) {
-        QTRY_VERIFY(site_->navigations().contains(Base + path));
+        QTRY_VERIFY(view_->navigations().contains(Base + path));
         clock_->advance(platform::pageTimeLimitSeconds() * 1000);
     }
     settle();
 
-    QCOMPARE(site_->posts, posts);
+    QCOMPARE(site_.posts, posts);
     QCOMPARE(trace_->messages.last(), message);
     QCOMPARE(ends, QList<bool>{false});
-    QVERIFY(program().LoginState.isEmpty());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::SiteFailed);
+    QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible()); // nothing the player typed was wrong
     clock_->advance(4999);
     QVERIFY(popup().isVisible());
     clock_->advance(1);
     QVERIFY(!popup().isVisible());
+}
+
+// A run nobody watches has no one to correct the account: the refusal is told as such, and
+// the account dialog stays closed.
+void tst_frmlog2::refusalWithoutTheDialog_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("unknown user") << "nobody" << "demo";
+    QTest::newRow("wrong password") << "demo" << "not it";
+}
+
+void tst_frmlog2::refusalWithoutTheDialog()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    account::session().AccountUser = user;
+    account::session().AccountPassword = password;
+    account::frmlog2& window = program().frmlog2();
+    window.setRefusalOpensAccountDialog(false);
+    QList<bool> ends;
+    connect(&window, &account::frmlog2::loginEnded, this, [&](bool loggedIn) { ends.append(loggedIn); });
+    QSignalSpy finished(&window, &account::frmlog2::loginFinished);
+    window.login();
+    settle();
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::Refused);
+    QCOMPARE(ends, QList<bool>{false});
+    QVERIFY(account::session().LoginState().isEmpty());
+    QVERIFY(!program().frmlogin().isVisible());
 }
 
 QTEST_MAIN(tst_frmlog2)

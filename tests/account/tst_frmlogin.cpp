@@ -1,5 +1,6 @@
 #include "SessionGuard.h"
 
+#include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
@@ -169,8 +170,8 @@ void tst_frmlogin::activationRefill()
     store("Username", user);
     store("Password", password);
     store("Remember", remember);
-    program().AccountUser = accountUser;
-    program().AccountPassword = accountPassword;
+    account::session().AccountUser = accountUser;
+    account::session().AccountPassword = accountPassword;
     program().frmlogin().Check1->setChecked(tickedBefore);
 
     frmlogin& dialog = openDialog();
@@ -222,8 +223,8 @@ void tst_frmlogin::rememberedOrForgotten()
     }
     QCOMPARE(stored("Remember").toString(), QStringLiteral("1")); // never removed
     QVERIFY(!stored("Password").isValid()); // the password never goes to the settings file
-    QCOMPARE(program().AccountUser, QStringLiteral("demo"));
-    QCOMPARE(program().AccountPassword, QStringLiteral("Zq7!secret"));
+    QCOMPARE(account::session().AccountUser, QStringLiteral("demo"));
+    QCOMPARE(account::session().AccountPassword, QStringLiteral("Zq7!secret"));
     QVERIFY(!dialog.isVisible());
     QVERIFY(loginStarted());
 }
@@ -253,7 +254,7 @@ void tst_frmlogin::missingInformation()
     QCOMPARE(storedPassword().value_or("(none)"), password);
     QCOMPARE(stored("Remember").toString(), QStringLiteral("1"));
     QVERIFY(dialog.isVisible());
-    QVERIFY(program().AccountUser.isEmpty());
+    QVERIFY(account::session().AccountUser.isEmpty());
     QVERIFY(popup().isVisible());
     QCOMPARE(popup().Label4->text(), QStringLiteral("Missing login information!"));
     clock_->advance(999);

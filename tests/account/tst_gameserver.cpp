@@ -5,19 +5,20 @@
 #include <QTest>
 
 // The game server's address as the program forms and recognises page addresses from it.
-class tst_GameServer : public QObject {
+class tst_gameserver : public QObject {
     Q_OBJECT
 private slots:
     void gameServerBase_data();
     void gameServerBase();
     void isGamePage_data();
     void isGamePage();
+    void baseForThisRunWinsOverTheStoredOne();
 
 private:
     TestSettings settings_;
 };
 
-void tst_GameServer::gameServerBase_data()
+void tst_gameserver::gameServerBase_data()
 {
     QTest::addColumn<QString>("stored"); // null: no setting
     QTest::addColumn<QString>("expected");
@@ -45,7 +46,7 @@ void tst_GameServer::gameServerBase_data()
         << "http://game.test:99999/" << "http://game.test:99999";
 }
 
-void tst_GameServer::gameServerBase()
+void tst_gameserver::gameServerBase()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
@@ -59,7 +60,7 @@ void tst_GameServer::gameServerBase()
              expected + "/market.phtml?type=till");
 }
 
-void tst_GameServer::isGamePage_data()
+void tst_gameserver::isGamePage_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("address");
@@ -90,7 +91,7 @@ void tst_GameServer::isGamePage_data()
         << "http://game.test" << "https://game.test/Market.phtml?type=till" << false;
 }
 
-void tst_GameServer::isGamePage()
+void tst_gameserver::isGamePage()
 {
     QFETCH(QString, base);
     QFETCH(QString, address);
@@ -98,5 +99,24 @@ void tst_GameServer::isGamePage()
     QTEST(account::isGamePage(address, QStringLiteral("/market.phtml?type=till")), "isPage");
 }
 
-QTEST_GUILESS_MAIN(tst_GameServer)
+// The command line's --server: tidied like a stored address, used for every page, and the
+// stored setting left as it was.
+void tst_gameserver::baseForThisRunWinsOverTheStoredOne()
+{
+    settings_.setGameServerBase(QStringLiteral("http://stored.test"));
+    account::setGameServerBaseForThisRun(QStringLiteral(" HTTP://Run.Test:80/ "));
+    QCOMPARE(account::GameServerBase(), QStringLiteral("http://run.test"));
+    QVERIFY(account::isGamePage(QStringLiteral("https://run.test/bank.phtml"),
+                                QStringLiteral("/bank.phtml")));
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"))
+                 .value(QStringLiteral("Settings/GameServerBase"))
+                 .toString(),
+             QStringLiteral("http://stored.test"));
+
+    account::setGameServerBaseForThisRun(QString());
+    QCOMPARE(account::GameServerBase(), QStringLiteral("http://stored.test"));
+}
+
+QTEST_GUILESS_MAIN(tst_gameserver)
 #include "tst_gameserver.moc"

@@ -2,7 +2,9 @@
 
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "account/Session.h"
 #include "tests/platform/ViewTestSupport.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
@@ -41,7 +43,7 @@ private:
     TestSettings settings_;
     gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
-    std::unique_ptr<logintest::PopupTrace> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
 };
 
 void tst_login_view::initTestCase()
@@ -56,7 +58,7 @@ void tst_login_view::initTestCase()
 void tst_login_view::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    trace_ = std::make_unique<logintest::PopupTrace>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     site_.clearRequestLog();
 }
 
@@ -71,8 +73,8 @@ void tst_login_view::cleanup()
 
 void tst_login_view::startLogin(const QString& user, const QString& password)
 {
-    program().AccountUser = user;
-    program().AccountPassword = password;
+    account::session().AccountUser = user;
+    account::session().AccountPassword = password;
     // As the account dialog does: the first use loads the window, which logs in by itself, and
     // then a login is asked for.
     program().frmlog2().login();
@@ -82,7 +84,8 @@ bool tst_login_view::loggedIn() const
 {
     return !trace_->messages.isEmpty()
            && trace_->messages.last() == QStringLiteral("Login completed.")
-           && !program().frmmsg().isVisible() && program().LoginState == QStringLiteral("in");
+           && !program().frmmsg().isVisible()
+           && account::session().LoginState() == QStringLiteral("in");
 }
 
 void tst_login_view::goodLogin()

@@ -1,5 +1,6 @@
-#include "../daily/PopupMessages.h"
+#include "account/Session.h"
 #include "SessionGuard.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
@@ -40,7 +41,7 @@ struct WhileTold {
 
 // Runs with the session bus out of reach, so that no secret store answers: the account is
 // remembered without its password, nothing falls back to a file, and the player is told.
-class TestNoSecretStore : public QObject {
+class tst_nosecretstore : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -64,11 +65,11 @@ private:
 
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
-    std::unique_ptr<PopupMessages> popup_;
+    std::unique_ptr<testsupport::PopupTrace> popup_;
     QList<QPointer<platform::ScriptedBrowserView>> views_;
 };
 
-void TestNoSecretStore::initTestCase()
+void tst_nosecretstore::initTestCase()
 {
     platform::setBrowserViewFactory([this](QWidget* parent) {
         auto* view = new platform::ScriptedBrowserView(parent);
@@ -77,14 +78,14 @@ void TestNoSecretStore::initTestCase()
     });
 }
 
-void TestNoSecretStore::init()
+void tst_nosecretstore::init()
 {
     QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).clear();
     clock_ = std::make_unique<platform::ManualClock>();
-    popup_ = std::make_unique<PopupMessages>();
+    popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 
-void TestNoSecretStore::cleanup()
+void tst_nosecretstore::cleanup()
 {
     popup_.reset();
     program().reset();
@@ -92,7 +93,7 @@ void TestNoSecretStore::cleanup()
     views_.clear();
 }
 
-frmlogin& TestNoSecretStore::openDialog(bool startUp)
+frmlogin& tst_nosecretstore::openDialog(bool startUp)
 {
     frmlogin& dialog = program().frmlogin();
     if (startUp)
@@ -104,7 +105,7 @@ frmlogin& TestNoSecretStore::openDialog(bool startUp)
     return dialog;
 }
 
-void TestNoSecretStore::press(frmlogin& dialog, bool ticked, const QString& password,
+void tst_nosecretstore::press(frmlogin& dialog, bool ticked, const QString& password,
                               const std::function<void()>& act)
 {
     dialog.Text1->setText(QStringLiteral("demo"));
@@ -122,7 +123,7 @@ void TestNoSecretStore::press(frmlogin& dialog, bool ticked, const QString& pass
     QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
 }
 
-int TestNoSecretStore::loads() const
+int tst_nosecretstore::loads() const
 {
     int count = 0;
     for (const auto& view : views_)
@@ -130,7 +131,7 @@ int TestNoSecretStore::loads() const
     return count;
 }
 
-bool TestNoSecretStore::passwordInSettingsFiles() const
+bool tst_nosecretstore::passwordInSettingsFiles() const
 {
     QDirIterator files(settingsFolder_.path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -141,7 +142,7 @@ bool TestNoSecretStore::passwordInSettingsFiles() const
     return false;
 }
 
-void TestNoSecretStore::rememberWithoutPassword()
+void tst_nosecretstore::rememberWithoutPassword()
 {
     AccountSettings settings;
     QVERIFY(!settings.remember(QStringLiteral("demo"), QStringLiteral("not-kept")));
@@ -159,7 +160,7 @@ void TestNoSecretStore::rememberWithoutPassword()
              QStringLiteral("1"));
 }
 
-void TestNoSecretStore::playerToldOfTheLostPassword_data()
+void tst_nosecretstore::playerToldOfTheLostPassword_data()
 {
     QTest::addColumn<bool>("startUp");
     QTest::addColumn<bool>("ticked");
@@ -177,7 +178,7 @@ void TestNoSecretStore::playerToldOfTheLostPassword_data()
         << false << true << "" << false << "Missing login information!";
 }
 
-void TestNoSecretStore::playerToldOfTheLostPassword()
+void tst_nosecretstore::playerToldOfTheLostPassword()
 {
     QFETCH(bool, startUp);
     QFETCH(bool, ticked);
@@ -214,12 +215,12 @@ void TestNoSecretStore::playerToldOfTheLostPassword()
     QVERIFY(!passwordInSettingsFiles());
     if (startUp) {
         // The run goes on with the password the player typed.
-        QCOMPARE(program().AccountPassword, password);
+        QCOMPARE(account::session().AccountPassword, password);
         QVERIFY(program().hasForm1());
     }
 }
 
-void TestNoSecretStore::closingTheMessageGoesOnAtOnce()
+void tst_nosecretstore::closingTheMessageGoesOnAtOnce()
 {
     frmlogin& dialog = openDialog(false);
     bool goneOnBeforeClose = true;
@@ -234,5 +235,5 @@ void TestNoSecretStore::closingTheMessageGoesOnAtOnce()
     QVERIFY(!dialog.isVisible());
 }
 
-QTEST_MAIN(TestNoSecretStore)
+QTEST_MAIN(tst_nosecretstore)
 #include "tst_nosecretstore.moc"

@@ -1,7 +1,7 @@
 #include "TestSettings.h"
+#include "tests/support/ScriptedView.h"
 
 #include "account/PageDriver.h"
-#include "platform/ScriptedBrowserView.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,29 +11,17 @@
 
 using account::ClickFailures;
 using account::PageDriver;
-using platform::ScriptedBrowserView;
+using testsupport::ScriptedView;
 using platform::ViewStatus;
 
 namespace {
-
-// A scripted view that also remembers which element indexes were asked for.
-class RecordingView : public ScriptedBrowserView {
-public:
-    using ScriptedBrowserView::ScriptedBrowserView;
-    std::optional<platform::DomElement> Item(int index) const override
-    {
-        asked.append(index);
-        return ScriptedBrowserView::Item(index);
-    }
-    mutable QList<int> asked;
-};
 
 // A window as the automation windows are built: its view, its driver, and a page-load handler
 // whose first action records the load.
 struct Window {
     explicit Window(ClickFailures mode = ClickFailures::Silent)
         : widget(new QWidget)
-        , view(new RecordingView(widget.get()))
+        , view(new ScriptedView(widget.get()))
         , driver(*view, widget.get(), mode)
     {
         QObject::connect(view, &platform::BrowserView::DocumentComplete, widget.get(),
@@ -58,7 +46,7 @@ struct Window {
     }
 
     std::unique_ptr<QWidget> widget;
-    RecordingView* view;
+    ScriptedView* view;
     PageDriver driver;
     QStringList reports;
 };
@@ -69,7 +57,7 @@ const QString TwoGoButtons = QStringLiteral(
 
 } // namespace
 
-class tst_PageDriver : public QObject {
+class tst_pagedriver : public QObject {
     Q_OBJECT
 private slots:
     void navigateAndWaitWaitsForTheNewPage();
@@ -95,7 +83,7 @@ private:
     TestSettings settings_;
 };
 
-void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
+void tst_pagedriver::navigateAndWaitWaitsForTheNewPage()
 {
     Window window;
     window.view->setPage(QStringLiteral("http://game.test/bank.phtml"), QStringLiteral("<p>bank"));
@@ -108,10 +96,10 @@ void tst_PageDriver::navigateAndWaitWaitsForTheNewPage()
     QCOMPARE(window.driver.LoadedUrl, QStringLiteral("http://game.test/bank.phtml"));
 }
 
-void tst_PageDriver::navigateAndWaitGivesUpWhenTheWindowGoes()
+void tst_pagedriver::navigateAndWaitGivesUpWhenTheWindowGoes()
 {
     auto* guard = new QObject;
-    ScriptedBrowserView view;
+    ScriptedView view;
     PageDriver driver(view, guard);
     view.setPageSource([](const QString&) { return QString(); });
     // The load never reports to this driver: only the guard's end can stop the wait.
@@ -119,7 +107,7 @@ void tst_PageDriver::navigateAndWaitGivesUpWhenTheWindowGoes()
     QVERIFY(!driver.NavigateAndWait(QStringLiteral("/bank.phtml")));
 }
 
-void tst_PageDriver::captureCopiesTheTopLevelMarkupThroughTb()
+void tst_pagedriver::captureCopiesTheTopLevelMarkupThroughTb()
 {
     Window window;
     QPlainTextEdit tb;
@@ -132,7 +120,7 @@ void tst_PageDriver::captureCopiesTheTopLevelMarkupThroughTb()
     QCOMPARE(window.driver.CapturePageText(&tb), QString());
 }
 
-void tst_PageDriver::markerSearch_data()
+void tst_pagedriver::markerSearch_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("marker");
@@ -145,7 +133,7 @@ void tst_PageDriver::markerSearch_data()
     QTest::newRow("empty text") << "" << "Hi " << false << false;
 }
 
-void tst_PageDriver::markerSearch()
+void tst_pagedriver::markerSearch()
 {
     QFETCH(QString, text);
     QFETCH(QString, marker);
@@ -155,41 +143,50 @@ void tst_PageDriver::markerSearch()
     QCOMPARE(account::containsIgnoringCase(text, marker), ignoringCase);
 }
 
-void tst_PageDriver::submitMatching_data()
+void tst_pagedriver::submitMatching_data()
 {
     QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("xhtml"); // the engine reports tag names in lower case
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("clicked"); // value of the button pressed; null: none
 
-    QTest::newRow("equal") << "<input type=submit value=Submit>" << "Submit" << "Submit";
+    QTest::newRow("equal") << "<input type=submit value=Submit>" << false << "Submit" << "Submit";
     QTest::newRow("value in other case")
-        << "<input type=submit value=SUBMIT>" << "Submit" << "SUBMIT";
-    QTest::newRow("type in any case") << "<input type=SuBmIt value=Go>" << "Go" << "Go";
+        << "<input type=submit value=SUBMIT>" << false << "Submit" << "SUBMIT";
+    QTest::newRow("type in any case") << "<input type=SuBmIt value=Go>" << false << "Go" << "Go";
+    QTest::newRow("tag and attribute names in capitals")
+        << "<INPUT TYPE=submit VALUE=Go>" << false << "Go" << "Go";
     QTest::newRow("tag in lower case counts as input")
-        << "<INPUT TYPE=submit VALUE=Go>" << "Go" << "Go";
+        << "<input type=submit value=Go>" << true << "Go" << "Go";
     QTest::newRow("label with * matches a same-case prefix")
-        << "<input type=submit value='Collect Interest'>" << "Collect*" << "Collect Interest";
+        << "<input type=submit value='Collect Interest'>" << false << "Collect*" << "Collect Interest";
     QTest::newRow("label with * misses an other-case prefix")
-        << "<input type=submit value='collect interest'>" << "Collect*" << QString();
+        << "<input type=submit value='collect interest'>" << false << "Collect*" << QString();
     QTest::newRow("text input with the value is no button")
-        << "<input type=text value=Go>" << "Go" << QString();
+        << "<input type=text value=Go>" << false << "Go" << QString();
     QTest::newRow("button element is no input")
-        << "<button type=submit value=Go>Go</button>" << "Go" << QString();
+        << "<button type=submit value=Go>Go</button>" << false << "Go" << QString();
+    QTest::newRow("button element in lower case is no input")
+        << "<button type=submit value=Go>Go</button>" << true << "Go" << QString();
     QTest::newRow("first of two matches")
-        << "<input type=submit value='Go on'><input type=submit value='Go back'>" << "Go*"
+        << "<input type=submit value='Go on'><input type=submit value='Go back'>" << false << "Go*"
         << "Go on";
     QTest::newRow("skips non-matching buttons")
-        << "<input type=submit value=Stay><input type=submit value=Leave>" << "Leave" << "Leave";
-    QTest::newRow("no match") << "<input type=submit value=Stay>" << "Leave" << QString();
-    QTest::newRow("no elements") << "" << "Go" << QString();
+        << "<input type=submit value=Stay><input type=submit value=Leave>" << false << "Leave"
+        << "Leave";
+    QTest::newRow("no match") << "<input type=submit value=Stay>" << false << "Leave" << QString();
+    QTest::newRow("no elements") << "" << false << "Go" << QString();
 }
 
-void tst_PageDriver::submitMatching()
+void tst_pagedriver::submitMatching()
 {
     QFETCH(QString, body);
+    QFETCH(bool, xhtml);
     QFETCH(QString, label);
     QFETCH(QString, clicked);
     Window window;
+    if (xhtml)
+        window.view->reportTagNamesInLowerCase();
     window.load("<html><body><form>" + body + "</form></body></html>");
 
     QCOMPARE(window.driver.PageHasSubmit(label), !clicked.isNull());
@@ -197,7 +194,7 @@ void tst_PageDriver::submitMatching()
     QCOMPARE(window.clickedValues(), clicked.isNull() ? QStringList() : QStringList{clicked});
 }
 
-void tst_PageDriver::scanVisitsIndexOneToTheCount()
+void tst_pagedriver::scanVisitsIndexOneToTheCount()
 {
     Window window;
     window.load(QStringLiteral("<html><body><p>x</p><input type=submit value=Go></body></html>"));
@@ -205,14 +202,14 @@ void tst_PageDriver::scanVisitsIndexOneToTheCount()
     QVERIFY(window.view->elementCount(&count).ok());
     QCOMPARE(count, 4); // html, body, p, input
 
-    window.view->asked.clear();
+    window.view->takeAskedItems();
     QVERIFY(!window.driver.PageHasSubmit(QStringLiteral("Stop")));
     // The root at 0 is never asked for; the count itself yields nothing and is passed over.
-    QCOMPARE(window.view->asked, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(window.view->takeAskedItems(), (QList<int>{1, 2, 3, 4}));
     QVERIFY(window.reports.isEmpty());
 }
 
-void tst_PageDriver::clickSubmitReturnsBeforeTheNextPage()
+void tst_pagedriver::clickSubmitReturnsBeforeTheNextPage()
 {
     Window window;
     window.load(QStringLiteral("<html><body><input type=submit value=Go></body></html>"));
@@ -225,7 +222,7 @@ void tst_PageDriver::clickSubmitReturnsBeforeTheNextPage()
     QTRY_COMPARE(window.driver.LoadedUrl, QStringLiteral("http://game.test/next"));
 }
 
-void tst_PageDriver::clickFailures_data()
+void tst_pagedriver::clickFailures_data()
 {
     QTest::addColumn<ClickFailures>("mode");
     QTest::addColumn<QList<ViewStatus>>("clickFailures");
@@ -251,7 +248,7 @@ void tst_PageDriver::clickFailures_data()
         << QStringList{"91 - Object variable not set"} << 0;
 }
 
-void tst_PageDriver::clickFailures()
+void tst_pagedriver::clickFailures()
 {
     QFETCH(ClickFailures, mode);
     QFETCH(QList<ViewStatus>, clickFailures);
@@ -262,16 +259,16 @@ void tst_PageDriver::clickFailures()
     window.load(TwoGoButtons);
     window.view->failNextActions(clickFailures);
     window.view->failElementCount(countFailure);
-    window.view->asked.clear();
+    window.view->takeAskedItems();
 
     window.driver.ClickSubmit(QStringLiteral("Go"));
     QCOMPARE(window.reports, reports);
     QCOMPARE(window.view->clickedElements().size(), clicks);
     if (!countFailure.ok())
-        QVERIFY(window.view->asked.isEmpty());
+        QVERIFY(window.view->takeAskedItems().isEmpty());
 }
 
-void tst_PageDriver::setFieldValueFillsOnlyTheFirstMatch()
+void tst_pagedriver::setFieldValueFillsOnlyTheFirstMatch()
 {
     Window window;
     window.load(QStringLiteral(
@@ -283,7 +280,7 @@ void tst_PageDriver::setFieldValueFillsOnlyTheFirstMatch()
     QCOMPARE(window.valueAt(5), QString());
 }
 
-void tst_PageDriver::setFieldValueWithoutMatchLeavesThePage()
+void tst_pagedriver::setFieldValueWithoutMatchLeavesThePage()
 {
     Window window;
     window.load(QStringLiteral(
@@ -295,7 +292,7 @@ void tst_PageDriver::setFieldValueWithoutMatchLeavesThePage()
     QVERIFY(window.reports.isEmpty());
 }
 
-void tst_PageDriver::setFieldValueFailureIsQuiet()
+void tst_pagedriver::setFieldValueFailureIsQuiet()
 {
     Window window(ClickFailures::Reported);
     window.load(QStringLiteral(
@@ -307,5 +304,5 @@ void tst_PageDriver::setFieldValueFailureIsQuiet()
     QVERIFY(window.reports.isEmpty());
 }
 
-QTEST_MAIN(tst_PageDriver)
+QTEST_MAIN(tst_pagedriver)
 #include "tst_pagedriver.moc"

@@ -4,14 +4,14 @@
 
 using account::matchesPattern;
 
-class tst_PatternMatch : public QObject {
+class tst_patternmatch : public QObject {
     Q_OBJECT
 private slots:
     void matches_data();
     void matches();
 };
 
-void tst_PatternMatch::matches_data()
+void tst_patternmatch::matches_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("pattern");
@@ -94,7 +94,7 @@ void tst_PatternMatch::matches_data()
     QTest::newRow("unclosed range") << "b" << "[a-" << false;
 }
 
-void tst_PatternMatch::matches()
+void tst_patternmatch::matches()
 {
     QFETCH(QString, value);
     QFETCH(QString, pattern);
@@ -102,5 +102,5 @@ void tst_PatternMatch::matches()
     QCOMPARE(matchesPattern(value, pattern), expected);
 }
 
-QTEST_APPLESS_MAIN(tst_PatternMatch)
+QTEST_APPLESS_MAIN(tst_patternmatch)
 #include "tst_patternmatch.moc"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../account/TestSettings.h"
-#include "PopupMessages.h"
+#include "tests/account/TestSettings.h"
+#include "tests/support/PopupTrace.h"
+#include "tests/support/ScriptedView.h"
 
 #include "daily/frmdaily.h"
 #include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
@@ -17,18 +17,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
-
-// A scripted view that, like the real engine, runs one navigation at a time: starting one
-// cancels the one still on its way.
-class OneLoadAtATimeView : public platform::ScriptedBrowserView {
-public:
-    using ScriptedBrowserView::ScriptedBrowserView;
-    void Navigate(const QString& address) override
-    {
-        Stop();
-        ScriptedBrowserView::Navigate(address);
-    }
-};
 
 // The game's site as the Daily To Dos window's scripted view plays it: a page for each path,
 // and for each button the page its press loads. It installs itself as the source of every
@@ -49,7 +37,7 @@ public:
         : settings_(QString::fromLatin1(Base))
     {
         platform::setBrowserViewFactory([this](QWidget* parent) {
-            auto* view = new OneLoadAtATimeView(parent);
+            auto* view = new testsupport::ScriptedView(parent);
             view->setPageSource([this](const QString& address) { return serve(address); });
             view->setClickHandler(
                 [this, view](const platform::DomElement& button) { press(*view, button); });
@@ -194,5 +182,5 @@ private:
     QHash<QString, std::function<void()>> onServe_;
     QPointer<daily::frmdaily> window_;
     QList<Event> events_;
-    PopupMessages popupMessages_;
+    testsupport::PopupTrace popupMessages_;
 };

@@ -1,9 +1,10 @@
 // The Daily To Dos window with real browser views against the local game site: what reaches the
 // site, in which order, and what the player is told.
 
+#include "account/Session.h"
 #include "../account/TestSettings.h"
 #include "../platform/ViewTestSupport.h"
-#include "PopupMessages.h"
+#include "../support/PopupTrace.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
@@ -80,7 +81,7 @@ private:
 
     gamesim::GameSite site_;
     std::unique_ptr<TestSettings> settings_;
-    std::unique_ptr<PopupMessages> popup_;
+    std::unique_ptr<testsupport::PopupTrace> popup_;
     QList<int> leftEdgesDuringRun_;
     int leftBeforeRun_ = 0;
 };
@@ -97,12 +98,12 @@ void tst_daily_site::initTestCase()
     site_.setTill("demo", 1234);
 
     // Logged in as the player would be, through the program's own login.
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);
-    popup_ = std::make_unique<PopupMessages>();
+    popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 
 void tst_daily_site::cleanupTestCase()

@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +144,9 @@ private slots:
     void lateEventActsUnderTheLastWord_data();
     void lateEventActsUnderTheLastWord();
     void failedPressIsReported();
+    void refusedPressEndsTheRunWhenToldTo();
+    void choresByNameOrNumber_data();
+    void choresByNameOrNumber();
     void closingDuringARunStopsIt();
 };
 
@@ -223,6 +228,8 @@ void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
     setUpFreshDay(game);
     game.window().show();
     const int left = game.window().x();
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
+    QSignalSpy logged(&game.window(), &frmdaily::eventLogged);
     game.run();
 
     QCOMPARE(game.trace(), QStringList({
@@ -276,10 +283,20 @@ void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
     QCOMPARE(game.log(), QStringList({"Collected bank interest", "Visited Giant Omelette",
                                       "Visited Healing Spring", "Visited Coltzan's Shrine",
                                       "Played Fruit Machine", "Collected shop till"}));
+    // Each log line is told as it is logged, and the end once, as a completed run.
+    QStringList loggedLines;
+    for (const QList<QVariant>& line : logged)
+        loggedLines.append(line.at(0).toString());
+    QCOMPARE(loggedLines, game.log());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::Completed);
+    QVERIFY(ended.at(0).at(1).toString().isEmpty());
 
-    // Out of sight for the whole run, back in place after it.
+    // Out of sight for the whole run (as far towards 500000 twips as X11 positions reach), back
+    // in place after it.
+    const int desktopRight = QGuiApplication::primaryScreen()->virtualGeometry().right();
     for (const auto& event : game.events())
-        QCOMPARE(event.windowX, 33333); // 500000 twips
+        QVERIFY2(event.windowX > desktopRight, qPrintable(QString::number(event.windowX)));
     QCOMPARE(game.window().x(), left);
     QCOMPARE(game.window().savedLeft(), left * 15);
     QVERIFY(!program().frmmsg().isVisible());
@@ -581,9 +598,13 @@ void tst_frmdaily::loggedOutPageEndsTheRun()
     tickOnly(game.window(), {3, 6, 8});
     game.window().show();
     const int left = game.window().x();
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
     game.run();
 
     QCOMPARE(game.trace(), trace);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::LoggedOut);
+    QCOMPARE(ended.at(0).at(1).toString(), LoggedOutMessage);
     QCOMPARE(game.window().x(), left);
     QCOMPARE(program().frmmsg().Label1->text(), LoggedOutMessage); // two lines
     QCOMPARE(ScriptedGame::popupText(), LoggedOutMessage + " (for 5000 ms)");
@@ -661,10 +682,14 @@ void tst_frmdaily::failedPageEndsTheRun()
             game.clock.advance(1000);
     });
     clockHand.start(5);
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
     game.run();
 
     QCOMPARE(game.trace(), trace);
     QCOMPARE(game.log(), log);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::SiteFailed);
+    QCOMPARE(ended.at(0).at(1).toString(), log.last());
     QCOMPARE(game.window().x(), left);
     QCOMPARE(ScriptedGame::popupText(), log.last() + " (for 5000 ms)");
     QCOMPARE(game.messages().last(), log.last());
@@ -754,6 +779,56 @@ void tst_frmdaily::failedPressIsReported()
 
     QCOMPARE(boxes.texts, QStringList{"70 - Permission denied"});
     QCOMPARE(game.trace(), QStringList{"load " + Bank});
+}
+
+// A run nobody watches cannot have a message box answered: the refused press ends the run,
+// told in the log, and no later chore starts.
+void tst_frmdaily::refusedPressEndsTheRunWhenToldTo()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), {1, 3});
+    game.window().endRunOnRefusedPress();
+    game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
+
+    MessageBoxCloser boxes;
+    game.run();
+    QCoreApplication::processEvents();
+
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(game.trace(), QStringList{"load " + Bank});
+    QCOMPARE(game.log(), QStringList({"Collected bank interest", "70 - Permission denied"}));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::PressRefused);
+    QCOMPARE(ended.at(0).at(1).toString(), QStringLiteral("70 - Permission denied"));
+}
+
+// The chores as the command line names them: by name in any case, or by number in run order.
+void tst_frmdaily::choresByNameOrNumber_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("chore"); // -1: none
+    QTest::newRow("first by number") << "1" << 0;
+    QTest::newRow("last by number") << "8" << 7;
+    QTest::newRow("number before the first") << "0" << -1;
+    QTest::newRow("number after the last") << "9" << -1;
+    QTest::newRow("by name") << "shrine" << 5;
+    QTest::newRow("name in other case") << "FruitMachine" << 6;
+    QTest::newRow("unknown name") << "lottery" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void tst_frmdaily::choresByNameOrNumber()
+{
+    QFETCH(QString, written);
+    QFETCH(int, chore);
+    const std::optional<daily::Chore> named = daily::choreNamed(written);
+    QCOMPARE(named ? static_cast<int>(*named) : -1, chore);
+    for (int index = 0; index < daily::ChoreCount; ++index) {
+        const auto each = static_cast<daily::Chore>(index);
+        QCOMPARE(daily::choreNamed(daily::choreName(each)), std::optional(each));
+    }
 }
 
 void tst_frmdaily::closingDuringARunStopsIt()

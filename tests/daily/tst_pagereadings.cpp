@@ -4,7 +4,7 @@
 
 using namespace daily;
 
-class tst_PageReadings : public QObject {
+class tst_pagereadings : public QObject {
     Q_OBJECT
 private slots:
     void bankInterest_data();
@@ -17,7 +17,7 @@ private slots:
     void plainDigits();
 };
 
-void tst_PageReadings::bankInterest_data()
+void tst_pagereadings::bankInterest_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("interest"); // as the page writes it: the button's label carries it
@@ -39,7 +39,7 @@ void tst_PageReadings::bankInterest_data()
     QTest::newRow("markers touching") << "value=\"Collect  NP of Interest!" << "" << "";
 }
 
-void tst_PageReadings::bankInterest()
+void tst_pagereadings::bankInterest()
 {
     QFETCH(QString, page);
     QFETCH(QString, interest);
@@ -48,7 +48,7 @@ void tst_PageReadings::bankInterest()
     QTEST(withoutGrouping(interest), "amount");
 }
 
-void tst_PageReadings::tillAmountText_data()
+void tst_pagereadings::tillAmountText_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("cut");
@@ -67,7 +67,7 @@ void tst_PageReadings::tillAmountText_data()
         << "you have <b>77 NP</b>" << true << "e <b>77";
 }
 
-void tst_PageReadings::tillAmountText()
+void tst_pagereadings::tillAmountText()
 {
     QFETCH(QString, page);
     QFETCH(bool, cut);
@@ -78,7 +78,7 @@ void tst_PageReadings::tillAmountText()
         QCOMPARE(*amount, text);
 }
 
-void tst_PageReadings::leadingNumber_data()
+void tst_pagereadings::leadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("number");
@@ -101,14 +101,14 @@ void tst_PageReadings::leadingNumber_data()
     QTest::newRow("point alone") << "." << 0.0;
 }
 
-void tst_PageReadings::leadingNumber()
+void tst_pagereadings::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, number);
     QCOMPARE(readLeadingNumber(text), number);
 }
 
-void tst_PageReadings::plainDigits_data()
+void tst_pagereadings::plainDigits_data()
 {
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("digits");
@@ -118,12 +118,12 @@ void tst_PageReadings::plainDigits_data()
     QTest::newRow("fraction") << 12.5 << "12.5";
 }
 
-void tst_PageReadings::plainDigits()
+void tst_pagereadings::plainDigits()
 {
     QFETCH(double, amount);
     QFETCH(QString, digits);
     QCOMPARE(daily::plainDigits(amount), digits);
 }
 
-QTEST_GUILESS_MAIN(tst_PageReadings)
+QTEST_GUILESS_MAIN(tst_pagereadings)
 #include "tst_pagereadings.moc"

@@ -4,11 +4,14 @@
 // player does, from the main bar and its menus; run checks from inside a flow's wait for a page;
 // show that the rest of the program still answers; and read back what the program stores.
 
-#include "tests/daily/PopupMessages.h"
+#include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
+#include "account/Session.h"
+#include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
+#include "gamesim/GameSite.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
@@ -130,7 +133,7 @@ inline bool inOrder(const QStringList& messages, const QStringList& expected)
 
 // The player's way into the rest of the program still works: the popup's Close takes a message
 // away and gives the bar back, the bar's menus open, and About shows in the popup and closes.
-inline void verifyProgramAnswers(const PopupMessages& trace)
+inline void verifyProgramAnswers(const testsupport::PopupTrace& trace)
 {
     shell::frmmsg& popup = program().frmmsg();
     shell::Form1& bar = program().Form1();
@@ -156,6 +159,19 @@ inline void verifyProgramAnswers(const PopupMessages& trace)
     QVERIFY(program().frmmnu1().isVisible());
     help.hide();
     program().frmmnu1().hide();
+}
+
+// Logs the demo account in through the unseen login window, as start-up does after the account
+// dialog, and returns once the site and the bar count it logged in and the popup has gone.
+inline void logIn(const gamesim::GameSite& site, int timeoutMs)
+{
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    program().frmlog2(); // logs in by itself when it is loaded
+    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo")
+                                 && account::session().LoginState() == QLatin1String("in")
+                                 && !program().frmmsg().isVisible(),
+                             timeoutMs);
 }
 
 // Starts a flow from the bar as the player would. The clicks of the account check, the logout

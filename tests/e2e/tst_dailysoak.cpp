@@ -6,6 +6,7 @@
 // Not part of the default test run (label "soak"); see docs/performance.md for how to run it.
 
 #include "SiteFaultTestSupport.h"
+#include "account/Session.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -77,8 +78,8 @@ void tst_dailysoak::initTestCase()
     platform::setBrowserViewFactory(
         [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
     platform::setPageTimeLimit(PageTimeLimitSeconds);
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2(); // logs in by itself
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);

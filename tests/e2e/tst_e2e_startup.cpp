@@ -4,6 +4,7 @@
 
 #include "../account/SessionGuard.h"
 #include "../account/TestSettings.h"
+#include "account/Session.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -82,14 +83,14 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
                                0));
     QTRY_COMPARE_WITH_TIMEOUT(bar.Label1->text(), QStringLiteral("User: demo"),
                               viewtest::pageLoadTimeoutMs);
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QVERIFY(site_.isLoggedIn("demo"));
 
     QTest::mouseClick(bar.Label2, Qt::LeftButton);
     shell::frmmnu1& accountMenu = program().frmmnu1();
     QVERIFY(accountMenu.XpBs3->isEnabled());
     QTest::mouseClick(accountMenu.XpBs3, Qt::LeftButton); // Log out: returns once it is done
-    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
     QVERIFY(!site_.isLoggedIn("demo"));
 
     QTest::mouseClick(accountMenu.XpBs1, Qt::LeftButton); // Check Account
@@ -121,7 +122,7 @@ void tst_e2e_startup::startUpWithTheSiteDownSaysSo()
     shell::frmmsg& popup = program().frmmsg();
     QVERIFY(popup.isVisible());
     QCOMPARE(popup.Label4->text(), QStringLiteral("Cannot reach the game site."));
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     QCOMPARE(bar.Label1->text(), QString());
     clock_->advance(4999);
     QVERIFY(popup.isVisible());

@@ -7,6 +7,7 @@
 // The tools that keep loading pages ask a failing site again only after a growing pause.
 
 #include "SiteFaultTestSupport.h"
+#include "account/Session.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -110,7 +111,6 @@ private slots:
 private:
     static QWidget* toolWindowOf(Flow flow);
     void prepare(Flow flow);
-    void logIn();
     void arm(const FaultCase& c);
     void checkWhileWaiting(const FaultCase& c);
     void makeHealthy();
@@ -140,7 +140,7 @@ private:
     gamesim::GameSite site_;
     QString siteBase_;
     FlowStarter starter_;
-    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<WhenReady> probe_;
     // The page loads of the flow's view since the flow started (the windows whose flow goes on
     // by page loads alone: login, cheap search, grabber).
@@ -455,13 +455,13 @@ void tst_sitefaults::grabberGivesUpWhenItsLoginFails()
     site_.expireSessions("demo");
     QTRY_VERIFY2_WITH_TIMEOUT(popupText() == ServerError, qPrintable(describe()), FlowTimeoutMs);
     QVERIFY(!program().hasFrmmoney2());
-    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
     verifyProgramAnswers(*trace_);
 
     site_.clearFaults();
     starter_.start(Flow::Login);
-    QTRY_VERIFY2_WITH_TIMEOUT(program().LoginState == QLatin1String("in"), qPrintable(describe()),
-                              FlowTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(account::session().LoginState() == QLatin1String("in"),
+                              qPrintable(describe()), FlowTimeoutMs);
     QTest::qWait(1000);
     QVERIFY(!program().hasFrmmoney2());
     QCOMPARE(site_.donationItemCount(), std::size_t(3));
@@ -537,7 +537,7 @@ void tst_sitefaults::closedWhileItWaits()
     if (QTest::currentTestFailed())
         return;
     verifyUnchanged(before);
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
 }
 
 // Fresh windows, the bar at the top of the screen, and the account logged in for every flow but
@@ -545,23 +545,13 @@ void tst_sitefaults::closedWhileItWaits()
 void tst_sitefaults::prepare(Flow flow)
 {
     if (flow != Flow::Login)
-        logIn();
+        logIn(site_, FlowTimeoutMs);
     program().Form1().start();
     if (flow == Flow::Login)
         program().Form1().outside();
     QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
-    trace_ = std::make_unique<PopupMessages>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     site_.clearRequestLog();
-}
-
-void tst_sitefaults::logIn()
-{
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
-    program().frmlog2(); // logs in by itself when it is loaded
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && program().LoginState == QLatin1String("in")
-                                 && !program().frmmsg().isVisible(),
-                             FlowTimeoutMs);
 }
 
 void tst_sitefaults::arm(const FaultCase& c)
@@ -618,7 +608,8 @@ void tst_sitefaults::arm(const FaultCase& c)
 void tst_sitefaults::checkWhileWaiting(const FaultCase& c)
 {
     QCOMPARE(popupText(), c.whileWaiting);
-    QCOMPARE(program().LoginState, c.flow == Flow::Login ? QStringLiteral("out") : QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(),
+             c.flow == Flow::Login ? QStringLiteral("out") : QStringLiteral("in"));
     QVERIFY(!completed(c.flow));
     verifyProgramAnswers(*trace_);
     QVERIFY2(!completed(c.flow), "the flow did not wait for the page");
@@ -634,7 +625,8 @@ bool tst_sitefaults::completed(Flow flow) const
 {
     switch (flow) {
     case Flow::Login:
-        return program().LoginState == QLatin1String("in") && !program().frmmsg().isVisible()
+        return account::session().LoginState() == QLatin1String("in")
+               && !program().frmmsg().isVisible()
                && !trace_->messages.isEmpty()
                && trace_->messages.last() == QLatin1String("Login completed.");
     case Flow::AccountCheck:
@@ -712,12 +704,13 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
     switch (c.flow) {
     case Flow::Login:
         if (c.outcome == Outcome::Stops)
-            QCOMPARE(program().LoginState, QStringLiteral("out"));
+            QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
         break;
     case Flow::AccountCheck: {
         // A check that could not reach the site leaves the account as it was: logged in.
         const bool in = c.finalPopup == QLatin1String("You are logged in.") || isFailureText(c.finalPopup);
-        QCOMPARE(program().LoginState, in ? QStringLiteral("in") : QStringLiteral("out"));
+        QCOMPARE(account::session().LoginState(),
+                 in ? QStringLiteral("in") : QStringLiteral("out"));
         // "&Daily To Dos" is open to a logged-in account (the bar as a whole is switched off
         // while the popup shows the result).
         QCOMPARE(program().Form1().Label3->isEnabledTo(&program().Form1()), in);
@@ -731,7 +724,7 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
         }
         break;
     case Flow::Logout:
-        QCOMPARE(program().LoginState,
+        QCOMPARE(account::session().LoginState(),
                  isFailureText(c.finalPopup) ? QStringLiteral("in") : QStringLiteral("out"));
         break;
     case Flow::DailyRun:

@@ -4,6 +4,7 @@
 // falling over, find the markers where they are whole, and leave the program usable.
 
 #include "SiteFaultTestSupport.h"
+#include "account/Session.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -179,7 +180,7 @@ private:
     TestSettings settings_;
     OnePageSite site_;
     FlowStarter starter_;
-    std::unique_ptr<PopupMessages> trace_;
+    std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<viewtest::PageLoadWatch> viewLoads_; // the cheap search's page loads
 };
 
@@ -245,7 +246,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
                                window.Check6, window.Check7, window.Check8})
             box->setChecked(false);
     }
-    trace_ = std::make_unique<PopupMessages>();
+    trace_ = std::make_unique<testsupport::PopupTrace>();
     const StoredSettings before = StoredSettings::read();
 
     starter_.start(flow);
@@ -277,7 +278,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
         return !starter_.checking()
                && messages.contains(markersWhole ? QStringLiteral("You are logged in.")
                                                  : QStringLiteral("You are not logged in."))
-               && program().LoginState == (markersWhole ? "in" : "out");
+               && account::session().LoginState() == (markersWhole ? "in" : "out");
     case Flow::DailyRun:
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
                && inOrder(messages, {"Visiting bank...", markersWhole ? "Collecting 500 NP"

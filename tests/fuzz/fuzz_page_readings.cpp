@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString page = fuzz::text(data, size);
 
+    // The button is pressed by the amount as the page writes it; the player is told it plain.
     const QString interest = daily::cutBankInterest(page);
-    fuzz::require(!interest.contains(QLatin1Char(',')), "the interest keeps no grouping commas");
-    daily::bankInterestLabel(interest);
+    fuzz::require(page.contains(interest), "the interest is a piece of the page");
+    fuzz::require(!daily::withoutGrouping(interest).contains(QLatin1Char(',')),
+                  "the interest told to the player keeps no grouping commas");
 
     const auto till = daily::cutTillAmountText(page);
     if (till) {

@@ -33,7 +33,7 @@ std::string str(const QByteArray& bytes)
 
 } // namespace
 
-class TestGameSitePages : public QObject {
+class tst_gamesite_pages : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -73,25 +73,25 @@ private:
     void logInDemo();
 };
 
-void TestGameSitePages::init()
+void tst_gamesite_pages::init()
 {
     m_site = std::make_unique<GameSite>();
     QVERIFY(m_site->start(0));
     m_browser = std::make_unique<SiteBrowser>(m_site->port());
 }
 
-void TestGameSitePages::cleanup()
+void tst_gamesite_pages::cleanup()
 {
     m_browser.reset();
     m_site.reset();
 }
 
-void TestGameSitePages::logInDemo()
+void tst_gamesite_pages::logInDemo()
 {
     QCOMPARE(m_browser->logIn("demo", "demo").location, std::string("/petcentral.phtml"));
 }
 
-void TestGameSitePages::loginTakesTwoStepsAndGreets()
+void tst_gamesite_pages::loginTakesTwoStepsAndGreets()
 {
     const Page loginPage = m_browser->get("/loginpage.phtml");
     QCOMPARE(loginPage.status, 200);
@@ -135,7 +135,7 @@ void TestGameSitePages::loginTakesTwoStepsAndGreets()
     QVERIFY(!other.get("/bank.phtml").has(kNotLoggedIn));
 }
 
-void TestGameSitePages::unknownUserIsRefused_data()
+void tst_gamesite_pages::unknownUserIsRefused_data()
 {
     QTest::addColumn<QByteArray>("user");
     QTest::newRow("unknown") << QByteArray("nobody");
@@ -144,7 +144,7 @@ void TestGameSitePages::unknownUserIsRefused_data()
     QTest::newRow("markup") << QByteArray("<b>demo</b>");
 }
 
-void TestGameSitePages::unknownUserIsRefused()
+void tst_gamesite_pages::unknownUserIsRefused()
 {
     QFETCH(QByteArray, user);
     const Page refusal = m_browser->post("/hi.phtml", {{"username", str(user)}});
@@ -156,7 +156,7 @@ void TestGameSitePages::unknownUserIsRefused()
     QVERIFY(m_browser->session.empty());
 }
 
-void TestGameSitePages::wrongPasswordEndsOnBadPasswordPage()
+void tst_gamesite_pages::wrongPasswordEndsOnBadPasswordPage()
 {
     const Page refused = m_browser->logIn("demo", "DEMO");
     QCOMPARE(refused.status, 303);
@@ -169,7 +169,7 @@ void TestGameSitePages::wrongPasswordEndsOnBadPasswordPage()
     QVERIFY(!badPassword.hasIgnoringCase("Sorry, but "));
 }
 
-void TestGameSitePages::loggedOutPagesNeverSayHi_data()
+void tst_gamesite_pages::loggedOutPagesNeverSayHi_data()
 {
     QTest::addColumn<QByteArray>("target");
     for (const char* target : {"/loginpage.phtml", "/bank.phtml", "/badpassword.phtml", "/logout.phtml",
@@ -179,7 +179,7 @@ void TestGameSitePages::loggedOutPagesNeverSayHi_data()
 }
 
 // The account check reads "Hi " in any letter case on the login page as "logged in".
-void TestGameSitePages::loggedOutPagesNeverSayHi()
+void tst_gamesite_pages::loggedOutPagesNeverSayHi()
 {
     QFETCH(QByteArray, target);
     const Page page = m_browser->get(str(target));
@@ -187,7 +187,7 @@ void TestGameSitePages::loggedOutPagesNeverSayHi()
     QVERIFY2(!page.hasIgnoringCase("hi "), page.body.c_str());
 }
 
-void TestGameSitePages::pagesNeedingLoginShowNotice_data()
+void tst_gamesite_pages::pagesNeedingLoginShowNotice_data()
 {
     QTest::addColumn<QByteArray>("target");
     for (const char* target : {"/petcentral.phtml", "/bank.phtml", "/prehistoric/mediocrity.phtml",
@@ -199,7 +199,7 @@ void TestGameSitePages::pagesNeedingLoginShowNotice_data()
     }
 }
 
-void TestGameSitePages::pagesNeedingLoginShowNotice()
+void tst_gamesite_pages::pagesNeedingLoginShowNotice()
 {
     QFETCH(QByteArray, target);
     QVERIFY(m_browser->get(str(target)).has(kNotLoggedIn));
@@ -215,7 +215,7 @@ void TestGameSitePages::pagesNeedingLoginShowNotice()
     QVERIFY(!m_site->isLoggedIn("demo"));
 }
 
-void TestGameSitePages::bankInterestOncePerDay_data()
+void tst_gamesite_pages::bankInterestOncePerDay_data()
 {
     QTest::addColumn<qint64>("balance");
     QTest::addColumn<QByteArray>("interest"); // as the button shows it; empty: no button
@@ -227,7 +227,7 @@ void TestGameSitePages::bankInterestOncePerDay_data()
     QTest::newRow("empty") << qint64(0) << QByteArray();
 }
 
-void TestGameSitePages::bankInterestOncePerDay()
+void tst_gamesite_pages::bankInterestOncePerDay()
 {
     QFETCH(qint64, balance);
     QFETCH(QByteArray, interest);
@@ -254,7 +254,7 @@ void TestGameSitePages::bankInterestOncePerDay()
     QVERIFY(m_browser->get("/bank.phtml").has("NP of Interest!"));
 }
 
-void TestGameSitePages::wheelSpinsThenCollectsOncePerDay_data()
+void tst_gamesite_pages::wheelSpinsThenCollectsOncePerDay_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("spinButton");
@@ -264,7 +264,7 @@ void TestGameSitePages::wheelSpinsThenCollectsOncePerDay_data()
                                 << QByteArray("Spin Spin Spin the Wheel of Excitement!");
 }
 
-void TestGameSitePages::wheelSpinsThenCollectsOncePerDay()
+void tst_gamesite_pages::wheelSpinsThenCollectsOncePerDay()
 {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, spinButton);
@@ -291,7 +291,7 @@ void TestGameSitePages::wheelSpinsThenCollectsOncePerDay()
     QVERIFY(m_browser->get(str(path)).hasSubmit(str(spinButton)));
 }
 
-void TestGameSitePages::dailyVisitAnswersDifferentlyOnceDone_data()
+void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("button");
@@ -308,7 +308,7 @@ void TestGameSitePages::dailyVisitAnswersDifferentlyOnceDone_data()
                                    << QByteArray("You have already played today.") << false;
 }
 
-void TestGameSitePages::dailyVisitAnswersDifferentlyOnceDone()
+void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone()
 {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, button);
@@ -334,7 +334,7 @@ void TestGameSitePages::dailyVisitAnswersDifferentlyOnceDone()
     QVERIFY(!saysDone(m_browser->post(str(path), httplib::Params{})));
 }
 
-void TestGameSitePages::tillShowsAmountAndWithdraws_data()
+void tst_gamesite_pages::tillShowsAmountAndWithdraws_data()
 {
     QTest::addColumn<qint64>("till");
     QTest::addColumn<QByteArray>("shown");
@@ -344,7 +344,7 @@ void TestGameSitePages::tillShowsAmountAndWithdraws_data()
     QTest::newRow("empty") << qint64(0) << QByteArray("0");
 }
 
-void TestGameSitePages::tillShowsAmountAndWithdraws()
+void tst_gamesite_pages::tillShowsAmountAndWithdraws()
 {
     QFETCH(qint64, till);
     QFETCH(QByteArray, shown);
@@ -372,7 +372,7 @@ void TestGameSitePages::tillShowsAmountAndWithdraws()
     QVERIFY(m_browser->get("/market.phtml?type=till").has("have <b>0 NP</b>"));
 }
 
-void TestGameSitePages::tillRefusesBadWithdrawals_data()
+void tst_gamesite_pages::tillRefusesBadWithdrawals_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("amount");
@@ -387,7 +387,7 @@ void TestGameSitePages::tillRefusesBadWithdrawals_data()
     QTest::newRow("unknown action") << QByteArray("deposit") << QByteArray("10") << 400;
 }
 
-void TestGameSitePages::tillRefusesBadWithdrawals()
+void tst_gamesite_pages::tillRefusesBadWithdrawals()
 {
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, amount);
@@ -400,7 +400,7 @@ void TestGameSitePages::tillRefusesBadWithdrawals()
     QCOMPARE(m_site->till("demo"), qint64(1000));
 }
 
-void TestGameSitePages::wizardFindsOfferAfterMisses()
+void tst_gamesite_pages::wizardFindsOfferAfterMisses()
 {
     m_site->setWizardMissesBeforeOffer(2);
     logInDemo();
@@ -428,7 +428,7 @@ void TestGameSitePages::wizardFindsOfferAfterMisses()
                                                {"max_price", "1500"}}).has("Shop Owner"));
 }
 
-void TestGameSitePages::wizardEchoesSearchSafely_data()
+void tst_gamesite_pages::wizardEchoesSearchSafely_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("price");
@@ -452,7 +452,7 @@ void TestGameSitePages::wizardEchoesSearchSafely_data()
     QTest::newRow("item empty") << QByteArray("") << QByteArray("100") << QByteArray("") << false;
 }
 
-void TestGameSitePages::wizardEchoesSearchSafely()
+void tst_gamesite_pages::wizardEchoesSearchSafely()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, price);
@@ -467,7 +467,7 @@ void TestGameSitePages::wizardEchoesSearchSafely()
     QVERIFY(!result.has("<script>"));
 }
 
-void TestGameSitePages::donationTreeItemsCanBeTakenOnce()
+void tst_gamesite_pages::donationTreeItemsCanBeTakenOnce()
 {
     m_site->setDonationItems({"Fishy <Hat>", "Old Boot", "Old Boot"});
     logInDemo();
@@ -494,7 +494,7 @@ void TestGameSitePages::donationTreeItemsCanBeTakenOnce()
     QVERIFY(!m_browser->get("/donations.phtml").has("takedonation_new.phtml"));
 }
 
-void TestGameSitePages::objectsPageIsPlain()
+void tst_gamesite_pages::objectsPageIsPlain()
 {
     // The random event seeker reloads it whether or not anyone is logged in.
     const Page page = m_browser->get("/objects.phtml");
@@ -503,5 +503,5 @@ void TestGameSitePages::objectsPageIsPlain()
     QVERIFY(!page.has("<frameset"));
 }
 
-QTEST_GUILESS_MAIN(TestGameSitePages)
+QTEST_GUILESS_MAIN(tst_gamesite_pages)
 #include "tst_gamesite_pages.moc"

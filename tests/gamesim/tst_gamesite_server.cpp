@@ -78,7 +78,7 @@ QString writeAccountsFile(QTemporaryFile& file, const QByteArray& lines)
 
 } // namespace
 
-class TestGameSiteServer : public QObject {
+class tst_gamesite_server : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -118,26 +118,26 @@ private:
     std::unique_ptr<SiteBrowser> m_browser;
 };
 
-void TestGameSiteServer::init()
+void tst_gamesite_server::init()
 {
     m_site = std::make_unique<GameSite>();
     QVERIFY(m_site->start(0));
     m_browser = std::make_unique<SiteBrowser>(m_site->port());
 }
 
-void TestGameSiteServer::cleanup()
+void tst_gamesite_server::cleanup()
 {
     m_browser.reset();
     m_site.reset();
 }
 
-std::size_t TestGameSiteServer::requestsTo(const std::string& target) const
+std::size_t tst_gamesite_server::requestsTo(const std::string& target) const
 {
     const auto log = m_site->requestLog();
     return std::count_if(log.begin(), log.end(), [&](const LoggedRequest& request) { return request.target == target; });
 }
 
-void TestGameSiteServer::faultsChangeTheAnswer_data()
+void tst_gamesite_server::faultsChangeTheAnswer_data()
 {
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<int>("status"); // 0: no answer
@@ -148,7 +148,7 @@ void TestGameSiteServer::faultsChangeTheAnswer_data()
     QTest::newRow("logged out") << Fault::Kind::LoggedOut << 200 << QByteArray(kNotLoggedIn.data());
 }
 
-void TestGameSiteServer::faultsChangeTheAnswer()
+void tst_gamesite_server::faultsChangeTheAnswer()
 {
     QFETCH(Fault::Kind, kind);
     QFETCH(int, status);
@@ -170,7 +170,7 @@ void TestGameSiteServer::faultsChangeTheAnswer()
     QVERIFY(m_browser->get("/bank.phtml").has("Current balance"));
 }
 
-void TestGameSiteServer::framesLoadTheNormalPage()
+void tst_gamesite_server::framesLoadTheNormalPage()
 {
     m_site->setFault("/loginpage.phtml", {Fault::Kind::Frames});
     const Page frameset = m_browser->get("/loginpage.phtml");
@@ -202,7 +202,7 @@ void TestGameSiteServer::framesLoadTheNormalPage()
     QVERIFY(m_browser->post("/desert/shrine.phtml", httplib::Params{}).has("Maybe you should wait"));
 }
 
-void TestGameSiteServer::framesOfARedirectLoadItsTarget()
+void tst_gamesite_server::framesOfARedirectLoadItsTarget()
 {
     m_site->setFault("/login.phtml", {Fault::Kind::Frames});
     const Page frameset = m_browser->logIn("demo", "demo");
@@ -212,7 +212,7 @@ void TestGameSiteServer::framesOfARedirectLoadItsTarget()
     QVERIFY(!m_browser->get("/petcentral.phtml").has(kNotLoggedIn));
 }
 
-void TestGameSiteServer::heldRequestAnswersOnceReleased_data()
+void tst_gamesite_server::heldRequestAnswersOnceReleased_data()
 {
     QTest::addColumn<bool>("replaceWithServerError"); // otherwise the fault is cleared
     QTest::addColumn<int>("status");
@@ -220,7 +220,7 @@ void TestGameSiteServer::heldRequestAnswersOnceReleased_data()
     QTest::newRow("replaced") << true << 500;
 }
 
-void TestGameSiteServer::heldRequestAnswersOnceReleased()
+void tst_gamesite_server::heldRequestAnswersOnceReleased()
 {
     QFETCH(bool, replaceWithServerError);
     QFETCH(int, status);
@@ -239,7 +239,7 @@ void TestGameSiteServer::heldRequestAnswersOnceReleased()
     QCOMPARE(held.get().status, status);
 }
 
-void TestGameSiteServer::stopReturnsWithHeldAndIdleConnections()
+void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
 {
     m_site->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
     const int port = m_site->port();
@@ -257,7 +257,7 @@ void TestGameSiteServer::stopReturnsWithHeldAndIdleConnections()
     QCOMPARE(idle.readAll(), std::string());
 }
 
-void TestGameSiteServer::requestLogRecordsWhatArrived()
+void tst_gamesite_server::requestLogRecordsWhatArrived()
 {
     const auto before = std::chrono::system_clock::now();
     m_browser->get("/market.phtml?type=till&note=%C3%BC+x%26y");
@@ -292,7 +292,7 @@ void TestGameSiteServer::requestLogRecordsWhatArrived()
     QVERIFY(m_site->requestLog().empty());
 }
 
-void TestGameSiteServer::requestLogTakesConcurrentRequests()
+void tst_gamesite_server::requestLogTakesConcurrentRequests()
 {
     const int port = m_site->port();
     constexpr int browsers = 8;
@@ -314,7 +314,7 @@ void TestGameSiteServer::requestLogTakesConcurrentRequests()
     QCOMPARE(targets.size(), std::size_t(browsers * pagesEach));
 }
 
-void TestGameSiteServer::badRequestsGetAPage_data()
+void tst_gamesite_server::badRequestsGetAPage_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("target");
@@ -341,7 +341,7 @@ void TestGameSiteServer::badRequestsGetAPage_data()
                                     << "username=" + QByteArray(2 << 20, 'a') << 400;
 }
 
-void TestGameSiteServer::badRequestsGetAPage()
+void tst_gamesite_server::badRequestsGetAPage()
 {
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, target);
@@ -355,7 +355,7 @@ void TestGameSiteServer::badRequestsGetAPage()
     QCOMPARE(m_browser->get("/objects.phtml").status, 200);
 }
 
-void TestGameSiteServer::garbageOnTheWireGetsARefusal()
+void tst_gamesite_server::garbageOnTheWireGetsARefusal()
 {
     RawConnection connection(m_site->port());
     QVERIFY(connection.connected());
@@ -364,13 +364,13 @@ void TestGameSiteServer::garbageOnTheWireGetsARefusal()
     QCOMPARE(m_browser->get("/objects.phtml").status, 200);
 }
 
-void TestGameSiteServer::multipartFormsAreRead()
+void tst_gamesite_server::multipartFormsAreRead()
 {
     const Page page = m_browser->postMultipart("/hi.phtml", {{"username", "demo", "", ""}});
     QVERIFY(page.has("name=\"password\""));
 }
 
-void TestGameSiteServer::accountsFileAddsAccounts()
+void tst_gamesite_server::accountsFileAddsAccounts()
 {
     QTemporaryFile file;
     const QString path = writeAccountsFile(file, "# players\n\n  alice   open sesame  \r\nbob pw\n");
@@ -380,14 +380,14 @@ void TestGameSiteServer::accountsFileAddsAccounts()
     QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/petcentral.phtml"));
 }
 
-void TestGameSiteServer::accountsFileProblemsAreReported_data()
+void tst_gamesite_server::accountsFileProblemsAreReported_data()
 {
     QTest::addColumn<QByteArray>("lines"); // empty: no file at all
     QTest::newRow("no file") << QByteArray();
     QTest::newRow("name without password") << QByteArray("carol\ndave secret\n");
 }
 
-void TestGameSiteServer::accountsFileProblemsAreReported()
+void tst_gamesite_server::accountsFileProblemsAreReported()
 {
     QFETCH(QByteArray, lines);
     QTemporaryFile file;
@@ -397,7 +397,7 @@ void TestGameSiteServer::accountsFileProblemsAreReported()
         QCOMPARE(m_browser->logIn("dave", "secret").location, std::string("/petcentral.phtml"));
 }
 
-void TestGameSiteServer::addAccountSetsPassword()
+void tst_gamesite_server::addAccountSetsPassword()
 {
     m_site->addAccount("eve", "x y");
     QCOMPARE(m_browser->logIn("eve", "x y").location, std::string("/petcentral.phtml"));
@@ -405,7 +405,7 @@ void TestGameSiteServer::addAccountSetsPassword()
     QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/badpassword.phtml"));
 }
 
-void TestGameSiteServer::startAndStop()
+void tst_gamesite_server::startAndStop()
 {
     const int port = m_site->port();
     QVERIFY(port > 0);
@@ -424,14 +424,14 @@ void TestGameSiteServer::startAndStop()
     QCOMPARE(SiteBrowser(m_site->port()).get("/objects.phtml").status, 200);
 }
 
-void TestGameSiteServer::programServesUntilSignalled_data()
+void tst_gamesite_server::programServesUntilSignalled_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
 }
 
-void TestGameSiteServer::programServesUntilSignalled()
+void tst_gamesite_server::programServesUntilSignalled()
 {
     QFETCH(int, signal);
     QTemporaryFile accounts;
@@ -453,7 +453,7 @@ void TestGameSiteServer::programServesUntilSignalled()
     QCOMPARE(program.exitCode(), 0);
 }
 
-void TestGameSiteServer::programRefusesBadArguments_data()
+void tst_gamesite_server::programRefusesBadArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -465,7 +465,7 @@ void TestGameSiteServer::programRefusesBadArguments_data()
     QTest::newRow("port taken") << QStringList{"--port", "TAKEN"} << 1;
 }
 
-void TestGameSiteServer::programRefusesBadArguments()
+void tst_gamesite_server::programRefusesBadArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -478,5 +478,5 @@ void TestGameSiteServer::programRefusesBadArguments()
     QVERIFY(!program.readAllStandardError().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestGameSiteServer)
+QTEST_GUILESS_MAIN(tst_gamesite_server)
 #include "tst_gamesite_server.moc"

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The engine's switches go after the one "--webEngineArgs" marker, after any the player gave.
-class TestEngineCommandLine : public QObject {
+class tst_engine_command_line : public QObject {
     Q_OBJECT
 private slots:
     // Test sessions and the demo set QTWEBENGINE_CHROMIUM_FLAGS, which replaces the program's
@@ -56,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEngineCommandLine)
+QTEST_APPLESS_MAIN(tst_engine_command_line)
 #include "tst_engine_command_line.moc"

@@ -35,7 +35,7 @@ int timeLimitMs()
 Q_DECLARE_METATYPE(LoadStart)
 Q_DECLARE_METATYPE(platform::LoadOutcome)
 
-class TestPlatform : public QObject {
+class tst_platform : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { defaultTimeLimit_ = pageTimeLimitSeconds(); }
@@ -55,6 +55,7 @@ private slots:
     void scriptedViewDeliversLoadsThroughEventLoop();
     void scriptedViewRaisesFrameEventsFirst();
     void scriptedViewStopDropsPendingLoad();
+    void scriptedViewNewLoadReplacesOneUnderWay();
     void scriptedViewItemOutsideListYieldsNothing();
     void scriptedViewEndsLoadsAsTheSiteAnswers_data();
     void scriptedViewEndsLoadsAsTheSiteAnswers();
@@ -70,7 +71,7 @@ private:
     int defaultTimeLimit_ = 0;
 };
 
-void TestPlatform::waitEndsWhenConditionHolds()
+void tst_platform::waitEndsWhenConditionHolds()
 {
     QObject guard;
     bool done = false;
@@ -78,14 +79,14 @@ void TestPlatform::waitEndsWhenConditionHolds()
     QVERIFY(waitUntil(&guard, [&] { return done; }));
 }
 
-void TestPlatform::waitGivesUpWhenGuardIsDestroyed()
+void tst_platform::waitGivesUpWhenGuardIsDestroyed()
 {
     auto* guard = new QObject;
     QTimer::singleShot(10, [&] { delete guard; });
     QVERIFY(!waitUntil(guard, [] { return false; }));
 }
 
-void TestPlatform::manualClockFiresTimersInTimeOrder()
+void tst_platform::manualClockFiresTimersInTimeOrder()
 {
     ManualClock clock;
     UiTimer fast, slow;
@@ -99,7 +100,7 @@ void TestPlatform::manualClockFiresTimersInTimeOrder()
     QCOMPARE(clock.now(), 150);
 }
 
-void TestPlatform::manualClockRestartAndSingleShot()
+void tst_platform::manualClockRestartAndSingleShot()
 {
     ManualClock clock;
     UiTimer countdown;
@@ -121,7 +122,7 @@ void TestPlatform::manualClockRestartAndSingleShot()
 // A 50 ms timer started at 0, held at 20; after `heldFor` more the owner takes its ticks and
 // releases it: the ticks that fell due are counted, none fired, and the next one fires on the
 // schedule (a multiple of 50).
-void TestPlatform::heldTimerKeepsItsScheduleWithoutFiring_data()
+void tst_platform::heldTimerKeepsItsScheduleWithoutFiring_data()
 {
     QTest::addColumn<int>("heldFor");
     QTest::addColumn<bool>("takeTicks");
@@ -134,7 +135,7 @@ void TestPlatform::heldTimerKeepsItsScheduleWithoutFiring_data()
     QTest::newRow("released without taking") << 1005 << false << 0 << 1050;
 }
 
-void TestPlatform::heldTimerKeepsItsScheduleWithoutFiring()
+void tst_platform::heldTimerKeepsItsScheduleWithoutFiring()
 {
     QFETCH(int, heldFor);
     QFETCH(bool, takeTicks);
@@ -160,7 +161,7 @@ void TestPlatform::heldTimerKeepsItsScheduleWithoutFiring()
     QCOMPARE(fired, (QList<qint64>{nextTickAt, nextTickAt + 50}));
 }
 
-void TestPlatform::heldSingleShotEndsWithItsTick()
+void tst_platform::heldSingleShotEndsWithItsTick()
 {
     ManualClock clock;
     UiTimer countdown;
@@ -177,7 +178,7 @@ void TestPlatform::heldSingleShotEndsWithItsTick()
     QCOMPARE(fired, 0);
 }
 
-void TestPlatform::handOverCarriesTheSchedule()
+void tst_platform::handOverCarriesTheSchedule()
 {
     ManualClock clock;
     UiTimer first, second;
@@ -202,7 +203,7 @@ void TestPlatform::handOverCarriesTheSchedule()
 
 // Without a ManualClock: a held timer fires nothing, and once released it runs on Qt's timer
 // again, repeatedly.
-void TestPlatform::releasedQtTimerFiresAgainEveryInterval()
+void tst_platform::releasedQtTimerFiresAgainEveryInterval()
 {
     UiTimer timer;
     int fired = 0;
@@ -218,7 +219,7 @@ void TestPlatform::releasedQtTimerFiresAgainEveryInterval()
     QVERIFY(timer.isActive());
 }
 
-void TestPlatform::scanFindsElementsInDocumentOrder()
+void tst_platform::scanFindsElementsInDocumentOrder()
 {
     const auto elements = scanElements(QStringLiteral(
         "<html><body><!-- <input name=\"hidden\"> --><form action=\"/x\">"
@@ -235,7 +236,7 @@ void TestPlatform::scanFindsElementsInDocumentOrder()
     QCOMPARE(elements[5].href, QStringLiteral("/take?id=1"));
 }
 
-void TestPlatform::scanSuppliesRootElement()
+void tst_platform::scanSuppliesRootElement()
 {
     const auto elements = scanElements(QStringLiteral("<b>bold</b>"));
     QCOMPARE(elements.size(), 2);
@@ -244,7 +245,7 @@ void TestPlatform::scanSuppliesRootElement()
              QStringLiteral("<head></head><body>x</body>"));
 }
 
-void TestPlatform::scriptedViewDeliversLoadsThroughEventLoop()
+void tst_platform::scriptedViewDeliversLoadsThroughEventLoop()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/a", "<html><body><input name=q></body></html>");
@@ -260,7 +261,7 @@ void TestPlatform::scriptedViewDeliversLoadsThroughEventLoop()
     QCOMPARE(count, 3);
 }
 
-void TestPlatform::scriptedViewRaisesFrameEventsFirst()
+void tst_platform::scriptedViewRaisesFrameEventsFirst()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/f", "<frameset></frameset>", {"http://site/f1", "http://site/f2"});
@@ -273,7 +274,7 @@ void TestPlatform::scriptedViewRaisesFrameEventsFirst()
     QCOMPARE(loads.at(2).at(0).toBool(), true);
 }
 
-void TestPlatform::scriptedViewStopDropsPendingLoad()
+void tst_platform::scriptedViewStopDropsPendingLoad()
 {
     ScriptedBrowserView view;
     QSignalSpy loads(&view, &BrowserView::DocumentComplete);
@@ -284,7 +285,25 @@ void TestPlatform::scriptedViewStopDropsPendingLoad()
     QCOMPARE(view.pendingLoads(), 0);
 }
 
-void TestPlatform::scriptedViewItemOutsideListYieldsNothing()
+void tst_platform::scriptedViewNewLoadReplacesOneUnderWay()
+{
+    ScriptedBrowserView view;
+    view.setPage("http://site/a", "<p>a</p>");
+    view.setPage("http://site/b", "<p>b</p>");
+    QSignalSpy loads(&view, &BrowserView::DocumentComplete);
+    view.Navigate("http://site/a");
+    view.Navigate("http://site/b");
+    QCOMPARE(view.pendingLoads(), 1);
+    // The load of a was queued first: had it not been replaced, it would report before b.
+    QVERIFY(loads.wait(1000));
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads.at(0).at(1).toString(), QStringLiteral("http://site/b"));
+    QCOMPARE(view.LocationURL(), QStringLiteral("http://site/b"));
+    QCOMPARE(view.pendingLoads(), 0);
+    QCOMPARE(view.stopCount(), 0); // replaced by the view itself, not stopped by its window
+}
+
+void tst_platform::scriptedViewItemOutsideListYieldsNothing()
 {
     ScriptedBrowserView view;
     view.setPage("http://site/a", "<p>x</p>");
@@ -296,7 +315,7 @@ void TestPlatform::scriptedViewItemOutsideListYieldsNothing()
     QVERIFY(!view.Item(-1).has_value());
 }
 
-void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
+void tst_platform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
 {
     QTest::addColumn<LoadOutcome>("outcome");
     QTest::addColumn<bool>("documentShown");
@@ -306,7 +325,7 @@ void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
     QTest::newRow("unreachable") << LoadOutcome::Unreachable << false;
 }
 
-void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers()
+void tst_platform::scriptedViewEndsLoadsAsTheSiteAnswers()
 {
     QFETCH(LoadOutcome, outcome);
     QFETCH(bool, documentShown);
@@ -330,7 +349,7 @@ void TestPlatform::scriptedViewEndsLoadsAsTheSiteAnswers()
     QCOMPARE(count == 0, !documentShown);
 }
 
-void TestPlatform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
+void tst_platform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -359,7 +378,7 @@ void TestPlatform::scriptedViewGivesUpOnAnUnansweredLoadAtTheTimeLimit()
     QCOMPARE(loads.size(), 1);
 }
 
-void TestPlatform::scriptedViewClickThatLoadsNothingTimesOut()
+void tst_platform::scriptedViewClickThatLoadsNothingTimesOut()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -384,7 +403,7 @@ void TestPlatform::scriptedViewClickThatLoadsNothingTimesOut()
     QCOMPARE(loads.size(), 1);
 }
 
-void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
+void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
 {
     QTest::addColumn<LoadStart>("start");
     QTest::addColumn<LoadOutcome>("outcome");
@@ -397,7 +416,7 @@ void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
         << LoadStart::NavigateAfterUnanswered << LoadOutcome::Loaded;
 }
 
-void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
+void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
 {
     QFETCH(LoadStart, start);
     QFETCH(LoadOutcome, outcome);
@@ -439,7 +458,7 @@ void TestPlatform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
     QCOMPARE(view.LocationURL(), QStringLiteral("http://site/next"));
 }
 
-void TestPlatform::scriptedViewStopDisarmsTheTimeLimit()
+void tst_platform::scriptedViewStopDisarmsTheTimeLimit()
 {
     ManualClock clock;
     ScriptedBrowserView view;
@@ -458,7 +477,7 @@ void TestPlatform::scriptedViewStopDisarmsTheTimeLimit()
     QCOMPARE(view.loadOutcome(), LoadOutcome::Loaded);
 }
 
-void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data()
+void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data()
 {
     QTest::addColumn<int>("setting");
     QTest::addColumn<int>("limitMs");
@@ -469,7 +488,7 @@ void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data
     QTest::newRow("negative") << -7 << 1000;
 }
 
-void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
+void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
 {
     QFETCH(int, setting);
     QFETCH(int, limitMs);
@@ -491,5 +510,5 @@ void TestPlatform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
     QCOMPARE(expired.size(), 1);
 }
 
-QTEST_MAIN(TestPlatform)
+QTEST_MAIN(tst_platform)
 #include "tst_platform.moc"

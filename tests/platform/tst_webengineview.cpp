@@ -141,7 +141,7 @@ QString htmlPage(const QString& body)
 
 } // namespace
 
-class TestWebEngineView : public viewtest::ViewTestCase {
+class tst_webengineview : public viewtest::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -416,5 +416,5 @@ private:
     std::unique_ptr<LocalSite> m_site;
 };
 
-QTEST_MAIN(TestWebEngineView)
+QTEST_MAIN(tst_webengineview)
 #include "tst_webengineview.moc"

@@ -15,7 +15,7 @@ using platform::WebEngineBrowserView;
 using viewtest::navigateAndWait;
 using viewtest::PageLoadWatch;
 
-class TestWebEngineViewOnSite : public viewtest::ViewTestCase {
+class tst_webengineview_site : public viewtest::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -125,5 +125,5 @@ private:
     QString m_base;
 };
 
-QTEST_MAIN(TestWebEngineViewOnSite)
+QTEST_MAIN(tst_webengineview_site)
 #include "tst_webengineview_site.moc"

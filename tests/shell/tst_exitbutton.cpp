@@ -1,5 +1,6 @@
 #include "../tools/ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -23,7 +24,7 @@ void tst_exitbutton::exitWhileCheckWaits()
 {
     tooltest::ToolFixture fixture;
     platform::setBrowserViewFactory([](QWidget* parent) {
-        auto* view = new tooltest::HoldingView(parent);
+        auto* view = new testsupport::ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/loginpage.phtml")));
         return view;
     });
@@ -43,7 +44,7 @@ void tst_exitbutton::exitWhileCheckWaits()
 
     QVERIFY(exitClicked);
     QVERIFY(platform::waitsAbandoned());
-    QVERIFY(program().LoginState.isEmpty()); // the check did not go on
+    QVERIFY(account::session().LoginState().isEmpty()); // the check did not go on
     QCOMPARE(program().frmmsg().Label4->text(), QStringLiteral("Checking Account..."));
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), window->metaObject()->className());

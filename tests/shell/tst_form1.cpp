@@ -1,3 +1,6 @@
+#include "account/Session.h"
+#include "tests/support/ShownWindows.h"
+
 #include "account/GameServer.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
@@ -10,7 +13,6 @@
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
-#include "shell/frmtest.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>
@@ -97,7 +99,10 @@ void tst_form1::startPlacesTheBar()
 {
     popup().showmsg(QStringLiteral("left from start-up"));
 
+    const testsupport::ShownWindows shown;
     Form1& form = startedBar();
+    // The bar alone: no window flashes up to measure the screen.
+    QCOMPARE(shown.classes(), QStringList{QStringLiteral("shell::Form1")});
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double maximized = platform::pixelsToTwips(screen->availableGeometry().width());
@@ -109,7 +114,6 @@ void tst_form1::startPlacesTheBar()
     QVERIFY(form.windowFlags().testFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint
                                          | Qt::Tool));
     QVERIFY(!popup().isVisible());
-    QVERIFY(!program().frmtest().isVisible());
 }
 
 void tst_form1::loginState_data()
@@ -126,12 +130,12 @@ void tst_form1::loginState()
 {
     QFETCH(bool, loggedIn);
     QFETCH(QString, user);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     // The other state first, so that every switch is seen to move.
     loggedIn ? bar().outside() : bar().inside();
     loggedIn ? bar().inside() : bar().outside();
 
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QTEST(bar().Label1->text(), "userLabel");
     QCOMPARE(bar().Label3->isEnabled(), loggedIn);
     QCOMPARE(bar().Label4->isEnabled(), loggedIn);
@@ -226,19 +230,21 @@ void tst_form1::popupMessageStopsOnlyTheBar()
     QTest::mouseClick(form.Label2, Qt::LeftButton);
     QTest::mouseClick(form.Label5, Qt::LeftButton);
 
+    const QString about = QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk");
     QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton); // About
     QVERIFY(popup().isVisible());
-    QCOMPARE(popup().Label1->text(),
-             QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk"));
+    QCOMPARE(popup().Label1->text(), about);
     QVERIFY(!form.isEnabled());
 
     // The bar's headers do nothing now...
     program().frmmnu1().hide();
     QTest::mouseClick(form.Label2, Qt::LeftButton);
     QVERIFY(!program().frmmnu1().isVisible());
-    // ...while an open menu's buttons still work.
+    // ...while an open menu's buttons still work: About brings its text back over another.
+    popup().showmsg(QStringLiteral("another message"));
     QTest::mouseClick(program().frmmnu2().XpBs1, Qt::LeftButton);
-    QVERIFY(popup().isVisible());
+    QCOMPARE(popup().Label1->text(), about);
+    QCOMPARE(popup().Label4->text(), QString());
 
     clock_->advance(5000); // the menus have closed; the About text stays
     QVERIFY(!program().frmmnu2().isVisible());
@@ -266,14 +272,14 @@ void tst_form1::checkAccount()
     QFETCH(QString, page);
     QFETCH(bool, loggedIn);
     pages_.insert("/loginpage.phtml", page);
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     QTest::mouseClick(form.Label2, Qt::LeftButton);
 
     QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/loginpage.phtml | Checking Account..."});
-    QCOMPARE(program().LoginState, loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QCOMPARE(form.Label1->text(), loggedIn ? QStringLiteral("User: demo") : QString());
     QCOMPARE(popup().Label4->text(),
              loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
@@ -298,8 +304,11 @@ void tst_form1::secondCheckNestsAndBothEnd()
     QCOMPARE(program().frmcheckacc().checkaccount(), CheckResult::Answered);
 
     QCOMPARE(inner, CheckResult::Answered);
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
-    QCOMPARE(requests_.size(), 2);
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
+    // Each check asked for the page; the second load replaced the first, as in the engine.
+    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    QCOMPARE(view->navigations().size(), 2);
+    QCOMPARE(requests_.size(), 1);
 }
 
 void tst_form1::logoutWaitsForItsPage()
@@ -311,7 +320,7 @@ void tst_form1::logoutWaitsForItsPage()
     QTest::mouseClick(program().frmmnu1().XpBs3, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/logout.phtml | Loging out..."});
-    QCOMPARE(program().LoginState, QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
     QVERIFY(!popup().isVisible());
     QVERIFY(!program().frmcheckacc().isVisible()); // the logout does not show the window
     QVERIFY(!form.Label3->isEnabled());
@@ -350,7 +359,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QFETCH(QString, loginState);
     QFETCH(QString, message);
     pages_.insert("/loginpage.phtml", "<p>Hi demo!</p>");
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
     if (loginState == QLatin1String("in"))
         form.inside();
@@ -377,7 +386,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     QTest::mouseClick(path == QLatin1String("/logout.phtml") ? menu.XpBs3 : menu.XpBs1,
                       Qt::LeftButton);
 
-    QCOMPARE(program().LoginState, loginState);
+    QCOMPARE(account::session().LoginState(), loginState);
     QCOMPARE(form.Label1->text(), loginState == QLatin1String("in") ? "User: demo" : QString());
     QCOMPARE(popup().Label4->text(), message);
     QVERIFY(popup().isVisible());

@@ -1,4 +1,5 @@
 #include "../tools/ToolTestSupport.h"
+#include "tests/support/ShownWindows.h"
 
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
@@ -14,7 +15,7 @@
 #include <QTest>
 #include <memory>
 
-using tooltest::HoldingView;
+using testsupport::ScriptedView;
 
 namespace {
 
@@ -58,7 +59,7 @@ void tst_grablauncher::initTestCase()
     fixture_ = std::make_unique<tooltest::ToolFixture>();
     // Tree loads never end, so that each started grabber stays at its first look.
     platform::setBrowserViewFactory([](QWidget* parent) {
-        auto* view = new HoldingView(parent);
+        auto* view = new ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/donations.phtml")));
         return view;
     });
@@ -129,17 +130,20 @@ void tst_grablauncher::donategrab()
     if (programsGrabberShown)
         grabber.start();
 
+    const testsupport::ShownWindows shown;
     program().frmtest().donategrab();
 
-    const QList<tools::frmmoney2*> shown = shownGrabbers();
-    QCOMPARE(shown.size(), programsGrabberShown ? 2 : 1);
-    QVERIFY(shown.contains(&grabber));
+    const QList<tools::frmmoney2*> grabbers = shownGrabbers();
+    QCOMPARE(grabbers.size(), programsGrabberShown ? 2 : 1);
+    QVERIFY(grabbers.contains(&grabber));
     QCOMPARE(tooltest::viewOf(grabber)->heldLoads().size(), 1); // not started a second time
-    for (tools::frmmoney2* window : shown)
+    for (tools::frmmoney2* window : grabbers)
         QCOMPARE(tooltest::viewOf(*window)->heldLoads(),
                  QStringList{tooltest::page(QStringLiteral("/donations.phtml"))});
     QCOMPARE(&program().frmmoney2(), &grabber); // the additional one is not the program's
-    QVERIFY(!program().frmtest().isVisible());
+    // The warning and one grabber that was not on screen yet, and nothing else.
+    QCOMPARE(shown.classes(),
+             (QStringList{QStringLiteral("shell::frmmsg"), QStringLiteral("tools::frmmoney2")}));
     expectWarningFor3000ms();
 }
 

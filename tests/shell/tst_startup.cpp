@@ -1,6 +1,7 @@
 #include "../account/SessionGuard.h"
 
 #include "account/AccountSettings.h"
+#include "account/Session.h"
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
@@ -172,9 +173,10 @@ void tst_startup::startUp()
 
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->XpBs1->Caption(), QStringLiteral("Login"));
-    QCOMPARE(program().AccountUser, remembered ? QStringLiteral("demo") : QString());
+    QCOMPARE(account::session().AccountUser, remembered ? QStringLiteral("demo") : QString());
     QFETCH(bool, loginStarted);
-    QCOMPARE(program().LoginState, loginStarted ? QStringLiteral("out") : QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(),
+             loginStarted ? QStringLiteral("out") : QStringLiteral("in"));
     QCOMPARE(!loginRequests().isEmpty(), loginStarted);
     shell::Form1* bar = shownWindow<shell::Form1>();
     QVERIFY(bar);
@@ -212,7 +214,7 @@ void tst_startup::secondClickWhileStoringIsPassedOver()
     QCOMPARE(checks, 1);
     QVERIFY(loginRequests().isEmpty());
     QVERIFY(shownWindow<shell::Form1>());
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QVERIFY(!program().frmmsg().isVisible()); // no "Missing login information!"
 }
 

@@ -1,5 +1,6 @@
 #include "../account/SessionGuard.h"
 
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
@@ -26,7 +27,7 @@ void tst_startupclose::closingTheStartUpDialogEndsTheProgram()
 
     QVERIFY(platform::waitsAbandoned());
     QVERIFY(!program().hasForm1()); // no check, no main bar
-    QVERIFY(program().LoginState.isEmpty());
+    QVERIFY(account::session().LoginState().isEmpty());
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), window->metaObject()->className());
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tests/support/ScriptedView.h"
+
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,54 +28,7 @@ inline const QString NotLoggedIn = QStringLiteral(
     "<html><body><p>Oops! You cannot view this page because you are not logged in, or perhaps "
     "you have not created an account yet!</p></body></html>");
 
-// Every load started and every element clicked in any view of the test, kept beyond the views'
-// lives: what a window did after it was closed shows here.
-struct ViewActivity {
-    QStringList loads;
-    QList<platform::DomElement> clicks;
-};
-
-inline ViewActivity& activity()
-{
-    static ViewActivity log;
-    return log;
-}
-
-// A scripted view whose loads of chosen addresses never finish: the window that started one
-// stays waiting for it as long as the test likes.
-class HoldingView : public platform::ScriptedBrowserView {
-public:
-    using ScriptedBrowserView::ScriptedBrowserView;
-
-    void hold(const QString& address) { heldAddresses_.insert(address); }
-    void release(const QString& address) { heldAddresses_.remove(address); }
-    QStringList heldLoads() const { return heldLoads_; }
-
-    void Navigate(const QString& address) override
-    {
-        activity().loads.append(address);
-        if (heldAddresses_.contains(address)) {
-            heldLoads_.append(address);
-            return;
-        }
-        ScriptedBrowserView::Navigate(address);
-    }
-
-    platform::ViewStatus Click(int index) override
-    {
-        const auto element = Item(index);
-        const platform::ViewStatus status = ScriptedBrowserView::Click(index);
-        if (status.ok() && element)
-            activity().clicks.append(*element);
-        return status;
-    }
-
-private:
-    QSet<QString> heldAddresses_;
-    QStringList heldLoads_;
-};
-
-// Every window of a test gets a holding view, its settings live in a folder of the test's own
+// Every window of a test gets a scripted view, its settings live in a folder of the test's own
 // and point the program at the scripted game site; a fresh program after every test function.
 class ToolFixture {
 public:
@@ -85,7 +38,7 @@ public:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
                   QStringLiteral("Pawtend"))
             .setValue(QStringLiteral("Settings/GameServerBase"), Base);
-        platform::setBrowserViewFactory([](QWidget* parent) { return new HoldingView(parent); });
+        platform::setBrowserViewFactory([](QWidget* parent) { return new testsupport::ScriptedView(parent); });
     }
 
     // Frees every window of the program before any load still under way can finish (the
@@ -94,7 +47,7 @@ public:
     {
         program().reset();
         QCoreApplication::sendPostedEvents();
-        activity() = {};
+        testsupport::viewActivity() = {};
     }
 
 private:
@@ -102,9 +55,9 @@ private:
 };
 
 // The view of a window, as the test's factory made it.
-inline HoldingView* viewOf(QWidget& window)
+inline testsupport::ScriptedView* viewOf(QWidget& window)
 {
-    return window.findChild<HoldingView*>();
+    return window.findChild<testsupport::ScriptedView*>();
 }
 
 // What a tool's status line says while it pauses after a failed load.
@@ -133,7 +86,7 @@ inline void addRecoverableFailureRows()
 }
 
 // Makes every later load of address end in failure.
-inline void failLoadsOf(HoldingView& view, const QString& address, platform::LoadOutcome failure)
+inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address, platform::LoadOutcome failure)
 {
     if (failure == platform::LoadOutcome::TimedOut)
         view.setUnanswered(address);
@@ -166,22 +119,22 @@ struct PauseLoads {
 inline PauseLoads failAndPause(platform::ManualClock& clock, platform::LoadOutcome failure,
                                int seconds)
 {
-    const qsizetype asked = activity().loads.size();
+    const qsizetype asked = testsupport::viewActivity().loads.size();
     endFailingLoad(clock, failure);
     clock.advance(seconds * 1000 - 1);
     settle();
-    const QStringList during = activity().loads.mid(asked);
+    const QStringList during = testsupport::viewActivity().loads.mid(asked);
     clock.advance(1);
-    return {during, activity().loads.mid(asked + during.size())};
+    return {during, testsupport::viewActivity().loads.mid(asked + during.size())};
 }
 
 // How many loads the windows ask for while ms go by.
 inline qsizetype loadsDuring(platform::ManualClock& clock, int ms)
 {
-    const qsizetype before = activity().loads.size();
+    const qsizetype before = testsupport::viewActivity().loads.size();
     clock.advance(ms);
     settle();
-    return activity().loads.size() - before;
+    return testsupport::viewActivity().loads.size() - before;
 }
 
 } // namespace tooltest

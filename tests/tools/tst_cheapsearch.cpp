@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "account/frmlogin.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmcheap;
 
@@ -41,7 +43,7 @@ struct Search {
 // "search shops" the result page that `results` gives for the search's number (from 1).
 class Wizard {
 public:
-    Wizard(HoldingView& view, std::function<QString(int search)> results)
+    Wizard(ScriptedView& view, std::function<QString(int search)> results)
         : view_(view)
     {
         view.setPage(WizardAddress, WizardForm);
@@ -72,7 +74,7 @@ private:
         return QStringLiteral("<no field>");
     }
 
-    HoldingView& view_;
+    ScriptedView& view_;
 };
 
 QLineEdit* box(frmcheap& window, const char* name)
@@ -101,7 +103,7 @@ const QString SearchGoesOn =
 
 } // namespace
 
-class TestCheapSearch : public QObject {
+class tst_cheapsearch : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -130,10 +132,10 @@ private:
     ToolFixture fixture_;
 };
 
-void TestCheapSearch::searchesAgainUntilAShopIsFound()
+void tst_cheapsearch::searchesAgainUntilAShopIsFound()
 {
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int search) { return search < 4 ? NoShop : OneShop; });
     window.show();
     typeSearch(window, QStringLiteral("Green Apple"), QStringLiteral("12"));
@@ -151,7 +153,7 @@ void TestCheapSearch::searchesAgainUntilAShopIsFound()
     QCOMPARE(view->navigations().last(), ResultAddress);
 }
 
-void TestCheapSearch::onlyTheExactMarkerEndsTheSearch_data()
+void tst_cheapsearch::onlyTheExactMarkerEndsTheSearch_data()
 {
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("found");
@@ -163,12 +165,12 @@ void TestCheapSearch::onlyTheExactMarkerEndsTheSearch_data()
     QTest::newRow("empty page") << QString() << false;
 }
 
-void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
+void tst_cheapsearch::onlyTheExactMarkerEndsTheSearch()
 {
     QFETCH(QString, result);
     QFETCH(bool, found);
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [&](int) { return result; });
 
     pressStart(window);
@@ -181,7 +183,7 @@ void TestCheapSearch::onlyTheExactMarkerEndsTheSearch()
     }
 }
 
-void TestCheapSearch::typedTextsGoToTheSiteAsTyped_data()
+void tst_cheapsearch::typedTextsGoToTheSiteAsTyped_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("price");
@@ -196,7 +198,7 @@ void TestCheapSearch::typedTextsGoToTheSiteAsTyped_data()
         << QString(1000, QLatin1Char('x')) << QString(1000, QLatin1Char('9'));
 }
 
-void TestCheapSearch::typedTextsGoToTheSiteAsTyped()
+void tst_cheapsearch::typedTextsGoToTheSiteAsTyped()
 {
     QFETCH(QString, item);
     QFETCH(QString, price);
@@ -210,7 +212,7 @@ void TestCheapSearch::typedTextsGoToTheSiteAsTyped()
     QCOMPARE(wizard.searches.first().price, price);
 }
 
-void TestCheapSearch::everySearchReadsTheBoxesAfresh()
+void tst_cheapsearch::everySearchReadsTheBoxesAfresh()
 {
     frmcheap& window = program().frmcheap();
     Wizard wizard(*viewOf(window), [](int search) { return search < 3 ? NoShop : OneShop; });
@@ -227,10 +229,10 @@ void TestCheapSearch::everySearchReadsTheBoxesAfresh()
     QCOMPARE(wizard.searches.at(2).price, QStringLiteral("20"));
 }
 
-void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
+void tst_cheapsearch::everyEventOfAResultPageWithFramesSearchesAgain()
 {
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int) { return NoShop; });
     view->setPage(ResultAddress, NoShop, {page(QStringLiteral("/ads.phtml"))});
 
@@ -240,7 +242,7 @@ void TestCheapSearch::everyEventOfAResultPageWithFramesSearchesAgain()
     QCOMPARE(wizard.searches.size(), 1);
 }
 
-void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount_data()
+void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("dialogShown");
@@ -248,13 +250,13 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount_data()
     QTest::newRow("no user name") << QString() << true;
 }
 
-void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
+void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
     QFETCH(bool, dialogShown);
-    program().AccountUser = user;
+    account::session().AccountUser = user;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(WizardAddress, NotLoggedIn);
 
     pressStart(window);
@@ -263,28 +265,28 @@ void TestCheapSearch::notLoggedInStopsAndAsksForTheAccount()
     QCOMPARE(view->navigations(), QStringList{WizardAddress});
     QVERIFY(view->clickedElements().isEmpty());
     QCOMPARE(program().frmlogin().isVisible(), dialogShown);
-    QCOMPARE(activity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
+    QCOMPARE(viewActivity().loads.contains(page(QStringLiteral("/loginpage.phtml"))), !dialogShown);
 }
 
-void TestCheapSearch::closingStopsTheSearch()
+void tst_cheapsearch::closingStopsTheSearch()
 {
     QPointer<frmcheap> window(&program().frmcheap());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     Wizard wizard(*view, [](int) { return NoShop; });
     window->show();
     pressStart(*window);
     QTRY_VERIFY(wizard.searches.size() >= 2);
 
-    const ViewActivity beforeClose = activity();
+    const ViewActivity beforeClose = viewActivity();
     window->close();
     QVERIFY(!program().frmcheap().isVisible()); // a fresh window for the next use
     QTRY_VERIFY(window.isNull());
     QTest::qWait(50);
-    QCOMPARE(activity().loads, beforeClose.loads);
-    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+    QCOMPARE(viewActivity().loads, beforeClose.loads);
+    QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
-void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
+void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()
 {
     frmcheap& window = program().frmcheap();
     QCOMPARE(window.windowTitle(), QStringLiteral("Cheap Item Search"));
@@ -312,12 +314,12 @@ void TestCheapSearch::opensMaximizedWithViewUnderTheTools()
     QCOMPARE(view->y(), frame->height());
 }
 
-void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
+void tst_cheapsearch::failedSearchFormPausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     // A server error shows the server's page: even one with a form in it is not searched.
     Wizard wizard(*view, [](int) { return OneShop; });
     failLoadsOf(*view, WizardAddress, failure);
@@ -332,12 +334,12 @@ void TestCheapSearch::failedSearchFormPausesLongerEachTimeInARow()
     QVERIFY(wizard.searches.isEmpty());
 }
 
-void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
+void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     // The shop a server error's page seems to list is not found: the search goes on.
     Wizard wizard(*view, [](int) { return OneShop; });
     QStringList statusAtSearch;
@@ -357,12 +359,12 @@ void TestCheapSearch::failedResultPageSearchesAgainAfterThePause()
     QCOMPARE(statusAtSearch, QStringList(3, SearchGoesOn));
 }
 
-void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
+void tst_cheapsearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     Wizard wizard(*view, [](int) { return NoShop; });
     failLoadsOf(*view, WizardAddress, failure);
     pressStart(window);
@@ -377,14 +379,14 @@ void TestCheapSearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
     QTRY_COMPARE(statusOf(window), pauseText(1));
     QCOMPARE(loadsDuring(clock, 999), 0);
     QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(activity().loads.last(), WizardAddress);
+    QCOMPARE(viewActivity().loads.last(), WizardAddress);
 }
 
-void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
+void tst_cheapsearch::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmcheap> window(&program().frmcheap());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
     pressStart(*window);
     settle();
@@ -398,11 +400,11 @@ void TestCheapSearch::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
+void tst_cheapsearch::startPressedDuringThePauseLoadsTheFormOnce()
 {
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
     pressStart(window);
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
@@ -418,5 +420,5 @@ void TestCheapSearch::startPressedDuringThePauseLoadsTheFormOnce()
     QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
 }
 
-QTEST_MAIN(TestCheapSearch)
+QTEST_MAIN(tst_cheapsearch)
 #include "tst_cheapsearch.moc"

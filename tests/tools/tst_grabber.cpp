@@ -1,3 +1,4 @@
+#include "account/Session.h"
 #include "ToolTestSupport.h"
 
 #include "account/frmlog2.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmmoney2;
 
@@ -40,7 +42,7 @@ QString statusOf(frmmoney2& grabber)
     return grabber.findChild<QLabel*>(QStringLiteral("Label1"))->text();
 }
 
-int treeLoads(const HoldingView& view)
+int treeLoads(const ScriptedView& view)
 {
     return int(view.navigations().count(TreeAddress) + view.heldLoads().count(TreeAddress));
 }
@@ -61,7 +63,7 @@ const QString GrabWarning = QStringLiteral("The chance of successfully\r\ngrabbi
 
 } // namespace
 
-class TestGrabber : public QObject {
+class tst_grabber : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -94,7 +96,7 @@ private:
     ToolFixture fixture_;
 };
 
-void TestGrabber::takeLinksAreFoundByTagAndAddress_data()
+void tst_grabber::takeLinksAreFoundByTagAndAddress_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QList<int>>("positions");
@@ -116,11 +118,11 @@ void TestGrabber::takeLinksAreFoundByTagAndAddress_data()
         << (takeLink(1) + QStringLiteral("<p><b>x</b></p>") + takeLink(2)) << QList<int>{3, 6};
 }
 
-void TestGrabber::takeLinksAreFoundByTagAndAddress()
+void tst_grabber::takeLinksAreFoundByTagAndAddress()
 {
     QFETCH(QString, body);
     QFETCH(QList<int>, positions);
-    HoldingView view;
+    ScriptedView view;
     view.setPage(TreeAddress, treeWith(body));
     view.Navigate(TreeAddress);
     QTRY_COMPARE(view.LocationURL(), TreeAddress);
@@ -130,7 +132,7 @@ void TestGrabber::takeLinksAreFoundByTagAndAddress()
     QCOMPARE(tools::findTakeLinks(view), QList<int>{});
 }
 
-void TestGrabber::pickIsAlwaysOneOfTheLinks()
+void tst_grabber::pickIsAlwaysOneOfTheLinks()
 {
     QSet<int> picks;
     for (int draw = 0; draw < 1000; ++draw) {
@@ -142,10 +144,10 @@ void TestGrabber::pickIsAlwaysOneOfTheLinks()
     QCOMPARE(picks.size(), 5);
 }
 
-void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
+void tst_grabber::followsTheOnlyTakeLinkAgainAndAgain()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress,
                   treeWith(QStringLiteral("<a href=\"/x\">no</a><area href=\"/takedonation_new.phtml?id=9\">")
                            + takeLink(7)));
@@ -162,10 +164,10 @@ void TestGrabber::followsTheOnlyTakeLinkAgainAndAgain()
         QCOMPARE(loads.at(i) == TreeAddress, i % 2 == 0);
 }
 
-void TestGrabber::emptyTreeShowsZeroAndReloads()
+void tst_grabber::emptyTreeShowsZeroAndReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
 
     grabber.start();
@@ -174,10 +176,10 @@ void TestGrabber::emptyTreeShowsZeroAndReloads()
     QVERIFY(view->clickedElements().isEmpty());
 }
 
-void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
+void tst_grabber::statusLineKeepsThePickWhileTheTreeReloads()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     int treesServed = 0;
     QStringList statusWhileTreeLoaded;
     view->setPageSource([&](const QString& address) {
@@ -195,10 +197,10 @@ void TestGrabber::statusLineKeepsThePickWhileTheTreeReloads()
     QCOMPARE(statusWhileTreeLoaded.at(2), QStringLiteral("Total Items: 0"));
 }
 
-void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
+void tst_grabber::unclickableLinkReloadsTheTreeAtOnce()
 {
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
 
@@ -210,7 +212,7 @@ void TestGrabber::unclickableLinkReloadsTheTreeAtOnce()
     QCOMPARE(statusOf(grabber), QStringLiteral("Going for item  1"));
 }
 
-void TestGrabber::closingEndsTheRun_data()
+void tst_grabber::closingEndsTheRun_data()
 {
     QTest::addColumn<QString>("heldAddress");
     QTest::newRow("waiting for the taken item's page")
@@ -218,32 +220,32 @@ void TestGrabber::closingEndsTheRun_data()
     QTest::newRow("waiting for the tree to reload") << TreeAddress;
 }
 
-void TestGrabber::closingEndsTheRun()
+void tst_grabber::closingEndsTheRun()
 {
     QFETCH(QString, heldAddress);
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
 
     grabber->start(); // the first load of the tree is under way and not held
     view->hold(heldAddress);
     QTRY_COMPARE(view->heldLoads().size(), 1);
-    const ViewActivity beforeClose = activity();
+    const ViewActivity beforeClose = viewActivity();
 
     grabber->close();
     QVERIFY(!program().hasFrmmoney2());
     QCOMPARE(view->stopCount(), 1);
     QTRY_VERIFY(grabber.isNull());
     QTest::qWait(50);
-    QCOMPARE(activity().loads, beforeClose.loads);
-    QCOMPARE(activity().clicks.size(), beforeClose.clicks.size());
+    QCOMPARE(viewActivity().loads, beforeClose.loads);
+    QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
 }
 
-void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
+void tst_grabber::closedWindowIsFreedWhileItsCloserWaits()
 {
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     grabber->start();
     QTRY_VERIFY(!view->clickedElements().isEmpty());
@@ -268,7 +270,7 @@ void TestGrabber::closedWindowIsFreedWhileItsCloserWaits()
     QVERIFY(!program().frmmoney2().isVisible());
 }
 
-void TestGrabber::opensMaximizedWithViewAboveStatusLine()
+void tst_grabber::opensMaximizedWithViewAboveStatusLine()
 {
     frmmoney2& grabber = program().frmmoney2();
     QCOMPARE(grabber.windowTitle(), QStringLiteral("Donation Tree Grabber"));
@@ -288,9 +290,9 @@ void TestGrabber::opensMaximizedWithViewAboveStatusLine()
     QCOMPARE(status->y(), 0);
 }
 
-void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
+void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
@@ -305,13 +307,13 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
     QTimer login;
     login.setInterval(5);
     connect(&login, &QTimer::timeout, [&] {
-        const bool loginAskedFor = activity().loads.contains(loginPage);
+        const bool loginAskedFor = viewActivity().loads.contains(loginPage);
         const bool closed = grabber.isNull() && !program().hasFrmmoney2();
         if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
             return;
         login.stop();
-        closedBeforeLogin = closed && program().LoginState == QLatin1String("out");
-        loadsAtLogin = activity().loads;
+        closedBeforeLogin = closed && account::session().LoginState() == QLatin1String("out");
+        loadsAtLogin = viewActivity().loads;
         program().Form1().inside();
         emit program().frmlog2().loginEnded(true);
     });
@@ -327,9 +329,9 @@ void TestGrabber::loggedOutClosesLogsInAndStartsAgain()
     QVERIFY(additionalGrabbers().isEmpty());
 }
 
-void TestGrabber::failedLoginEndsTheRestart()
+void tst_grabber::failedLoginEndsTheRestart()
 {
-    program().AccountUser = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
     program().Form1().inside();
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
@@ -347,7 +349,7 @@ void TestGrabber::failedLoginEndsTheRestart()
     QVERIFY(!program().hasFrmmoney2());
 }
 
-void TestGrabber::launcherStartsTheProgramsGrabber()
+void tst_grabber::launcherStartsTheProgramsGrabber()
 {
     program().frmtest().donategrab();
     QVERIFY(program().hasFrmmoney2());
@@ -358,10 +360,10 @@ void TestGrabber::launcherStartsTheProgramsGrabber()
     QVERIFY(additionalGrabbers().isEmpty());
 }
 
-void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
+void tst_grabber::launcherOpensASecondGrabberBesideARunningOne()
 {
     frmmoney2& first = program().frmmoney2();
-    HoldingView* firstView = viewOf(first);
+    ScriptedView* firstView = viewOf(first);
     firstView->setPage(TreeAddress, treeWith(takeLink(1)));
     first.start();
     QTRY_VERIFY(!firstView->clickedElements().isEmpty());
@@ -369,7 +371,7 @@ void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
     program().frmtest().donategrab();
     QCOMPARE(additionalGrabbers().size(), 1);
     QPointer<frmmoney2> second(additionalGrabbers().first());
-    HoldingView* secondView = viewOf(*second);
+    ScriptedView* secondView = viewOf(*second);
     secondView->setPage(TreeAddress, treeWith(takeLink(1) + takeLink(2)));
 
     // Both run at once, each in its own view.
@@ -384,12 +386,12 @@ void TestGrabber::launcherOpensASecondGrabberBesideARunningOne()
     QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
 }
 
-void TestGrabber::failedTreePausesLongerEachTimeInARow()
+void tst_grabber::failedTreePausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     // What a server error shows is the server's page, not the tree: its link is not taken.
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     failLoadsOf(*view, TreeAddress, failure);
@@ -404,12 +406,12 @@ void TestGrabber::failedTreePausesLongerEachTimeInARow()
     QVERIFY(view->clickedElements().isEmpty());
 }
 
-void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
+void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     const QString takeAddress = page(QStringLiteral("/takedonation_new.phtml?id=1"));
     view->setPage(TreeAddress, treeWith(takeLink(1)));
     failLoadsOf(*view, takeAddress, failure);
@@ -417,7 +419,7 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     grabber.start();
     // Every taken page fails, but the tree in between comes each time: the pause never grows.
     for (int cycle = 1; cycle <= 3; ++cycle) {
-        QTRY_COMPARE(activity().loads.count(takeAddress), cycle);
+        QTRY_COMPARE(viewActivity().loads.count(takeAddress), cycle);
         const PauseLoads loads = failAndPause(clock, failure, 1);
         QCOMPARE(loads.during, QStringList{});
         QCOMPARE(statusOf(grabber), pauseText(1));
@@ -425,12 +427,12 @@ void TestGrabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
     }
 }
 
-void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
+void tst_grabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
     failLoadsOf(*view, TreeAddress, failure);
     grabber.start();
@@ -446,14 +448,14 @@ void TestGrabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     QTRY_COMPARE(statusOf(grabber), pauseText(1));
     QCOMPARE(loadsDuring(clock, 999), 0);
     QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(activity().loads.last(), TreeAddress);
+    QCOMPARE(viewActivity().loads.last(), TreeAddress);
 }
 
-void TestGrabber::closedDuringThePauseAsksForNothingMore()
+void tst_grabber::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     QPointer<frmmoney2> grabber(&program().frmmoney2());
-    HoldingView* view = viewOf(*grabber);
+    ScriptedView* view = viewOf(*grabber);
     failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
     grabber->start();
     settle();
@@ -467,11 +469,11 @@ void TestGrabber::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
+void tst_grabber::startedAgainDuringThePauseLoadsTheTreeOnce()
 {
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    HoldingView* view = viewOf(grabber);
+    ScriptedView* view = viewOf(grabber);
     failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
     grabber.start();
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
@@ -487,5 +489,5 @@ void TestGrabber::startedAgainDuringThePauseLoadsTheTreeOnce()
     QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
 }
 
-QTEST_MAIN(TestGrabber)
+QTEST_MAIN(tst_grabber)
 #include "tst_grabber.moc"

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace testsupport;
 using namespace tooltest;
 using tools::frmrandom;
 
@@ -12,7 +13,7 @@ namespace {
 const QString EventAddress = page(QStringLiteral("/objects.phtml"));
 }
 
-class TestRandomSeeker : public QObject {
+class tst_randomseeker : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -32,10 +33,10 @@ private:
     ToolFixture fixture_;
 };
 
-void TestRandomSeeker::keepsReloadingUntilClosed()
+void tst_randomseeker::keepsReloadingUntilClosed()
 {
     QPointer<frmrandom> window(&program().frmrandom());
-    HoldingView* view = viewOf(*window);
+    ScriptedView* view = viewOf(*window);
     view->setPage(EventAddress, QStringLiteral("<html><body>Your items</body></html>"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Random Event Seeker"));
 
@@ -56,10 +57,10 @@ void TestRandomSeeker::keepsReloadingUntilClosed()
     QTRY_VERIFY(view->navigations().size() >= loads + 3);
 }
 
-void TestRandomSeeker::everyFrameAsksForThePageAgain()
+void tst_randomseeker::everyFrameAsksForThePageAgain()
 {
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(EventAddress, QStringLiteral("<html><body>x</body></html>"),
                   {page(QStringLiteral("/top.phtml")), page(QStringLiteral("/ad.phtml"))});
 
@@ -68,7 +69,7 @@ void TestRandomSeeker::everyFrameAsksForThePageAgain()
     QTRY_COMPARE(view->heldLoads().size(), 3);
 }
 
-void TestRandomSeeker::viewFillsTheWindow()
+void tst_randomseeker::viewFillsTheWindow()
 {
     frmrandom& window = program().frmrandom();
     window.start();
@@ -77,7 +78,7 @@ void TestRandomSeeker::viewFillsTheWindow()
     QCOMPARE(viewOf(window)->geometry(), QRect(0, 0, 320, 240));
 }
 
-void TestRandomSeeker::failedPagePausesLongerEachTimeInARow()
+void tst_randomseeker::failedPagePausesLongerEachTimeInARow()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
@@ -92,12 +93,12 @@ void TestRandomSeeker::failedPagePausesLongerEachTimeInARow()
     }
 }
 
-void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
+void tst_randomseeker::goodPageEndsThePausesAndReloadsAtOnce()
 {
     QFETCH(platform::LoadOutcome, failure);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     view->setPage(EventAddress, QStringLiteral("<html><body>Your items</body></html>"));
     failLoadsOf(*view, EventAddress, failure);
     window.start();
@@ -113,7 +114,7 @@ void TestRandomSeeker::goodPageEndsThePausesAndReloadsAtOnce()
     QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{EventAddress});
 }
 
-void TestRandomSeeker::closedDuringThePauseAsksForNothingMore()
+void tst_randomseeker::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
@@ -125,19 +126,19 @@ void TestRandomSeeker::closedDuringThePauseAsksForNothingMore()
     QCOMPARE(loadsDuring(clock, 120000), 0);
 }
 
-void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce_data()
+void tst_randomseeker::startedAgainDuringThePauseLoadsOnce_data()
 {
     QTest::addColumn<bool>("closedFirst");
     QTest::newRow("while it pauses") << false;
     QTest::newRow("after a close during the pause") << true;
 }
 
-void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
+void tst_randomseeker::startedAgainDuringThePauseLoadsOnce()
 {
     QFETCH(bool, closedFirst);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    HoldingView* view = viewOf(window);
+    ScriptedView* view = viewOf(window);
     failLoadsOf(*view, EventAddress, platform::LoadOutcome::Unreachable);
     window.start();
     failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
@@ -155,5 +156,5 @@ void TestRandomSeeker::startedAgainDuringThePauseLoadsOnce()
     QCOMPARE(view->heldLoads(), QStringList{EventAddress});
 }
 
-QTEST_MAIN(TestRandomSeeker)
+QTEST_MAIN(tst_randomseeker)
 #include "tst_randomseeker.moc"

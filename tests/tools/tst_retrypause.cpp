@@ -19,7 +19,7 @@ int pauseThrough(RetryPause& pause, ManualClock& clock)
 
 } // namespace
 
-class TestRetryPause : public QObject {
+class tst_retrypause : public QObject {
     Q_OBJECT
 private slots:
     void pausesGrowWithEveryFailureInARow_data();
@@ -31,7 +31,7 @@ private slots:
     void statusTextTellsThePause();
 };
 
-void TestRetryPause::pausesGrowWithEveryFailureInARow_data()
+void tst_retrypause::pausesGrowWithEveryFailureInARow_data()
 {
     QTest::addColumn<int>("failureInARow");
     QTest::addColumn<int>("seconds");
@@ -46,7 +46,7 @@ void TestRetryPause::pausesGrowWithEveryFailureInARow_data()
     QTest::newRow("50th") << 50 << 60;
 }
 
-void TestRetryPause::pausesGrowWithEveryFailureInARow()
+void tst_retrypause::pausesGrowWithEveryFailureInARow()
 {
     QFETCH(int, failureInARow);
     QFETCH(int, seconds);
@@ -65,7 +65,7 @@ void TestRetryPause::pausesGrowWithEveryFailureInARow()
     QVERIFY(!pause.isPausing());
 }
 
-void TestRetryPause::goodPageEndsTheSeries()
+void tst_retrypause::goodPageEndsTheSeries()
 {
     ManualClock clock;
     RetryPause pause;
@@ -84,7 +84,7 @@ void TestRetryPause::goodPageEndsTheSeries()
     QCOMPARE(pause.start(), 2);
 }
 
-void TestRetryPause::failureDuringAPauseBelongsToIt()
+void tst_retrypause::failureDuringAPauseBelongsToIt()
 {
     ManualClock clock;
     RetryPause pause;
@@ -98,7 +98,7 @@ void TestRetryPause::failureDuringAPauseBelongsToIt()
     QCOMPARE(pause.start(), 2);
 }
 
-void TestRetryPause::stopDropsThePauseButKeepsTheSeries()
+void tst_retrypause::stopDropsThePauseButKeepsTheSeries()
 {
     ManualClock clock;
     RetryPause pause;
@@ -113,7 +113,7 @@ void TestRetryPause::stopDropsThePauseButKeepsTheSeries()
     QCOMPARE(pause.start(), 4);
 }
 
-void TestRetryPause::overFollowsEachStartOnce()
+void tst_retrypause::overFollowsEachStartOnce()
 {
     ManualClock clock;
     RetryPause pause;
@@ -126,11 +126,11 @@ void TestRetryPause::overFollowsEachStartOnce()
     QCOMPARE(over.size(), 2);
 }
 
-void TestRetryPause::statusTextTellsThePause()
+void tst_retrypause::statusTextTellsThePause()
 {
     QCOMPARE(RetryPause::statusText(8), QStringLiteral("Site not answering, trying again in 8 s"));
     QCOMPARE(RetryPause::statusText(60), QStringLiteral("Site not answering, trying again in 60 s"));
 }
 
-QTEST_MAIN(TestRetryPause)
+QTEST_MAIN(tst_retrypause)
 #include "tst_retrypause.moc"

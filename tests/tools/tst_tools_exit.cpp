@@ -3,6 +3,7 @@
 // process, so this is a test program of its own.
 #include "ToolTestSupport.h"
 
+#include "account/Session.h"
 #include "tools/frmcheap.h"
 #include "tools/frmmoney2.h"
 #include "xpbutton/XpBs.h"
@@ -13,9 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 
-class TestToolsExit : public QObject {
+class tst_tools_exit : public QObject {
     Q_OBJECT
 private slots:
     void exitEndsEveryRun();
@@ -24,18 +26,18 @@ private:
     ToolFixture fixture_;
 };
 
-void TestToolsExit::exitEndsEveryRun()
+void tst_tools_exit::exitEndsEveryRun()
 {
     const QString tree = page(QStringLiteral("/donations.phtml"));
     const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
-    program().AccountUser = QStringLiteral("demo");
-    program().LoginState = QStringLiteral("out");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().setLoginState(QStringLiteral("out"));
 
     tools::frmmoney2& grabber = program().frmmoney2();
     viewOf(grabber)->setPage(tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
                                                   "</body></html>").arg(Base));
     tools::frmcheap& cheap = program().frmcheap();
-    HoldingView* cheapView = viewOf(cheap);
+    ScriptedView* cheapView = viewOf(cheap);
     cheapView->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
                                               "name=\"max_price\"><input type=\"submit\" value=\"search "
                                               "shops\"></form></body></html>"));
@@ -61,12 +63,12 @@ void TestToolsExit::exitEndsEveryRun()
     QTimer whenUnderWay;
     whenUnderWay.setInterval(10);
     QObject::connect(&whenUnderWay, &QTimer::timeout, &programLoop, [&] {
-        const bool underWay = loggedOut.isNull() && activity().clicks.size() >= 2;
+        const bool underWay = loggedOut.isNull() && viewActivity().clicks.size() >= 2;
         if (!underWay && sinceStart.elapsed() < 20000)
             return;
         whenUnderWay.stop();
         exitedDuringTheLoginWait = loggedOut.isNull();
-        atExit = activity();
+        atExit = viewActivity();
         program().exit();
         programLoop.quit(); // the application's own loop, which exit() ends, is not running here
     });
@@ -76,11 +78,11 @@ void TestToolsExit::exitEndsEveryRun()
     QVERIFY(exitedDuringTheLoginWait);
     QVERIFY(atExit.clicks.size() >= 2);
     QTest::qWait(100);
-    QCOMPARE(activity().loads, atExit.loads);
-    QCOMPARE(activity().clicks.size(), atExit.clicks.size());
+    QCOMPARE(viewActivity().loads, atExit.loads);
+    QCOMPARE(viewActivity().clicks.size(), atExit.clicks.size());
     QVERIFY(!grabber.isVisible());
     QVERIFY(!cheap.isVisible());
 }
 
-QTEST_MAIN(TestToolsExit)
+QTEST_MAIN(tst_tools_exit)
 #include "tst_tools_exit.moc"

@@ -1,5 +1,6 @@
 // The market and event tools on the real browser engine against the local game site.
 
+#include "account/Session.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -103,8 +104,8 @@ void tst_tools_view::cleanup()
 
 void tst_tools_view::logIn()
 {
-    program().AccountUser = QStringLiteral("demo");
-    program().AccountPassword = QStringLiteral("demo");
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(), PageTimeoutMs);
 }
@@ -181,14 +182,21 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
     QPointer<tools::frmmoney2> grabber(&program().frmmoney2());
     grabber->start();
     QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
+    // The site logs a request before it answers it: the last take is in the log already.
+    const std::size_t requestsWhenEmpty = site_.requestLog().size();
     const std::size_t loadsWhenEmpty = treeLoads();
     QTRY_VERIFY_WITH_TIMEOUT(treeLoads() >= loadsWhenEmpty + 5, PageTimeoutMs);
     QCOMPARE(grabber->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Total Items: 0"));
-    QCOMPARE(requestsFor(site_, "GET", "/takedonation_new.phtml").size(), std::size_t(0));
     std::size_t takes = 0;
-    for (const auto& request : site_.requestLog())
-        takes += request.target.rfind("/takedonation_new.phtml?", 0) == 0 ? 1 : 0;
+    std::size_t takesOnTheEmptyTree = 0;
+    const auto log = site_.requestLog();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].target.rfind("/takedonation_new.phtml", 0) == 0)
+            ++(i < requestsWhenEmpty ? takes : takesOnTheEmptyTree);
+    }
     QVERIFY2(takes >= 5, qPrintable(QString::number(takes)));
+    // Once the tree is bare the grabber only looks again: it asks for no take.
+    QCOMPARE(takesOnTheEmptyTree, std::size_t(0));
 
     grabber->close();
     QTRY_VERIFY(grabber.isNull());
@@ -200,7 +208,7 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
 {
     logIn();
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
     QPointer<tools::frmmoney2> first(&program().frmmoney2());
     first->start();
@@ -212,7 +220,7 @@ void tst_tools_view::grabberLogsInAgainAndGoesOn()
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), PageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2() && program().frmmoney2().isVisible(), PageTimeoutMs);
     QVERIFY(site_.isLoggedIn("demo"));
-    QCOMPARE(program().LoginState, QStringLiteral("in"));
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
     QVERIFY(!requestsFor(site_, "POST", "/login.phtml").empty());
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace testsupport;
 using namespace tooltest;
 
 namespace {
@@ -30,7 +31,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
 
 } // namespace
 
-class TestToolSoak : public QObject {
+class tst_toolsoak : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ToolFixture::resetProgram(); }
@@ -41,12 +42,12 @@ private:
     ToolFixture fixture_;
 };
 
-void TestToolSoak::grabberOpenRunClose()
+void tst_toolsoak::grabberOpenRunClose()
 {
     const QString tree = page(QStringLiteral("/donations.phtml"));
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         QPointer<tools::frmmoney2> grabber(&program().frmmoney2());
-        HoldingView* view = viewOf(*grabber);
+        ScriptedView* view = viewOf(*grabber);
         // Closed as the load of the n-th page finishes, before the window hears of it: by turns
         // while it follows a take link and while the tree reloads.
         const int closeAtPage = 2 + cycle % 5;
@@ -66,13 +67,13 @@ void TestToolSoak::grabberOpenRunClose()
     }
 }
 
-void TestToolSoak::cheapSearchOpenRunClose()
+void tst_toolsoak::cheapSearchOpenRunClose()
 {
     const QString wizard = page(QStringLiteral("/market.phtml?type=wizard"));
     const QString result = page(QStringLiteral("/market.phtml"));
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         QPointer<tools::frmcheap> window(&program().frmcheap());
-        HoldingView* view = viewOf(*window);
+        ScriptedView* view = viewOf(*window);
         view->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\">"
                                              "<input name=\"max_price\"><input type=\"submit\" "
                                              "value=\"search shops\"></form></body></html>"));
@@ -89,5 +90,5 @@ void TestToolSoak::cheapSearchOpenRunClose()
     }
 }
 
-QTEST_MAIN(TestToolSoak)
+QTEST_MAIN(tst_toolsoak)
 #include "tst_toolsoak.moc"

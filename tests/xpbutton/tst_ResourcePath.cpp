@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class ResourcePath : public QObject {
+class tst_ResourcePath : public QObject {
     Q_OBJECT
 
 private slots:
@@ -15,7 +15,7 @@ private slots:
     void missingFiles();
 };
 
-void ResourcePath::workingDirectoryFirstWithEitherSeparator()
+void tst_ResourcePath::workingDirectoryFirstWithEitherSeparator()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("resources"));
@@ -30,7 +30,7 @@ void ResourcePath::workingDirectoryFirstWithEitherSeparator()
     QDir::setCurrent(previous);
 }
 
-void ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
+void tst_ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
 {
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
@@ -41,7 +41,7 @@ void ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
     QVERIFY(QFile::exists(found));
 }
 
-void ResourcePath::missingFiles()
+void tst_ResourcePath::missingFiles()
 {
     QCOMPARE(platform::findResource(QStringLiteral(".\\resources\\nothing.wav")), QString());
     QCOMPARE(platform::findResource(QString()), QString());
@@ -49,5 +49,5 @@ void ResourcePath::missingFiles()
     QCOMPARE(platform::findResource(QStringLiteral("/no/such/file.wav")), QString());
 }
 
-QTEST_MAIN(ResourcePath)
+QTEST_MAIN(tst_ResourcePath)
 #include "tst_ResourcePath.moc"

@@ -54,7 +54,7 @@ public:
 
 } // namespace
 
-class XpInteraction : public QObject {
+class tst_XpInteraction : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,7 +94,7 @@ private:
     QImage rest_;
 };
 
-void XpInteraction::init()
+void tst_XpInteraction::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
     platform::SoundPlayer::replace(&recorder_);
@@ -115,7 +115,7 @@ void XpInteraction::init()
     recorder_.take();
 }
 
-void XpInteraction::cleanup()
+void tst_XpInteraction::cleanup()
 {
     host_.reset();
     platform::SoundPlayer::replace(nullptr);
@@ -123,7 +123,7 @@ void XpInteraction::cleanup()
     clock_.reset();
 }
 
-void XpInteraction::pointerAt(QPoint global)
+void tst_XpInteraction::pointerAt(QPoint global)
 {
     MoveEater eater;
     qApp->installEventFilter(&eater);
@@ -132,14 +132,14 @@ void XpInteraction::pointerAt(QPoint global)
     qApp->removeEventFilter(&eater);
 }
 
-void XpInteraction::moveTo(QPoint at, Qt::MouseButtons held)
+void tst_XpInteraction::moveTo(QPoint at, Qt::MouseButtons held)
 {
     pointerAt(button_->mapToGlobal(at));
     QMouseEvent move(QEvent::MouseMove, at, button_->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
     QApplication::sendEvent(button_, &move);
 }
 
-void XpInteraction::leftClick()
+void tst_XpInteraction::leftClick()
 {
     moveTo({10, 10}, Qt::NoButton);
     const QImage hot = look();
@@ -156,7 +156,7 @@ void XpInteraction::leftClick()
     QCOMPARE(atClick, hot);
 }
 
-void XpInteraction::rightButtonPressesNothing()
+void tst_XpInteraction::rightButtonPressesNothing()
 {
     button_->setFocus();
     const QImage focused = look();
@@ -166,7 +166,7 @@ void XpInteraction::rightButtonPressesNothing()
     QCOMPARE(recorder_.take(), (QStringList{"MouseDown(2,0,10,10)", "MouseUp(2,0,10,10)"}));
 }
 
-void XpInteraction::pressMoveOutAndBack()
+void tst_XpInteraction::pressMoveOutAndBack()
 {
     button_->setFocus();
     const QImage focused = look();
@@ -194,7 +194,7 @@ void XpInteraction::pressMoveOutAndBack()
     QCOMPARE(look(), hot);
 }
 
-void XpInteraction::releaseOutsideIsNoClick()
+void tst_XpInteraction::releaseOutsideIsNoClick()
 {
     press(Qt::LeftButton, {10, 10});
     moveTo({-30, 40});
@@ -202,7 +202,7 @@ void XpInteraction::releaseOutsideIsNoClick()
     QCOMPARE(recorder_.take(), (QStringList{"MouseDown(1,0,10,10)", "MouseMove(1,0,-30,40)", "MouseUp(1,0,-30,40)"}));
 }
 
-void XpInteraction::leavingOverACutCorner()
+void tst_XpInteraction::leavingOverACutCorner()
 {
     moveTo({5, 5}, Qt::NoButton);
     clock_->advance(20);
@@ -213,7 +213,7 @@ void XpInteraction::leavingOverACutCorner()
     QCOMPARE(look(), rest_);
 }
 
-void XpInteraction::doubleClickGivesTwoClicks()
+void tst_XpInteraction::doubleClickGivesTwoClicks()
 {
     moveTo({10, 10}, Qt::NoButton);
     recorder_.take();
@@ -226,7 +226,7 @@ void XpInteraction::doubleClickGivesTwoClicks()
     QCOMPARE(log.last(), QStringLiteral("MouseUp(1,0,10,10)"));
 }
 
-void XpInteraction::spaceBar()
+void tst_XpInteraction::spaceBar()
 {
     button_->setURL(QStringLiteral("https://example.com/"));
     button_->setFocus();
@@ -239,7 +239,7 @@ void XpInteraction::spaceBar()
     QCOMPARE(look(), focused);
 }
 
-void XpInteraction::spaceBarHeldRepeats()
+void tst_XpInteraction::spaceBarHeldRepeats()
 {
     button_->setFocus();
     QTest::keyPress(button_, Qt::Key_Space);
@@ -258,7 +258,7 @@ void XpInteraction::spaceBarHeldRepeats()
     QCOMPARE(log.count(QStringLiteral("KeyUp(32,0)")), 1);
 }
 
-void XpInteraction::spaceBarWhileAnotherKeyIsHeld()
+void tst_XpInteraction::spaceBarWhileAnotherKeyIsHeld()
 {
     button_->setFocus();
     const QImage focused = look();
@@ -272,7 +272,7 @@ void XpInteraction::spaceBarWhileAnotherKeyIsHeld()
                                             "KeyUp(32,0)", "KeyUp(65,0)"}));
 }
 
-void XpInteraction::accessKey()
+void tst_XpInteraction::accessKey()
 {
     button_->setURL(QStringLiteral("mailto:someone@example.com"));
     QTest::keyClick(host_.get(), Qt::Key_I, Qt::AltModifier);
@@ -280,14 +280,14 @@ void XpInteraction::accessKey()
     QCOMPARE(look(), rest_);
 }
 
-void XpInteraction::accessKeyOnDisabledButton()
+void tst_XpInteraction::accessKeyOnDisabledButton()
 {
     button_->setEnabled(false);
     QTest::keyClick(host_.get(), Qt::Key_I, Qt::AltModifier);
     QCOMPARE(recorder_.take(), QStringList());
 }
 
-void XpInteraction::urls_data()
+void tst_XpInteraction::urls_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("followed");
@@ -297,7 +297,7 @@ void XpInteraction::urls_data()
     QTest::newRow("none") << "" << QStringList();
 }
 
-void XpInteraction::urls()
+void tst_XpInteraction::urls()
 {
     QFETCH(QString, url);
     QFETCH(QStringList, followed);
@@ -306,7 +306,7 @@ void XpInteraction::urls()
     QCOMPARE(recorder_.take(), followed);
 }
 
-void XpInteraction::focusLossReleases()
+void tst_XpInteraction::focusLossReleases()
 {
     QWidget* other = new QWidget(host_.get());
     other->setFocusPolicy(Qt::StrongFocus);
@@ -319,5 +319,5 @@ void XpInteraction::focusLossReleases()
     QCOMPARE(look(), rest_);
 }
 
-QTEST_MAIN(XpInteraction)
+QTEST_MAIN(tst_XpInteraction)
 #include "tst_XpInteraction.moc"

@@ -12,7 +12,7 @@
 
 using namespace xptest;
 
-class XpProperties : public QObject {
+class tst_XpProperties : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,7 +47,7 @@ private slots:
     void undefinedButtonGetsDefaults();
 };
 
-void XpProperties::newInstanceDefaults()
+void tst_XpProperties::newInstanceDefaults()
 {
     QWidget host;
     host.setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
@@ -78,7 +78,7 @@ void XpProperties::newInstanceDefaults()
     QCOMPARE(button.version(), QStringLiteral("030102-155"));
 }
 
-void XpProperties::accessKey_data()
+void tst_XpProperties::accessKey_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("key");
@@ -95,7 +95,7 @@ void XpProperties::accessKey_data()
     QTest::newRow("digit") << "Option &1" << "1";
 }
 
-void XpProperties::accessKey()
+void tst_XpProperties::accessKey()
 {
     QFETCH(QString, caption);
     QFETCH(QString, key);
@@ -105,7 +105,7 @@ void XpProperties::accessKey()
     QCOMPARE(button.AccessKeys(), key);
 }
 
-void XpProperties::captionGrabsAltWithItsKey()
+void tst_XpProperties::captionGrabsAltWithItsKey()
 {
     QWidget host;
     XpBs* button = new XpBs(&host, QStringLiteral("XpBs1"));
@@ -122,7 +122,7 @@ void XpProperties::captionGrabsAltWithItsKey()
     QCOMPARE(clicks.size(), 2);
 }
 
-void XpProperties::everyAssignmentReportsItsName_data()
+void tst_XpProperties::everyAssignmentReportsItsName_data()
 {
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
@@ -152,7 +152,7 @@ void XpProperties::everyAssignmentReportsItsName_data()
     QTest::newRow("BEVELDEPTH") << "BEVELDEPTH" << QVariant::fromValue(short(-2));
 }
 
-void XpProperties::everyAssignmentReportsItsName()
+void tst_XpProperties::everyAssignmentReportsItsName()
 {
     QFETCH(QString, property);
     QFETCH(QVariant, value);
@@ -164,7 +164,7 @@ void XpProperties::everyAssignmentReportsItsName()
     QCOMPARE(button.property(qPrintable(property)), value);
 }
 
-void XpProperties::versionCannotBeChanged()
+void tst_XpProperties::versionCannotBeChanged()
 {
     XpBs button(nullptr, QStringLiteral("XpBs1"));
     QSignalSpy notices(&button, &XpBs::propertyChanged);
@@ -173,7 +173,7 @@ void XpProperties::versionCannotBeChanged()
     QCOMPARE(notices.size(), 0);
 }
 
-void XpProperties::xpStyleTurnsTransparencyOff()
+void tst_XpProperties::xpStyleTurnsTransparencyOff()
 {
     XpBs button(nullptr, QStringLiteral("XpBs1"));
     button.setTransparentBG(true);
@@ -186,7 +186,7 @@ void XpProperties::xpStyleTurnsTransparencyOff()
     QVERIFY(!button.mask().isEmpty());
 }
 
-void XpProperties::pictureSizePresets_data()
+void tst_XpProperties::pictureSizePresets_data()
 {
     QTest::addColumn<bool>("withPicture");
     QTest::addColumn<int>("preset");
@@ -198,7 +198,7 @@ void XpProperties::pictureSizePresets_data()
     QTest::newRow("unlisted keeps custom size") << true << 5 << QSize(7, 9);
 }
 
-void XpProperties::pictureSizePresets()
+void tst_XpProperties::pictureSizePresets()
 {
     QFETCH(bool, withPicture);
     QFETCH(int, preset);
@@ -212,7 +212,7 @@ void XpProperties::pictureSizePresets()
     QCOMPARE(QSize(button.PictureWidth(), button.PictureHeight()), size);
 }
 
-void XpProperties::pictureAssignment()
+void tst_XpProperties::pictureAssignment()
 {
     XpBs button(nullptr, QStringLiteral("XpBs1"));
     button.setPictureSize(NaturalSize);
@@ -229,7 +229,7 @@ void XpProperties::pictureAssignment()
     QCOMPARE(button.PictureWidth(), 48);
 }
 
-void XpProperties::hoverPictureIsShownInsteadOfPicture()
+void tst_XpProperties::hoverPictureIsShownInsteadOfPicture()
 {
     QWidget host;
     host.resize(200, 100);
@@ -245,7 +245,7 @@ void XpProperties::hoverPictureIsShownInsteadOfPicture()
     QVERIFY(button->Picture() == hover);
 }
 
-void XpProperties::savingWritesChangedValuesInOrder()
+void tst_XpProperties::savingWritesChangedValuesInOrder()
 {
     QWidget host;
     XpBs button(&host, QStringLiteral("XpBs1"));
@@ -286,7 +286,7 @@ void XpProperties::savingWritesChangedValuesInOrder()
     QCOMPARE(bag.keys(), order);
 }
 
-void XpProperties::savingANewInstanceWritesNothing()
+void tst_XpProperties::savingANewInstanceWritesNothing()
 {
     QWidget host;
     XpBs button(&host, QStringLiteral("XpBs1"));
@@ -296,7 +296,7 @@ void XpProperties::savingANewInstanceWritesNothing()
     QCOMPARE(bag.keys(), (QStringList{"OriginalPicSizeW", "OriginalPicSizeH"}));
 }
 
-void XpProperties::roundTrip()
+void tst_XpProperties::roundTrip()
 {
     QWidget host;
     XpBs button(&host, QStringLiteral("XpBs1"));
@@ -325,7 +325,7 @@ void XpProperties::roundTrip()
     QVERIFY(!copy.mask().isEmpty());
 }
 
-void XpProperties::absentKeysTakeDefaults()
+void tst_XpProperties::absentKeysTakeDefaults()
 {
     QWidget host;
     XpBs button(&host, QStringLiteral("XpBs3"));
@@ -340,7 +340,7 @@ void XpProperties::absentKeysTakeDefaults()
     QCOMPARE(button.AccessKeys(), QString());
 }
 
-void XpProperties::definitionFileRoundTripWithPictures()
+void tst_XpProperties::definitionFileRoundTripWithPictures()
 {
     QTemporaryDir dir;
     QWidget host;
@@ -394,7 +394,7 @@ std::unique_ptr<XpBs> savedAndLoaded(const XpBs& button, const QTemporaryDir& fo
 
 } // namespace
 
-void XpProperties::fontSurvivesSaving_data()
+void tst_XpProperties::fontSurvivesSaving_data()
 {
     QTest::addColumn<QFont>("font");
     QFont pixels(QStringLiteral("Arial"));
@@ -409,7 +409,7 @@ void XpProperties::fontSurvivesSaving_data()
     QTest::newRow("whole point size") << QFont(QStringLiteral("Liberation Serif"), 11);
 }
 
-void XpProperties::fontSurvivesSaving()
+void tst_XpProperties::fontSurvivesSaving()
 {
     QFETCH(QFont, font);
     QTemporaryDir dir;
@@ -429,7 +429,7 @@ void XpProperties::fontSurvivesSaving()
     QCOMPARE(loaded.strikeOut(), font.strikeOut());
 }
 
-void XpProperties::drawingSurvivesSaving()
+void tst_XpProperties::drawingSurvivesSaving()
 {
     QTemporaryDir dir;
     QWidget host;
@@ -477,7 +477,7 @@ void XpProperties::drawingSurvivesSaving()
     }
 }
 
-void XpProperties::pictureThatCannotBeWrittenKeepsTheFilesValue()
+void tst_XpProperties::pictureThatCannotBeWrittenKeepsTheFilesValue()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frmtest.xpbs"));
@@ -511,7 +511,7 @@ void XpProperties::pictureThatCannotBeWrittenKeepsTheFilesValue()
     QVERIFY(!ButtonDefinitions::read(fresh).button(QStringLiteral("XpBs1")).contains(QStringLiteral("Picture")));
 }
 
-void XpProperties::hostileDefinitionFile_data()
+void tst_XpProperties::hostileDefinitionFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("wrong types and huge numbers") << QByteArray(
@@ -537,7 +537,7 @@ void XpProperties::hostileDefinitionFile_data()
     QTest::newRow("no pixels") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 0px\n");
 }
 
-void XpProperties::hostileDefinitionFile()
+void tst_XpProperties::hostileDefinitionFile()
 {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
@@ -566,7 +566,7 @@ void XpProperties::hostileDefinitionFile()
     QVERIFY(!button->image().isNull());
 }
 
-void XpProperties::programWindowsDefinitions_data()
+void tst_XpProperties::programWindowsDefinitions_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
@@ -591,7 +591,7 @@ void XpProperties::programWindowsDefinitions_data()
     QTest::newRow("frmmnu3 2") << "frmmnu3" << "XpBs2" << "&Cheap Search" << Yellow << sans << QRect(0, 24, 121, 25);
 }
 
-void XpProperties::programWindowsDefinitions()
+void tst_XpProperties::programWindowsDefinitions()
 {
     QFETCH(QString, window);
     QFETCH(QString, name);
@@ -614,7 +614,7 @@ void XpProperties::programWindowsDefinitions()
     QCOMPARE(button->AccessKeys(), AccessKeyOf(caption));
 }
 
-void XpProperties::undefinedButtonGetsDefaults()
+void tst_XpProperties::undefinedButtonGetsDefaults()
 {
     QWidget host;
     XpBs* button = loadButton(&host, QStringLiteral("frmnowhere"), QStringLiteral("XpBs9"));
@@ -623,5 +623,5 @@ void XpProperties::undefinedButtonGetsDefaults()
     QCOMPARE(button->OriginalPicSizeW(), 32);
 }
 
-QTEST_MAIN(XpProperties)
+QTEST_MAIN(tst_XpProperties)
 #include "tst_XpProperties.moc"

@@ -13,7 +13,7 @@
 
 using namespace xptest;
 
-class XpRendering : public QObject {
+class tst_XpRendering : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,11 +64,12 @@ private slots:
     void pressedContentMovesDownRight();
     void disabledPictureIsEmbossed();
     void drawingIsNeverDrawn();
+    void hugePictureSizesDrawNothing_data();
     void hugePictureSizesDrawNothing();
     void tinyButtonIsWidened();
 };
 
-void XpRendering::colourFunctions_data()
+void tst_XpRendering::colourFunctions_data()
 {
     QTest::addColumn<OleColor>("colour");
     QTest::addColumn<int>("amount");
@@ -81,7 +82,7 @@ void XpRendering::colourFunctions_data()
     QTest::newRow("blue steps by its share") << RGB(184, 184, 184) << -8 << "RGB(176, 176, 177)";
 }
 
-void XpRendering::colourFunctions()
+void tst_XpRendering::colourFunctions()
 {
     QFETCH(OleColor, colour);
     QFETCH(int, amount);
@@ -89,7 +90,7 @@ void XpRendering::colourFunctions()
     QCOMPARE(rgbText(ShadeColor(colour, amount)), shaded);
 }
 
-void XpRendering::schemeColoursComeFromThePalette()
+void tst_XpRendering::schemeColoursComeFromThePalette()
 {
     const QPalette palette = QApplication::palette();
     QCOMPARE(rgbText(ResolveColor(SystemColor::Highlight, palette)), rgbText(Highlight));
@@ -99,7 +100,7 @@ void XpRendering::schemeColoursComeFromThePalette()
     QCOMPARE(rgbText(MakeRGB(300, -5, 128)), QStringLiteral("RGB(255, 0, 128)"));
 }
 
-void XpRendering::flatLookFills_data()
+void tst_XpRendering::flatLookFills_data()
 {
     QTest::addColumn<bool>("hover");
     QTest::addColumn<bool>("pressed");
@@ -112,7 +113,7 @@ void XpRendering::flatLookFills_data()
     QTest::newRow("pressed under the pointer") << true << true << "RGB(205, 245, 255)" << "RGB(0, 0, 0)";
 }
 
-void XpRendering::flatLookFills()
+void tst_XpRendering::flatLookFills()
 {
     QFETCH(bool, hover);
     QFETCH(bool, pressed);
@@ -127,7 +128,7 @@ void XpRendering::flatLookFills()
     QCOMPARE(pixel(image, 59, 19), edge);
 }
 
-void XpRendering::raisedBorderPixels()
+void tst_XpRendering::raisedBorderPixels()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -143,7 +144,7 @@ void XpRendering::raisedBorderPixels()
     QCOMPARE(pixel(image, 1, 1), rgbText(ButtonFace));
 }
 
-void XpRendering::hotTrackDrawsNoBorderAtRest()
+void tst_XpRendering::hotTrackDrawsNoBorderAtRest()
 {
     Look rest;
     rest.properties.ButtonStyle = HotTrack;
@@ -158,7 +159,7 @@ void XpRendering::hotTrackDrawsNoBorderAtRest()
     QCOMPARE(hot.paint({60, 20}), raised.paint({60, 20}));
 }
 
-void XpRendering::noBorderLookNeverDrawsOne()
+void tst_XpRendering::noBorderLookNeverDrawsOne()
 {
     for (const bool hover : {false, true}) {
         for (const bool pressed : {false, true}) {
@@ -173,7 +174,7 @@ void XpRendering::noBorderLookNeverDrawsOne()
     }
 }
 
-void XpRendering::bevelRings()
+void tst_XpRendering::bevelRings()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -194,7 +195,7 @@ void XpRendering::bevelRings()
     QCOMPARE(pixel(image, 30, 10), QStringLiteral("RGB(200, 200, 200)"));
 }
 
-void XpRendering::negativeBevelDepthClampsAtZero()
+void tst_XpRendering::negativeBevelDepthClampsAtZero()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -207,7 +208,7 @@ void XpRendering::negativeBevelDepthClampsAtZero()
     QCOMPARE(pixel(image, 30, 2), QStringLiteral("RGB(2, 2, 2)"));
 }
 
-void XpRendering::defaultFrameAddsInnerShadow()
+void tst_XpRendering::defaultFrameAddsInnerShadow()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -219,7 +220,7 @@ void XpRendering::defaultFrameAddsInnerShadow()
     QCOMPARE(pixel(image, 30, 0), rgbText(Highlight3D));
 }
 
-void XpRendering::sunkenBorderPixels_data()
+void tst_XpRendering::sunkenBorderPixels_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<short>("bevel");
@@ -242,7 +243,7 @@ void XpRendering::sunkenBorderPixels_data()
                        "RGB(184, 184, 184)", "RGB(176, 176, 177)", "RGB(176, 176, 177)"};
 }
 
-void XpRendering::sunkenBorderPixels()
+void tst_XpRendering::sunkenBorderPixels()
 {
     QFETCH(int, style);
     QFETCH(short, bevel);
@@ -263,7 +264,7 @@ void XpRendering::sunkenBorderPixels()
                                 .arg(pixel(image, points[i].x(), points[i].y()), colours[i])));
 }
 
-void XpRendering::flatBorderShowsAlwaysWhenAsked_data()
+void tst_XpRendering::flatBorderShowsAlwaysWhenAsked_data()
 {
     QTest::addColumn<bool>("always");
     QTest::addColumn<bool>("pressed");
@@ -277,7 +278,7 @@ void XpRendering::flatBorderShowsAlwaysWhenAsked_data()
                                                               << "RGB(205, 245, 255)";
 }
 
-void XpRendering::flatBorderShowsAlwaysWhenAsked()
+void tst_XpRendering::flatBorderShowsAlwaysWhenAsked()
 {
     QFETCH(bool, always);
     QFETCH(bool, pressed);
@@ -329,7 +330,7 @@ enum class HostBackground { PaletteBrush, StyleSheet, Painted, PlainColour, Noth
 
 Q_DECLARE_METATYPE(HostBackground)
 
-void XpRendering::transparentBackdrop_data()
+void tst_XpRendering::transparentBackdrop_data()
 {
     QTest::addColumn<HostBackground>("background");
     QTest::addColumn<int>("style");
@@ -346,7 +347,7 @@ void XpRendering::transparentBackdrop_data()
     QTest::newRow("nothing, HotTrack") << HostBackground::Nothing << int(HotTrack) << false;
 }
 
-void XpRendering::transparentBackdrop()
+void tst_XpRendering::transparentBackdrop()
 {
     QFETCH(HostBackground, background);
     QFETCH(int, style);
@@ -400,7 +401,7 @@ void XpRendering::transparentBackdrop()
     }
 }
 
-void XpRendering::xpFaceRows_data()
+void tst_XpRendering::xpFaceRows_data()
 {
     QTest::addColumn<bool>("pressed");
     QTest::addColumn<int>("row");
@@ -416,7 +417,7 @@ void XpRendering::xpFaceRows_data()
     QTest::newRow("pressed, top inner edge") << true << 1 << "RGB(191, 191, 0)";
 }
 
-void XpRendering::xpFaceRows()
+void tst_XpRendering::xpFaceRows()
 {
     QFETCH(bool, pressed);
     QFETCH(int, row);
@@ -433,7 +434,7 @@ void XpRendering::xpFaceRows()
     QCOMPARE(pixel(image, 87, 23), rgbText(DarkShadow3D));
 }
 
-void XpRendering::xpFaceEdges_data()
+void tst_XpRendering::xpFaceEdges_data()
 {
     QTest::addColumn<bool>("pressed");
     QTest::addColumn<QPoint>("at");
@@ -460,7 +461,7 @@ void XpRendering::xpFaceEdges_data()
     QTest::newRow("pressed: column W - 2 reaches row H - 3") << true << QPoint(87, 22) << 5;
 }
 
-void XpRendering::xpFaceEdges()
+void tst_XpRendering::xpFaceEdges()
 {
     QFETCH(bool, pressed);
     QFETCH(QPoint, at);
@@ -478,7 +479,7 @@ void XpRendering::xpFaceEdges()
     QCOMPARE(pixel(image, at.x(), at.y()), rgbText(ShadeColor(pressed ? base : top, shade)));
 }
 
-void XpRendering::xpRingsAndFocusMark()
+void tst_XpRendering::xpRingsAndFocusMark()
 {
     Look hot;
     hot.properties.ButtonStyle = XPTheme;
@@ -517,7 +518,7 @@ void XpRendering::xpRingsAndFocusMark()
     QCOMPARE(pixel(marked, 5, 4), rgbText(ButtonFace));
 }
 
-void XpRendering::disabledXpFace()
+void tst_XpRendering::disabledXpFace()
 {
     Look look;
     look.properties.ButtonStyle = XPTheme;
@@ -542,7 +543,7 @@ void XpRendering::disabledXpFace()
     QVERIFY(!colours.contains(QStringLiteral("RGB(0, 0, 0)")));
 }
 
-void XpRendering::cornerPixelsAreOutsideTheOutline()
+void tst_XpRendering::cornerPixelsAreOutsideTheOutline()
 {
     QWidget host;
     host.resize(200, 100);
@@ -564,7 +565,7 @@ void XpRendering::cornerPixelsAreOutsideTheOutline()
     QVERIFY(button.mask().isEmpty());
 }
 
-void XpRendering::programsYellowButtonFromItsDefinition()
+void tst_XpRendering::programsYellowButtonFromItsDefinition()
 {
     QWidget host;
     XpBs* button = loadButton(&host, QStringLiteral("frmlogin"), QStringLiteral("XpBs1"));
@@ -573,7 +574,7 @@ void XpRendering::programsYellowButtonFromItsDefinition()
     QCOMPARE(pixel(button->grab().toImage(), 3, 12), QStringLiteral("RGB(243, 243, 0)"));
 }
 
-void XpRendering::captionIsCentredInContent()
+void tst_XpRendering::captionIsCentredInContent()
 {
     Look look;
     look.properties.ButtonStyle = XPTheme;
@@ -601,7 +602,7 @@ void XpRendering::captionIsCentredInContent()
     QVERIFY(ink.top() >= l.caption.top && ink.bottom() < l.caption.bottom);
 }
 
-void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
+void tst_XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("family");
@@ -616,7 +617,7 @@ void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
     QTest::newRow("line breaks") << "one\r\ntwo\nthree" << "Arial" << 12.0 << 80;
 }
 
-void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
+void tst_XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
 {
     QFETCH(QString, caption);
     QFETCH(QString, family);
@@ -651,7 +652,7 @@ void XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
     QCOMPARE(own, platform);
 }
 
-void XpRendering::captionTabsStopEveryAverageCharacter()
+void tst_XpRendering::captionTabsStopEveryAverageCharacter()
 {
     const QFont font(QStringLiteral("Arial"), 9);
     const QImage screenLike(1, 1, QImage::Format_RGB32);
@@ -679,7 +680,7 @@ void XpRendering::captionTabsStopEveryAverageCharacter()
     QVERIFY(inkLeft < block.right);
 }
 
-void XpRendering::pictureBesideCaption()
+void tst_XpRendering::pictureBesideCaption()
 {
     Look look;
     look.properties.Caption = QStringLiteral("Go");
@@ -707,7 +708,7 @@ void XpRendering::pictureBesideCaption()
     QCOMPARE(look.layout.picture.top, look.layout.caption.bottom + 4);
 }
 
-void XpRendering::pictureOnlyLayout_data()
+void tst_XpRendering::pictureOnlyLayout_data()
 {
     QTest::addColumn<int>("buttonWidth");
     QTest::addColumn<int>("pictureWidth");
@@ -717,7 +718,7 @@ void XpRendering::pictureOnlyLayout_data()
     QTest::newRow("too wide: -7 \\ 2 = -3") << 47 << 46 << 1;
 }
 
-void XpRendering::pictureOnlyLayout()
+void tst_XpRendering::pictureOnlyLayout()
 {
     QFETCH(int, buttonWidth);
     QFETCH(int, pictureWidth);
@@ -729,7 +730,7 @@ void XpRendering::pictureOnlyLayout()
     QCOMPARE(look.layout.picture, (XpRect{left, 4, left + pictureWidth, 36}));
 }
 
-void XpRendering::unlistedPicturePositionKeepsPreviousPlace()
+void tst_XpRendering::unlistedPicturePositionKeepsPreviousPlace()
 {
     Look look;
     look.properties.Caption = QStringLiteral("Go");
@@ -746,7 +747,7 @@ void XpRendering::unlistedPicturePositionKeepsPreviousPlace()
     QCOMPARE(look.layout.caption, bare.layout.caption);
 }
 
-void XpRendering::bitmapKeyColourIsTransparent()
+void tst_XpRendering::bitmapKeyColourIsTransparent()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -764,7 +765,7 @@ void XpRendering::bitmapKeyColourIsTransparent()
     QCOMPARE(pixel(keyedRed, at.right - 1, at.top), rgbText(ButtonFace));
 }
 
-void XpRendering::iconIgnoresMaskColour()
+void tst_XpRendering::iconIgnoresMaskColour()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::black);
@@ -779,7 +780,7 @@ void XpRendering::iconIgnoresMaskColour()
     QCOMPARE(pixel(drawn, 16, 10), rgbText(ButtonFace));
 }
 
-void XpRendering::maskColourMayNameASchemeColour_data()
+void tst_XpRendering::maskColourMayNameASchemeColour_data()
 {
     QTest::addColumn<OleColor>("maskColor");
     QTest::addColumn<bool>("enabled");
@@ -790,7 +791,7 @@ void XpRendering::maskColourMayNameASchemeColour_data()
     QTest::newRow("scheme entry, greyed") << SystemColor::ButtonFace << false << rgbText(ButtonShadow);
 }
 
-void XpRendering::maskColourMayNameASchemeColour()
+void tst_XpRendering::maskColourMayNameASchemeColour()
 {
     QFETCH(OleColor, maskColor);
     QFETCH(bool, enabled);
@@ -814,7 +815,7 @@ void XpRendering::maskColourMayNameASchemeColour()
     QCOMPARE(pixel(image, at.right - 2, at.top + 2), picture);
 }
 
-void XpRendering::iconScalesOnlyItsOwnSizeRegion()
+void tst_XpRendering::iconScalesOnlyItsOwnSizeRegion()
 {
     // The icon's own size says 8 x 8: only its red top-left corner is drawn, doubled.
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -836,7 +837,7 @@ void XpRendering::iconScalesOnlyItsOwnSizeRegion()
             QCOMPARE(pixel(drawn, x, y), QStringLiteral("RGB(255, 0, 0)"));
 }
 
-void XpRendering::flatLookLiftsPictureOverItsShadow()
+void tst_XpRendering::flatLookLiftsPictureOverItsShadow()
 {
     Look look;
     look.properties.Caption.clear();
@@ -857,7 +858,7 @@ void XpRendering::flatLookLiftsPictureOverItsShadow()
     QCOMPARE(pixel(pressed, at.right - 1, at.bottom - 1), QStringLiteral("RGB(255, 0, 0)"));
 }
 
-void XpRendering::pressedContentMovesDownRight()
+void tst_XpRendering::pressedContentMovesDownRight()
 {
     Look rest;
     rest.properties.ButtonStyle = Raised3D;
@@ -875,7 +876,7 @@ void XpRendering::pressedContentMovesDownRight()
     QCOMPARE(down.copy(3, 3, 70, 20), atRest.copy(2, 2, 70, 20));
 }
 
-void XpRendering::disabledPictureIsEmbossed()
+void tst_XpRendering::disabledPictureIsEmbossed()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -890,7 +891,7 @@ void XpRendering::disabledPictureIsEmbossed()
     QCOMPARE(pixel(image, at.left - 1, at.top), rgbText(ButtonFace));
 }
 
-void XpRendering::drawingIsNeverDrawn()
+void tst_XpRendering::drawingIsNeverDrawn()
 {
     Look look;
     look.properties.ButtonStyle = Raised3D;
@@ -905,22 +906,43 @@ void XpRendering::drawingIsNeverDrawn()
     }
 }
 
-void XpRendering::hugePictureSizesDrawNothing()
+void tst_XpRendering::hugePictureSizesDrawNothing_data()
 {
+    QTest::addColumn<QSize>("bitmap");
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("original");
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    QTest::newRow("sizes past every limit") << QSize(8, 8) << QSize(Max, Min) << QSize(2000000000, 0);
+    QTest::newRow("drawn wider than a scratch image") << QSize(8, 8) << QSize(4097, 8) << QSize(8, 8);
+    QTest::newRow("drawn taller than a scratch image") << QSize(8, 8) << QSize(8, 4097) << QSize(8, 8);
+    QTest::newRow("picture wider than a scratch image")
+        << QSize(4097, 8) << QSize(8, 8) << QSize(4097, 8);
+}
+
+void tst_XpRendering::hugePictureSizesDrawNothing()
+{
+    QFETCH(QSize, bitmap);
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, original);
     Look look;
     look.properties.Caption = QStringLiteral("Go");
-    look.properties.Picture = solidBitmap({8, 8}, Qt::red);
-    look.properties.PictureWidth = std::numeric_limits<int>::max();
-    look.properties.PictureHeight = std::numeric_limits<int>::min();
-    look.properties.OriginalPicSizeW = 2000000000;
+    look.properties.Picture = solidBitmap(bitmap, Qt::red);
+    look.properties.PictureWidth = drawn.width();
+    look.properties.PictureHeight = drawn.height();
+    look.properties.OriginalPicSizeW = original.width();
+    look.properties.OriginalPicSizeH = original.height();
     look.properties.PicturePosition = PictureRight;
     look.properties.BEVEL = std::numeric_limits<qint16>::max();
     look.properties.ButtonStyle = Raised3D;
-    look.paint({60, 20});
+    const QImage& image = look.paint({60, 20});
     QCOMPARE(look.layout.content, (XpRect{4, 4, 56, 16}));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY2(image.pixel(x, y) != qRgb(255, 0, 0), qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
 }
 
-void XpRendering::tinyButtonIsWidened()
+void tst_XpRendering::tinyButtonIsWidened()
 {
     QWidget host;
     host.resize(200, 100);
@@ -934,5 +956,5 @@ void XpRendering::tinyButtonIsWidened()
     QCOMPARE(hidden.size(), QSize(40, 10));
 }
 
-QTEST_MAIN(XpRendering)
+QTEST_MAIN(tst_XpRendering)
 #include "tst_XpRendering.moc"

@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QStringList>
 
-// Records every message the popup is given, in order, from construction on.
-class PopupMessages : public QObject {
+namespace testsupport {
+
+// Every message the popup is given, in order, from construction on: a message on two lines
+// shows in the popup's upper label, one on a single line in the lower one. The writes that
+// clear both labels before each message are left out.
+class PopupTrace : public QObject {
 public:
-    PopupMessages()
+    PopupTrace()
     {
         for (shell::AutoSizeLabel* line : {program().frmmsg().Label1, program().frmmsg().Label4}) {
             connect(line, &shell::AutoSizeLabel::textChanged, this, [this](const QString& text) {
@@ -21,3 +25,5 @@ public:
 
     QStringList messages;
 };
+
+} // namespace testsupport

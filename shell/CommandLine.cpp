@@ -1,0 +1,117 @@
+#include "shell/CommandLine.h"
+
+#include "account/GameServer.h"
+
+#include <QCommandLineParser>
+
+namespace shell {
+
+namespace {
+
+const QString EngineArgumentsMarker = QStringLiteral("--webEngineArgs");
+
+const QCommandLineOption DailyOption(QStringLiteral("daily"),
+                                     QStringLiteral("Run the Daily To Dos with the remembered "
+                                                    "account, without windows, then exit."));
+const QCommandLineOption ServerOption(
+    QStringLiteral("server"),
+    QStringLiteral("Use the game server at <url> for this run only (the setting stays)."),
+    QStringLiteral("url"));
+const QCommandLineOption ChoresOption(
+    QStringLiteral("chores"),
+    QStringLiteral("With --daily: the chores to run, by name or number (1 to 8), separated by "
+                   "commas: bank, mediocrity, omelette, excitement, springs, shrine, "
+                   "fruitmachine, till. Default: all."),
+    QStringLiteral("list"));
+
+// The parser with the program's options; help and version the way Qt programs have them.
+struct Parser : QCommandLineParser {
+    Parser()
+    {
+        setApplicationDescription(QStringLiteral(
+            "Does a browser game's routine work for its player.\n"
+            "Without options it starts the player's windows.\n"
+            "Exit codes of --daily: 0 the run completed, 2 bad arguments, 3 no remembered "
+            "account or password, 4 login refused, 5 the game site could not be reached or "
+            "did not answer, 6 the run ended early, 7 another --daily run is in progress."));
+        addHelpOption();
+        addVersionOption();
+        addOptions({DailyOption, ServerOption, ChoresOption});
+    }
+};
+
+CommandLine invalid(const QString& error)
+{
+    CommandLine line;
+    line.mode = CommandLine::Mode::Invalid;
+    line.error = error;
+    return line;
+}
+
+QList<daily::Chore> allChores()
+{
+    QList<daily::Chore> chores;
+    for (int index = 0; index < daily::ChoreCount; ++index)
+        chores.append(static_cast<daily::Chore>(index));
+    return chores;
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList& arguments)
+{
+    const qsizetype engineArguments = arguments.indexOf(EngineArgumentsMarker);
+    Parser parser;
+    if (!parser.parse(arguments.mid(0, engineArguments)))
+        return invalid(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return invalid(QStringLiteral("Unexpected argument '%1'.")
+                           .arg(parser.positionalArguments().constFirst()));
+
+    CommandLine line;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        line.mode = CommandLine::Mode::Help;
+        return line;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        line.mode = CommandLine::Mode::Version;
+        return line;
+    }
+    if (parser.isSet(ServerOption)) {
+        const QString written = parser.value(ServerOption);
+        const std::optional<QString> server = account::usableGameServerBase(written);
+        if (!server)
+            return invalid(QStringLiteral("'%1' is no http or https address for --server.")
+                               .arg(written));
+        line.server = *server;
+    }
+    if (parser.isSet(ChoresOption) && !parser.isSet(DailyOption))
+        return invalid(QStringLiteral("--chores goes with --daily."));
+    if (parser.isSet(DailyOption))
+        line.mode = CommandLine::Mode::Daily;
+
+    if (!parser.isSet(ChoresOption)) {
+        line.chores = allChores();
+        return line;
+    }
+    bool wanted[daily::ChoreCount] = {};
+    const QStringList names = parser.values(ChoresOption).join(QLatin1Char(',')).split(QLatin1Char(','));
+    for (const QString& name : names) {
+        const std::optional<daily::Chore> chore = daily::choreNamed(name.trimmed());
+        if (!chore)
+            return invalid(QStringLiteral("Unknown chore '%1' in --chores.").arg(name.trimmed()));
+        wanted[static_cast<int>(*chore)] = true;
+    }
+    for (daily::Chore chore : allChores()) {
+        if (wanted[static_cast<int>(chore)])
+            line.chores.append(chore);
+    }
+    return line;
+}
+
+QString commandLineHelp()
+{
+    return Parser().helpText();
+}
+
+} // namespace shell

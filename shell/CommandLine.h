@@ -1,0 +1,34 @@
+#pragma once
+
+#include "daily/DailyChores.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// What the program is asked to do by its command line.
+struct CommandLine {
+    enum class Mode {
+        Windows, // the player's program: splash, account dialog, bar (no arguments)
+        Daily,   // an unattended Daily To Dos run (--daily)
+        Help,
+        Version,
+        Invalid, // error tells why
+    };
+    Mode mode = Mode::Windows;
+    QString server;             // --server, tidied as the stored address is; empty: as stored
+    QList<daily::Chore> chores; // --chores in run order, no repeats; every chore by default
+    QString error;              // one line
+};
+
+// Reads the program's own options from its arguments (the program's name first). Qt's own
+// options must be gone already (the application takes them out); what follows
+// "--webEngineArgs" belongs to the browser engine and is passed over.
+CommandLine readCommandLine(const QStringList& arguments);
+
+// The help that --help prints.
+QString commandLineHelp();
+
+} // namespace shell

@@ -1,0 +1,184 @@
+#pragma once
+
+// What the X server and its window manager make of the program's windows, asked of the server
+// itself rather than of Qt's idea of them: where a window and its frame really stand, whether the
+// manager keeps it, how the windows are stacked; and the player's ways of acting on windows
+// through the manager (activating one, pressing Alt+F4).
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace desktop {
+
+class XDesktop {
+public:
+    XDesktop()
+        : connection_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection())
+        , root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root)
+    {
+    }
+
+    // A window manager has taken the display (it announces itself on the root window).
+    bool windowManagerRunning() const
+    {
+        return !windowList("_NET_SUPPORTING_WM_CHECK").isEmpty();
+    }
+
+    // The window's outermost window under the root: the frame the manager put round it, or the
+    // window itself when nothing did.
+    xcb_window_t outermost(const QWidget& widget) const
+    {
+        xcb_window_t window = xcb_window_t(widget.winId());
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            if (!tree || tree->parent == root_ || tree->parent == XCB_NONE)
+                return window;
+            window = tree->parent;
+        }
+    }
+
+    // Where a window stands on the desktop, frame included.
+    QRect outerGeometry(const QWidget& widget) const { return geometryOnRoot(outermost(widget)); }
+    // Where the window's own area stands on the desktop, without the frame.
+    QRect innerGeometry(const QWidget& widget) const
+    {
+        return geometryOnRoot(xcb_window_t(widget.winId()));
+    }
+
+    // The window is mapped: drawn on the desktop wherever it stands.
+    bool isMapped(const QWidget& widget) const
+    {
+        if (!widget.testAttribute(Qt::WA_WState_Created))
+            return false;
+        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, xcb_window_t(widget.winId())),
+            nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // The window manager keeps the window, and has put a frame with a title bar round it.
+    bool isManagedWithFrame(const QWidget& widget) const
+    {
+        const xcb_window_t window = xcb_window_t(widget.winId());
+        if (!windowList("_NET_CLIENT_LIST").contains(window))
+            return false;
+        const QRect outer = outerGeometry(widget);
+        const QRect inner = innerGeometry(widget);
+        return outer.contains(inner) && outer.top() < inner.top();
+    }
+
+    // Whether upper stands above lower in the real stacking of the desktop's windows.
+    bool isAbove(const QWidget& upper, const QWidget& lower) const
+    {
+        const QList<xcb_window_t> order = rootChildrenBottomToTop();
+        return order.indexOf(outermost(upper)) > order.indexOf(outermost(lower));
+    }
+
+    // The window the manager counts as active.
+    bool isActive(const QWidget& widget) const
+    {
+        const QList<xcb_window_t> active = windowList("_NET_ACTIVE_WINDOW");
+        return !active.isEmpty() && active.first() == xcb_window_t(widget.winId());
+    }
+
+    // The player activates the window (a click on it, or the task bar) and presses keys, such as
+    // "alt+F4", which the manager's own key bindings get first. False if xdotool fails or hangs.
+    static bool activateAndPress(const QWidget& widget, const QString& keys)
+    {
+        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                        QString::number(widget.winId()), QStringLiteral("key"),
+                        QStringLiteral("--clearmodifiers"), keys});
+    }
+    static bool activate(const QWidget& widget)
+    {
+        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                        QString::number(widget.winId())});
+    }
+
+private:
+    struct FreeReply {
+        void operator()(void* reply) const { std::free(reply); }
+    };
+    template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QRect geometryOnRoot(xcb_window_t window) const
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        if (!geometry || !origin)
+            return {};
+        // The border the server draws round a window is part of what the player sees.
+        const int border = geometry->border_width;
+        return QRect(origin->dst_x - border, origin->dst_y - border,
+                     geometry->width + 2 * border, geometry->height + 2 * border);
+    }
+
+    QList<xcb_window_t> rootChildrenBottomToTop() const
+    {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+
+    // A property of the root window that lists windows.
+    QList<xcb_window_t> windowList(const char* property) const
+    {
+        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 1, uint16_t(qstrlen(property)), property),
+            nullptr));
+        if (!atom || atom->atom == XCB_NONE)
+            return {};
+        const Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+            nullptr));
+        if (!value || value->format != 32)
+            return {};
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(value.get()));
+        return QList<xcb_window_t>(windows, windows + xcb_get_property_value_length(value.get()) / 4);
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+};
+
+// No part of the rectangle lies on any screen.
+inline bool offEveryScreen(const QRect& rect)
+{
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->geometry().intersects(rect))
+            return false;
+    }
+    return !rect.isEmpty();
+}
+
+} // namespace desktop

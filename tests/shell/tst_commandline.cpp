@@ -1,0 +1,118 @@
+#include "shell/CommandLine.h"
+
+#include <QTest>
+
+using shell::CommandLine;
+using Mode = CommandLine::Mode;
+
+Q_DECLARE_METATYPE(Mode)
+
+// The program's options as main reads them; the real program's answers (exit codes, output)
+// are tested end to end in tst_daily_command.
+class tst_commandline : public QObject {
+    Q_OBJECT
+private slots:
+    void modes_data();
+    void modes();
+    void server_data();
+    void server();
+    void chores_data();
+    void chores();
+};
+
+void tst_commandline::modes_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("none: the windows") << QStringList{} << Mode::Windows << "";
+    QTest::newRow("daily") << QStringList{"--daily"} << Mode::Daily << "";
+    QTest::newRow("windows on another server")
+        << QStringList{"--server", "http://game.test"} << Mode::Windows << "";
+    QTest::newRow("help") << QStringList{"--help"} << Mode::Help << "";
+    QTest::newRow("help, short") << QStringList{"-h"} << Mode::Help << "";
+    QTest::newRow("help wins over daily") << QStringList{"--daily", "--help"} << Mode::Help << "";
+    QTest::newRow("version") << QStringList{"--version"} << Mode::Version << "";
+    QTest::newRow("version, short") << QStringList{"-v"} << Mode::Version << "";
+    // The browser engine's own switches follow its marker and are none of ours.
+    QTest::newRow("engine switches passed over")
+        << QStringList{"--daily", "--webEngineArgs", "--no-sandbox", "--bogus"} << Mode::Daily << "";
+    QTest::newRow("unknown option") << QStringList{"--dialy"} << Mode::Invalid
+                                    << "Unknown option 'dialy'.";
+    QTest::newRow("stray argument") << QStringList{"--daily", "today"} << Mode::Invalid
+                                    << "Unexpected argument 'today'.";
+    QTest::newRow("server without its value") << QStringList{"--server"} << Mode::Invalid
+                                              << "Missing value after '--server'.";
+    QTest::newRow("chores without daily") << QStringList{"--chores", "bank"} << Mode::Invalid
+                                          << "--chores goes with --daily.";
+}
+
+void tst_commandline::modes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Mode, mode);
+    QFETCH(QString, error);
+    const CommandLine line = shell::readCommandLine(QStringList{"pawtend"} + arguments);
+    QCOMPARE(line.mode, mode);
+    QCOMPARE(line.error, error);
+}
+
+void tst_commandline::server_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("server"); // empty: refused
+
+    // Tidied as a stored address is.
+    QTest::newRow("as written") << "http://127.0.0.1:8765" << "http://127.0.0.1:8765";
+    QTest::newRow("tidied") << " HTTPS://Game.Test:443/ " << "https://game.test";
+    QTest::newRow("path kept") << "http://game.test/Neo/" << "http://game.test/Neo";
+    QTest::newRow("other scheme") << "ftp://game.test" << "";
+    QTest::newRow("no scheme") << "game.test" << "";
+    QTest::newRow("no host") << "http://" << "";
+    QTest::newRow("bad port") << "http://game.test:99999" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_commandline::server()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, server);
+    const CommandLine line =
+        shell::readCommandLine({"pawtend", "--daily", "--server", written});
+    QCOMPARE(line.mode, server.isEmpty() ? Mode::Invalid : Mode::Daily);
+    QCOMPARE(line.server, server);
+    if (server.isEmpty())
+        QVERIFY2(line.error.contains(written), qPrintable(line.error));
+}
+
+void tst_commandline::chores_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<int>>("chores"); // empty: refused
+
+    QTest::newRow("all by default") << QStringList{} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("names and numbers, in run order, once each")
+        << QStringList{"--chores", "till,1, Shrine,bank"} << QList<int>{0, 5, 7};
+    QTest::newRow("the option twice") << QStringList{"--chores", "8", "--chores", "omelette"}
+                                      << QList<int>{2, 7};
+    QTest::newRow("unknown chore") << QStringList{"--chores", "bank,lottery"} << QList<int>{};
+    QTest::newRow("number out of range") << QStringList{"--chores", "9"} << QList<int>{};
+    QTest::newRow("empty list") << QStringList{"--chores", ""} << QList<int>{};
+    QTest::newRow("empty entry") << QStringList{"--chores", "bank,,till"} << QList<int>{};
+}
+
+void tst_commandline::chores()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, chores);
+    const CommandLine line = shell::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
+    QList<int> read;
+    for (daily::Chore chore : line.chores)
+        read.append(static_cast<int>(chore));
+    QCOMPARE(read, chores);
+    QCOMPARE(line.mode, chores.isEmpty() ? Mode::Invalid : Mode::Daily);
+}
+
+QTEST_GUILESS_MAIN(tst_commandline)
+#include "tst_commandline.moc"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree into a throw-away folder, unpacks it and checks
+# what a player's machine gets: the program under /usr that answers --version, its resources,
+# desktop entry and icons, the user units that run the Daily To Dos every morning, and the
+# library packages that dpkg-shlibdeps read from the program.
+#
+# usage: tst_package.sh <build dir>
+set -euo pipefail
+build=$1
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
+    || { cat "$scratch/cpack.log"; exit 1; }
+packages=("$scratch"/out/pawtend_*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || { echo "FAIL: no single package built"; exit 1; }
+package=${packages[0]}
+root="$scratch/root"
+dpkg-deb -x "$package" "$root"
+
+for file in usr/bin/pawtend usr/share/pawtend/resources/click.wav usr/share/pawtend/resources/over.wav \
+    usr/share/pawtend/resources/buttons/frmdaily.xpbs usr/share/applications/pawtend.desktop \
+    usr/share/icons/hicolor/32x32/apps/pawtend.png usr/share/icons/hicolor/256x256/apps/pawtend.png \
+    usr/lib/systemd/user/pawtend-daily.service usr/lib/systemd/user/pawtend-daily.timer; do
+    [ -f "$root/$file" ] || fail "$file is not in the package"
+done
+[ -x "$root/usr/bin/pawtend" ] || fail "usr/bin/pawtend is not executable"
+unexpected=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/pawtend$' -e '^./usr/share/' \
+    -e '^./usr/lib/systemd/user/' || true)
+[ -z "$unexpected" ] || fail "the package holds more than the program needs: $unexpected"
+
+version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/pawtend" --version 2> "$scratch/version.err") \
+    || fail "the unpacked program does not answer --version: $(cat "$scratch/version.err")"
+[[ "$version" =~ ^Pawtend\ [0-9]+\.[0-9]+ ]] || fail "--version says \"$version\""
+
+entry="$root/usr/share/applications/pawtend.desktop"
+grep -qx 'Exec=pawtend --daily' "$entry" || fail "the desktop entry has no Daily To Dos action"
+service="$root/usr/lib/systemd/user/pawtend-daily.service"
+timer="$root/usr/lib/systemd/user/pawtend-daily.timer"
+grep -qx 'ExecStart=pawtend --daily' "$service" || fail "the service does not run pawtend --daily"
+grep -qx 'Type=oneshot' "$service" || fail "the service is not a one-shot run"
+for line in 'Persistent=true' 'WantedBy=timers.target'; do
+    grep -qx "$line" "$timer" || fail "the timer lacks $line"
+done
+grep -q '^OnCalendar=' "$timer" || fail "the timer sets no time of day"
+grep -q '^RandomizedDelaySec=' "$timer" || fail "the timer has no random delay"
+
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libqt6webenginecore6 libqt6widgets6 libqt6keychain1 libc6; do
+    [[ ", $depends" == *", $library ("* ]] || fail "Depends lacks $library: $depends"
+done
+
+if [ "$failures" -eq 0 ]; then
+    echo "package: all checks passed"
+fi
+exit $(( failures > 0 ))
