@@ -1,6 +1,6 @@
 #include "UiTimer.h"
 
-#include <algorithm>
+#include <QDeadlineTimer>
 
 namespace platform {
 
@@ -20,6 +20,11 @@ UiTimer::~UiTimer()
         manualClock->remove(this);
 }
 
+qint64 UiTimer::now()
+{
+    return manualClock ? manualClock->now() : QDeadlineTimer::current().deadline();
+}
+
 void UiTimer::setInterval(int ms)
 {
     interval_ = std::max(0, ms);
@@ -28,10 +33,12 @@ void UiTimer::setInterval(int ms)
 
 void UiTimer::start()
 {
-    if (manualClock) {
+    realigning_ = false;
+    if (manualClock)
         manualClock->add(this);
-        manualActive_ = true;
-        manualDueAt_ = manualClock->now() + interval_;
+    if (manualClock || held_) {
+        active_ = true;
+        dueAt_ = now() + interval_;
         return;
     }
     timer_.setSingleShot(singleShot_);
@@ -46,22 +53,84 @@ void UiTimer::start(int ms)
 
 void UiTimer::stop()
 {
-    manualActive_ = false;
+    active_ = false;
+    realigning_ = false;
     timer_.stop();
 }
 
 bool UiTimer::isActive() const
 {
-    return manualClock ? manualActive_ : timer_.isActive();
+    return manualClock || held_ ? active_ : timer_.isActive();
+}
+
+void UiTimer::hold()
+{
+    if (held_)
+        return;
+    if (!manualClock) {
+        active_ = timer_.isActive();
+        if (active_)
+            dueAt_ = now() + std::max(0, timer_.remainingTime());
+        realigning_ = false;
+        timer_.stop();
+    }
+    held_ = true;
+}
+
+void UiTimer::release()
+{
+    if (!held_)
+        return;
+    takeDueTicks();
+    held_ = false;
+    if (manualClock || !active_)
+        return; // the clock fires it from its schedule
+    timer_.setSingleShot(true);
+    timer_.start(int(std::max<qint64>(0, dueAt_ - now())));
+    realigning_ = !singleShot_;
+}
+
+qint64 UiTimer::takeDueTicks()
+{
+    if (!held_ || !active_)
+        return 0;
+    const qint64 elapsed = now() - dueAt_;
+    if (elapsed < 0)
+        return 0;
+    if (singleShot_) {
+        active_ = false;
+        return 1;
+    }
+    const qint64 ticks = 1 + elapsed / step();
+    dueAt_ += ticks * step();
+    return ticks;
+}
+
+void UiTimer::handOverTo(UiTimer& next)
+{
+    Q_ASSERT(held_ && next.held_);
+    if (!active_)
+        return;
+    if (manualClock)
+        manualClock->add(&next);
+    next.active_ = true;
+    next.dueAt_ = dueAt_;
+    stop();
 }
 
 void UiTimer::fire()
 {
+    if (realigning_) {
+        // Back on the schedule after a release: from now on every interval.
+        realigning_ = false;
+        timer_.setSingleShot(false);
+        timer_.start(interval_);
+    }
     if (manualClock) {
         if (singleShot_)
-            manualActive_ = false;
+            active_ = false;
         else
-            manualDueAt_ += std::max(1, interval_); // a zero interval still lets time move on
+            dueAt_ += step();
     }
     emit timeout();
 }
@@ -75,7 +144,7 @@ ManualClock::ManualClock()
 ManualClock::~ManualClock()
 {
     for (UiTimer* timer : timers_)
-        timer->manualActive_ = false;
+        timer->active_ = false;
     manualClock = nullptr;
 }
 
@@ -99,8 +168,8 @@ UiTimer* ManualClock::nextDue(qint64 until) const
 {
     UiTimer* next = nullptr;
     for (UiTimer* timer : timers_) {
-        if (timer->manualActive_ && timer->manualDueAt_ <= until
-            && (!next || timer->manualDueAt_ < next->manualDueAt_))
+        if (timer->active_ && !timer->held_ && timer->dueAt_ <= until
+            && (!next || timer->dueAt_ < next->dueAt_))
             next = timer;
     }
     return next;
@@ -110,7 +179,7 @@ void ManualClock::advance(int ms)
 {
     const qint64 until = now_ + ms;
     while (UiTimer* timer = nextDue(until)) {
-        now_ = timer->manualDueAt_;
+        now_ = timer->dueAt_;
         timer->fire();
     }
     now_ = until;

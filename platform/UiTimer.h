@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -27,19 +28,42 @@ public:
     void stop();
     bool isActive() const;
 
+    // Holding, for a timer that only moves what nobody sees: the timer keeps running on its
+    // schedule (it stays active, start() and stop() work as always) but wakes nobody and
+    // fires nothing. Its owner takes the ticks that fell due meanwhile whenever it needs what
+    // they move, and releases it when that is seen again.
+    void hold();
+    // Runs on Qt's timers again from the schedule's next tick; ticks that fell due and were not
+    // taken are dropped.
+    void release();
+    bool isHeld() const { return held_; }
+    // The number of ticks that have fallen due while held and were not taken yet (a single-shot
+    // timer's one tick ends it); the schedule moves on past them.
+    qint64 takeDueTicks();
+    // Both timers held: next runs on from this timer's schedule (its next tick is this one's),
+    // and this one stops. As if this timer's handler had started next at the tick it took last.
+    void handOverTo(UiTimer& next);
+
 signals:
     void timeout();
 
 private:
     friend class ManualClock;
     void fire();
+    // Test time under a ManualClock, else the steady clock, in milliseconds.
+    static qint64 now();
+    int step() const { return std::max(1, interval_); } // a zero interval still lets time move on
 
     QTimer timer_;
     int interval_ = 0;
     bool singleShot_ = false;
-    // Only used under a ManualClock.
-    bool manualActive_ = false;
-    qint64 manualDueAt_ = 0;
+    bool held_ = false;
+    // The first shot after a release lands on the schedule; the next ones follow the interval.
+    bool realigning_ = false;
+    // Whether the timer runs and its next tick, while held or under a ManualClock (otherwise
+    // Qt's timer keeps them).
+    bool active_ = false;
+    qint64 dueAt_ = 0;
 };
 
 // Test time for every UiTimer while an instance exists (one at a time).

@@ -12,7 +12,9 @@ namespace platform {
 // views' buffers is about a fifth of the whole program's memory; on one with a graphics chip
 // it is the vendor's driver, with its own memory and its own faults. With the software
 // renderer the engine composites pages into ordinary memory itself (it then turns its own
-// OpenGL off), which works the same on every machine.
+// OpenGL off), which works the same on every machine. On X11 the platform plugin is also kept
+// from loading the system's OpenGL at all (QT_XCB_GL_INTEGRATION=none for the program's own
+// process, unless the player set that variable).
 void paintViewsInSoftware();
 
 } // namespace platform

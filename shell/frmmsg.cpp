@@ -22,6 +22,8 @@ constexpr double BarRightEnd = 2400;
 constexpr double BarLeftEnd = 0;
 constexpr double BarStep = 150;
 constexpr int BarTickMs = 50;
+// After its very first tick the bar goes round a cycle of ticks: 16 to the left end, 16 back.
+constexpr qint64 BarCycleTicks = qint64(2 * (BarRightEnd - BarLeftEnd) / BarStep);
 
 const QString LineBreak = QStringLiteral("\r\n");
 const QString IconPath = QStringLiteral(":/pictures/pawtend.png");
@@ -113,6 +115,7 @@ frmmsg::frmmsg(QWidget* parent)
     connect(&animate1, &platform::UiTimer::timeout, this, &frmmsg::animate1_Timer);
     connect(&animate2, &platform::UiTimer::timeout, this, &frmmsg::animate2_Timer);
     animate1.start();
+    holdBar(); // created hidden
 
     Timer1.setSingleShot(true); // fires once per start
     connect(&Timer1, &platform::UiTimer::timeout, this, &frmmsg::Timer1_Timer);
@@ -170,9 +173,7 @@ void frmmsg::closeEvent(QCloseEvent* event)
 
 void frmmsg::animate1_Timer()
 {
-    barLeft_ += BarStep;
-    if (barLeft_ >= BarRightEnd) {
-        barLeft_ = BarRightEnd;
+    if (stepBar(true)) {
         animate1.stop();
         animate2.start();
     }
@@ -181,18 +182,82 @@ void frmmsg::animate1_Timer()
 
 void frmmsg::animate2_Timer()
 {
-    barLeft_ -= BarStep;
-    if (barLeft_ <= BarLeftEnd) {
-        barLeft_ = BarLeftEnd;
+    if (stepBar(false)) {
         animate2.stop();
         animate1.start();
     }
     placeBar();
 }
 
+// One step of the bar's left edge; true when it has reached the end and turns.
+bool frmmsg::stepBar(bool rightward)
+{
+    if (rightward) {
+        barLeft_ += BarStep;
+        if (barLeft_ >= BarRightEnd) {
+            barLeft_ = BarRightEnd;
+            return true;
+        }
+    } else {
+        barLeft_ -= BarStep;
+        if (barLeft_ <= BarLeftEnd) {
+            barLeft_ = BarLeftEnd;
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmmsg::placeBar()
 {
     pic->move(twipsToPixels(barLeft_), pic->y());
+}
+
+// While the popup is hidden nobody sees the bar: its timers keep their schedule without waking
+// the program 20 times a second, and the bar is caught up whenever it is shown or read.
+void frmmsg::holdBar()
+{
+    animate1.hold();
+    animate2.hold();
+}
+
+void frmmsg::catchUpBar()
+{
+    platform::UiTimer& moving = animate1.isActive() ? animate1 : animate2;
+    qint64 ticks = moving.takeDueTicks();
+    if (ticks == 0)
+        return;
+    bool rightward = &moving == &animate1;
+    if (stepBar(rightward))
+        rightward = !rightward;
+    for (ticks = (ticks - 1) % BarCycleTicks; ticks > 0; --ticks) {
+        if (stepBar(rightward))
+            rightward = !rightward;
+    }
+    platform::UiTimer& next = rightward ? animate1 : animate2;
+    if (&next != &moving)
+        moving.handOverTo(next);
+    placeBar();
+}
+
+double frmmsg::barLeft()
+{
+    catchUpBar();
+    return barLeft_;
+}
+
+void frmmsg::showEvent(QShowEvent* event)
+{
+    catchUpBar();
+    animate1.release();
+    animate2.release();
+    QWidget::showEvent(event);
+}
+
+void frmmsg::hideEvent(QHideEvent* event)
+{
+    holdBar();
+    QWidget::hideEvent(event);
 }
 
 bool frmmsg::eventFilter(QObject* watched, QEvent* event)

@@ -51,11 +51,14 @@ public:
     platform::UiTimer animate2; // moves the bar to the left
     platform::UiTimer Timer1;   // auto-hide countdown
 
-    // Left edge of the activity bar in twips, within 0 to 2400.
-    double barLeft() const { return barLeft_; }
+    // Left edge of the activity bar in twips, within 0 to 2400: where its 50 ms steps have
+    // brought it by now, also while the popup is hidden.
+    double barLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Closed by the desktop (Alt+F4, the window manager's close): as the "Close" link.
     void closeEvent(QCloseEvent* event) override;
 
@@ -65,7 +68,10 @@ private:
     void Timer1_Timer();
     void Label2_Click();
     void setCloseUnderlined(bool underlined);
+    bool stepBar(bool rightward);
     void placeBar();
+    void holdBar();
+    void catchUpBar();
     void centreOnFirstShow();
     void setMainWindowEnabled(bool enabled);
 

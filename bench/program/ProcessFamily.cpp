@@ -134,6 +134,19 @@ std::vector<ProcessReading> readProcessFamily(pid_t root)
     return family;
 }
 
+std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family)
+{
+    std::vector<ProcessReading> readings;
+    for (const ProcessReading& process : family) {
+        ProcessReading reading;
+        reading.pid = process.pid;
+        reading.role = process.role;
+        reading.threadCpuSeconds = threadCpuSeconds(process.pid);
+        readings.push_back(reading);
+    }
+    return readings;
+}
+
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
 {
     FamilyMemory memory;

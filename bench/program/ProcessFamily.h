@@ -27,6 +27,12 @@ struct ProcessReading {
 // root and every process below it, root first.
 std::vector<ProcessReading> readProcessFamily(pid_t root);
 
+// The same processes read again for their threads' CPU time only (their memory is left empty),
+// in the same order. Cheap enough for the end of a measured time: the reading runs on the
+// measuring program's own thread, and scanning every process of the machine for the family
+// or reading its memory maps would be charged to it as the program's own work.
+std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family);
+
 struct FamilyMemory {
     // Every physical page that a process of the family maps, counted once however many of them
     // map it: what the family holds in memory, unaffected by other programs that share its

@@ -1,12 +1,15 @@
 // The program's CPU use while it idles: logged in, the bar shown, nothing running. Counts the
 // program's process and the browser engine's processes below it, and names the timers that
-// tick meanwhile. By design only the popup's activity bar keeps moving (hidden or not), and a
-// button's hover timer runs only while the pointer is over that button.
+// tick meanwhile. The popup's activity bar moves on paper while the popup is hidden (its timers
+// are held and caught up when it shows), and a button's hover timer runs only while the pointer
+// is over that button; what is left to wake is the engine's own work.
 //
 // Needs a display:
-//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--opengl-painting]
-// --opengl-painting paints the views with Qt Quick's OpenGL renderer instead (to compare).
-// Measures twice: as the program idles, then with the activity bar held still.
+//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--settle N] [--opengl-painting]
+// --opengl-painting paints the views with Qt Quick's OpenGL renderer instead (to compare);
+// --settle is the time left to the engine after the login before measuring (10 s).
+// Measures twice: as the program idles, then with the hidden popup's activity bar ticking as
+// it did before its timers were held.
 
 #include "LocalProgram.h"
 #include "ProcessFamily.h"
@@ -17,11 +20,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -29,8 +34,7 @@
 namespace {
 
 constexpr int GiveUpAfterMs = 180000;
-constexpr int SettleMs = 10000;
-constexpr double TargetPercent = 1.0;
+constexpr double TargetPercent = 0.2;
 
 // Counts the timer events of the user-interface thread by what receives them: a timer with its
 // interval, or an object's own timer by the object's class. Names are made only when asked for:
@@ -61,13 +65,47 @@ private:
     QHash<std::pair<const QMetaObject*, int>, int> counts_;
 };
 
-int secondsOption(int argc, char* argv[])
+int intOption(int argc, char* argv[], const char* name, int fallback)
 {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--seconds")
+        if (QByteArray(argv[i]) == name)
             return std::max(1, std::atoi(argv[i + 1]));
     }
-    return 20;
+    return fallback;
+}
+
+QString threadName(pid_t pid, pid_t tid)
+{
+    QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(tid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+// The threads that used at least 0.01 % of a core, busiest first: what is left to wake.
+void printBusyThreads(const std::vector<bench::ProcessReading>& before,
+                      const std::vector<bench::ProcessReading>& after, double wallSeconds)
+{
+    struct Busy {
+        QString name;
+        double percent;
+    };
+    std::vector<Busy> busy;
+    for (const bench::ProcessReading& process : after) {
+        const auto earlier = std::find_if(before.begin(), before.end(), [&](const auto& reading) {
+            return reading.pid == process.pid;
+        });
+        for (auto it = process.threadCpuSeconds.cbegin(); it != process.threadCpuSeconds.cend(); ++it) {
+            const double was = earlier == before.end() ? 0 : earlier->threadCpuSeconds.value(it.key());
+            const double percent = 100.0 * (it.value() - was) / wallSeconds;
+            if (percent >= 0.01)
+                busy.push_back({process.role + QLatin1Char('/') + threadName(process.pid, it.key())
+                                    + (it.key() == process.pid ? QStringLiteral(" (main thread)") : QString()),
+                                percent});
+        }
+    }
+    std::sort(busy.begin(), busy.end(), [](const Busy& a, const Busy& b) { return a.percent > b.percent; });
+    std::printf("threads using at least 0.01 %% of a core:\n");
+    for (const Busy& thread : busy)
+        std::printf("  %5.2f %%  %s\n", thread.percent, qPrintable(thread.name));
 }
 
 // CPU use of the program's family over a time of idling, by process, and the timers that
@@ -76,12 +114,13 @@ double measureIdle(int seconds)
 {
     TimerTally tally;
     qApp->installEventFilter(&tally);
-    const std::vector<bench::ProcessReading> before = bench::readProcessFamily(getpid());
+    // The family is found before the measured time; within it only CPU times are read.
+    const std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
     QElapsedTimer wall;
     wall.start();
     bench::runFor(seconds * 1000);
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    const std::vector<bench::ProcessReading> after = bench::readProcessFamily(getpid());
+    const std::vector<bench::ProcessReading> after = bench::readCpuOf(before);
     qApp->removeEventFilter(&tally);
 
     std::printf("| %-10s | %8s | %10s |\n", "process", "pid", "of a core");
@@ -89,6 +128,7 @@ double measureIdle(int seconds)
     for (const bench::ProcessReading& process : after)
         std::printf("| %-10s | %8d | %8.2f %% |\n", qPrintable(process.role), int(process.pid),
                     100.0 * bench::cpuSecondsBetween(before, process) / wallSeconds);
+    printBusyThreads(before, after, wallSeconds);
     std::printf("timer events on the user-interface thread, per second:\n");
     const QMap<QString, int> timerCounts = tally.counts();
     for (auto it = timerCounts.cbegin(); it != timerCounts.cend(); ++it)
@@ -100,7 +140,8 @@ double measureIdle(int seconds)
 
 int main(int argc, char* argv[])
 {
-    const int seconds = secondsOption(argc, argv);
+    const int seconds = intOption(argc, argv, "--seconds", 20);
+    const int settleSeconds = intOption(argc, argv, "--settle", 10);
     bench::paintViews(argc, argv);
     platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(false));
     QApplication app(commandLine.argc(), commandLine.argv());
@@ -115,21 +156,22 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Past the work that follows the last page load (the engine tidies up for a few seconds).
-    bench::runFor(SettleMs);
+    bench::runFor(settleSeconds * 1000);
 
     std::printf("Idle with the bar shown, logged in, nothing running, %d s\n", seconds);
     const double percent = measureIdle(seconds);
-    std::printf("idle CPU, program and engine together: %.2f %% of one core (target: under %.0f %%: %s)\n\n",
-                percent, TargetPercent, percent < TargetPercent ? "met" : "NOT met");
+    std::printf("idle CPU, program and engine together: %.2f %% of one core (target: at most %.1f %%: %s)\n\n",
+                percent, TargetPercent, percent <= TargetPercent ? "met" : "NOT met");
 
-    // The same with the popup's activity bar held still, to tell its share from the rest.
+    // As the program idled before: the hidden popup's bar ticking every 50 ms, to compare in
+    // the same run, on the same machine load.
     shell::frmmsg& popup = program().frmmsg();
-    popup.animate1.stop();
-    popup.animate2.stop();
-    std::printf("The same with the popup's activity bar held still, %d s\n", seconds);
-    const double stillPercent = measureIdle(seconds);
-    std::printf("idle CPU without the activity bar: %.2f %% of one core (the bar's share: %.2f %%)\n",
-                stillPercent, percent - stillPercent);
+    popup.animate1.release();
+    popup.animate2.release();
+    std::printf("The same with the hidden popup's activity bar ticking (as before), %d s\n", seconds);
+    const double tickingPercent = measureIdle(seconds);
+    std::printf("idle CPU with the bar ticking while hidden: %.2f %% of one core (the ticks' share: %.2f %%)\n",
+                tickingPercent, tickingPercent - percent);
     program().reset();
     return 0;
 }

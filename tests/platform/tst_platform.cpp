@@ -45,6 +45,11 @@ private slots:
     void waitGivesUpWhenGuardIsDestroyed();
     void manualClockFiresTimersInTimeOrder();
     void manualClockRestartAndSingleShot();
+    void heldTimerKeepsItsScheduleWithoutFiring_data();
+    void heldTimerKeepsItsScheduleWithoutFiring();
+    void heldSingleShotEndsWithItsTick();
+    void handOverCarriesTheSchedule();
+    void releasedQtTimerFiresAgainEveryInterval();
     void scanFindsElementsInDocumentOrder();
     void scanSuppliesRootElement();
     void scriptedViewDeliversLoadsThroughEventLoop();
@@ -112,6 +117,106 @@ void tst_platform::manualClockRestartAndSingleShot()
     QVERIFY(!countdown.isActive());
     clock.advance(500);
     QCOMPARE(fired, 1);
+}
+
+// A 50 ms timer started at 0, held at 20; after `heldFor` more the owner takes its ticks and
+// releases it: the ticks that fell due are counted, none fired, and the next one fires on the
+// schedule (a multiple of 50).
+void tst_platform::heldTimerKeepsItsScheduleWithoutFiring_data()
+{
+    QTest::addColumn<int>("heldFor");
+    QTest::addColumn<bool>("takeTicks");
+    QTest::addColumn<int>("dueTicks");
+    QTest::addColumn<int>("nextTickAt");
+    QTest::newRow("before its first tick") << 29 << true << 0 << 50;
+    QTest::newRow("on its first tick") << 30 << true << 1 << 100;
+    QTest::newRow("between ticks") << 1005 << true << 20 << 1050;
+    QTest::newRow("an hour") << 3600000 << true << 72000 << 3600050;
+    QTest::newRow("released without taking") << 1005 << false << 0 << 1050;
+}
+
+void tst_platform::heldTimerKeepsItsScheduleWithoutFiring()
+{
+    QFETCH(int, heldFor);
+    QFETCH(bool, takeTicks);
+    QFETCH(int, dueTicks);
+    QFETCH(int, nextTickAt);
+    ManualClock clock;
+    UiTimer timer;
+    QList<qint64> fired;
+    connect(&timer, &UiTimer::timeout, [&] { fired << clock.now(); });
+    timer.start(50);
+    clock.advance(20);
+    timer.hold();
+    clock.advance(heldFor);
+    QVERIFY(timer.isActive());
+    QVERIFY(fired.isEmpty());
+    if (takeTicks) {
+        QCOMPARE(timer.takeDueTicks(), qint64(dueTicks));
+        QCOMPARE(timer.takeDueTicks(), qint64(0)); // taken once
+    }
+    timer.release();
+    QCOMPARE(timer.takeDueTicks(), qint64(0)); // only while held
+    clock.advance(nextTickAt - int(clock.now()) + 50);
+    QCOMPARE(fired, (QList<qint64>{nextTickAt, nextTickAt + 50}));
+}
+
+void tst_platform::heldSingleShotEndsWithItsTick()
+{
+    ManualClock clock;
+    UiTimer countdown;
+    countdown.setSingleShot(true);
+    int fired = 0;
+    connect(&countdown, &UiTimer::timeout, [&] { ++fired; });
+    countdown.hold();
+    countdown.start(100); // started while held: runs on paper
+    clock.advance(500);
+    QCOMPARE(countdown.takeDueTicks(), qint64(1));
+    QVERIFY(!countdown.isActive());
+    countdown.release();
+    clock.advance(500);
+    QCOMPARE(fired, 0);
+}
+
+void tst_platform::handOverCarriesTheSchedule()
+{
+    ManualClock clock;
+    UiTimer first, second;
+    QStringList fired;
+    connect(&first, &UiTimer::timeout, [&] { fired << QStringLiteral("first@%1").arg(clock.now()); });
+    connect(&second, &UiTimer::timeout, [&] { fired << QStringLiteral("second@%1").arg(clock.now()); });
+    first.setInterval(50);
+    second.setInterval(50);
+    first.start();
+    first.hold();
+    second.hold();
+    clock.advance(130);
+    QCOMPARE(first.takeDueTicks(), qint64(2));
+    first.handOverTo(second);
+    QVERIFY(!first.isActive());
+    QVERIFY(second.isActive());
+    first.release();
+    second.release();
+    clock.advance(70);
+    QCOMPARE(fired, (QStringList{"second@150", "second@200"}));
+}
+
+// Without a ManualClock: a held timer fires nothing, and once released it runs on Qt's timer
+// again, repeatedly.
+void tst_platform::releasedQtTimerFiresAgainEveryInterval()
+{
+    UiTimer timer;
+    int fired = 0;
+    connect(&timer, &UiTimer::timeout, [&] { ++fired; });
+    timer.start(20);
+    timer.hold();
+    QTest::qWait(100);
+    QCOMPARE(fired, 0);
+    QVERIFY(timer.isActive());
+    QVERIFY(timer.takeDueTicks() >= 1);
+    timer.release();
+    QTRY_VERIFY_WITH_TIMEOUT(fired >= 3, 10000);
+    QVERIFY(timer.isActive());
 }
 
 void tst_platform::scanFindsElementsInDocumentOrder()

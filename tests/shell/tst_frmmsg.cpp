@@ -29,6 +29,8 @@ private slots:
 
     void barSweepsBetweenItsEnds();
     void barRunsHiddenAndIgnoresMessages();
+    void barIsWhereItsStepsBringItWhenShown_data();
+    void barIsWhereItsStepsBringItWhenShown();
 
     void closeLinkHidesAndUnderlinesOnHover();
     void centredOnFirstShowOnly();
@@ -213,6 +215,79 @@ void tst_frmmsg::barRunsHiddenAndIgnoresMessages()
     QVERIFY(p.animate2.isActive());
     clock_->advance(50);
     QCOMPARE(p.barLeft(), 1650.0);
+}
+
+namespace {
+
+struct BarState {
+    double left;
+    bool rightward;
+};
+
+// Where the bar is after `ticks` 50 ms steps from its creation: the first tick turns it at the
+// right end; from there it goes round 32 ticks, 16 to the left end and 16 back.
+BarState barAfter(qint64 ticks)
+{
+    if (ticks == 0)
+        return {2400, true};
+    const qint64 inCycle = (ticks - 1) % 32;
+    if (inCycle < 16)
+        return {2400.0 - 150 * inCycle, false};
+    return {150.0 * (inCycle - 16), true};
+}
+
+} // namespace
+
+// Hidden for a while (its timers held), then shown: the bar stands where a step every 50 ms
+// since its creation has brought it, and steps on at the same moments.
+void tst_frmmsg::barIsWhereItsStepsBringItWhenShown_data()
+{
+    QTest::addColumn<int>("hiddenMs");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("just before the first tick") << 49;
+    QTest::newRow("on the first tick") << 50;
+    QTest::newRow("at the left end") << 17 * 50;
+    QTest::newRow("between ticks") << 1025;
+    QTest::newRow("past one cycle") << 34 * 50 + 10;
+    QTest::newRow("an hour and a bit") << 3600000 + 7 * 50 + 30;
+}
+
+void tst_frmmsg::barIsWhereItsStepsBringItWhenShown()
+{
+    QFETCH(int, hiddenMs);
+    frmmsg& p = popup();
+    const auto expectBar = [&](qint64 ms) {
+        const BarState expected = barAfter(ms / 50);
+        QCOMPARE(p.barLeft(), expected.left);
+        QCOMPARE(p.pic->x(), platform::twipsToPixels(expected.left));
+        QCOMPARE(p.animate1.isActive(), expected.rightward);
+        QCOMPARE(p.animate2.isActive(), !expected.rightward);
+    };
+
+    clock_->advance(hiddenMs);
+    p.showmsg(QStringLiteral("Visiting bank..."));
+    QCOMPARE(p.pic->x(), platform::twipsToPixels(barAfter(hiddenMs / 50).left)); // before reading
+    expectBar(hiddenMs);
+
+    // Shown, it steps on the 50 ms schedule it kept while hidden.
+    const int toNextTick = 50 - hiddenMs % 50;
+    if (toNextTick > 1) {
+        clock_->advance(toNextTick - 1);
+        expectBar(hiddenMs + toNextTick - 1);
+    }
+    clock_->advance(1);
+    expectBar(hiddenMs + toNextTick);
+    clock_->advance(20 * 50);
+    expectBar(hiddenMs + toNextTick + 20 * 50);
+
+    // Hidden and shown again.
+    p.hidemsg();
+    const qint64 shownAgainAt = hiddenMs + toNextTick + 20 * 50 + 2345;
+    clock_->advance(2345);
+    p.timemsg(QStringLiteral("Done"), 5000);
+    expectBar(shownAgainAt);
+    clock_->advance(50);
+    expectBar(shownAgainAt + 50);
 }
 
 void tst_frmmsg::closeLinkHidesAndUnderlinesOnHover()
