@@ -59,8 +59,10 @@ public:
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
             const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             std::free(event);
-            if (mapped && ownerPid(window) == pid)
-                return window;
+            if (!mapped)
+                continue;
+            if (const auto own = ownWindowIn(window, pid))
+                return own;
         }
         return std::nullopt;
     }
@@ -93,6 +95,26 @@ private:
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
+    }
+
+    // The window itself when the process owns it; under a window manager, what is mapped on the
+    // screen is the manager's frame, and the process's own window is a child of it.
+    std::optional<xcb_window_t> ownWindowIn(xcb_window_t window, qint64 pid)
+    {
+        if (ownerPid(window) == pid)
+            return window;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (!tree)
+            return std::nullopt;
+        std::optional<xcb_window_t> own;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; !own && i < xcb_query_tree_children_length(tree); ++i) {
+            if (ownerPid(children[i]) == pid)
+                own = children[i];
+        }
+        std::free(tree);
+        return own;
     }
 
     qint64 ownerPid(xcb_window_t window)
