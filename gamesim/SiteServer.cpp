@@ -48,13 +48,13 @@ bool waitFor(socket_t sock, short events, int timeoutMs)
 // One accepted connection, read and written by httplib through the Stream interface.
 class Connection : public httplib::Stream {
 public:
-    explicit Connection(socket_t sock) : m_sock(sock) {}
+    explicit Connection(socket_t sock) : sock_(sock) {}
 
-    bool dropped() const { return m_dropped; }
-    void drop() { m_dropped = true; }
+    bool dropped() const { return dropped_; }
+    void drop() { dropped_ = true; }
 
-    bool is_readable() const override { return !m_dropped && waitFor(m_sock, POLLIN, kReadTimeoutMs); }
-    bool is_writable() const override { return !m_dropped && waitFor(m_sock, POLLOUT, kWriteTimeoutMs); }
+    bool is_readable() const override { return !dropped_ && waitFor(sock_, POLLIN, kReadTimeoutMs); }
+    bool is_writable() const override { return !dropped_ && waitFor(sock_, POLLOUT, kWriteTimeoutMs); }
 
     ssize_t read(char* ptr, size_t size) override
     {
@@ -62,7 +62,7 @@ public:
             return -1;
         ssize_t got;
         do {
-            got = ::recv(m_sock, ptr, size, 0);
+            got = ::recv(sock_, ptr, size, 0);
         } while (got < 0 && errno == EINTR);
         return got;
     }
@@ -73,7 +73,7 @@ public:
             return -1;
         ssize_t sent;
         do {
-            sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+            sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
         return sent;
     }
@@ -82,7 +82,7 @@ public:
     {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
-        if (::getpeername(m_sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             addressOf(address, ip, port);
     }
 
@@ -90,15 +90,15 @@ public:
     {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
-        if (::getsockname(m_sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             addressOf(address, ip, port);
     }
 
-    socket_t socket() const override { return m_sock; }
+    socket_t socket() const override { return sock_; }
 
 private:
-    socket_t m_sock;
-    bool m_dropped = false;
+    socket_t sock_;
+    bool dropped_ = false;
 };
 
 // A thread for each connection, started when it is accepted. Held requests and idle
@@ -117,7 +117,7 @@ public:
                 (*shared)();
                 *finished = true;
             });
-            m_workers.push_back({std::move(thread), finished});
+            workers_.push_back({std::move(thread), finished});
         } catch (const std::system_error&) {
             (*shared)(); // out of threads: this connection is served on the listening thread
         }
@@ -125,9 +125,9 @@ public:
 
     void shutdown() override
     {
-        for (Worker& worker : m_workers)
+        for (Worker& worker : workers_)
             worker.thread.join();
-        m_workers.clear();
+        workers_.clear();
     }
 
 private:
@@ -138,7 +138,7 @@ private:
 
     void joinFinished()
     {
-        std::erase_if(m_workers, [](Worker& worker) {
+        std::erase_if(workers_, [](Worker& worker) {
             if (!*worker.finished)
                 return false;
             worker.thread.join();
@@ -146,7 +146,7 @@ private:
         });
     }
 
-    std::vector<Worker> m_workers;
+    std::vector<Worker> workers_;
 };
 
 // The connection whose request this worker thread is handling.
@@ -185,25 +185,25 @@ void SiteServer::shutDown()
         ::shutdown(listener, SHUT_RDWR);
         ::close(listener);
     }
-    std::lock_guard lock(m_openMutex);
-    m_shuttingDown = true;
-    for (const socket_t sock : m_open)
+    std::lock_guard lock(openMutex_);
+    shuttingDown_ = true;
+    for (const socket_t sock : open_)
         ::shutdown(sock, SHUT_RDWR);
 }
 
 bool SiteServer::track(socket_t sock)
 {
-    std::lock_guard lock(m_openMutex);
-    if (m_shuttingDown)
+    std::lock_guard lock(openMutex_);
+    if (shuttingDown_)
         return false;
-    m_open.insert(sock);
+    open_.insert(sock);
     return true;
 }
 
 void SiteServer::untrack(socket_t sock)
 {
-    std::lock_guard lock(m_openMutex);
-    m_open.erase(sock);
+    std::lock_guard lock(openMutex_);
+    open_.erase(sock);
 }
 
 bool SiteServer::process_and_close_socket(socket_t sock)

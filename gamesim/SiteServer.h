@@ -31,9 +31,9 @@ private:
     bool track(socket_t sock);
     void untrack(socket_t sock);
 
-    std::mutex m_openMutex;
-    std::set<socket_t> m_open;
-    bool m_shuttingDown = false;
+    std::mutex openMutex_;
+    std::set<socket_t> open_;
+    bool shuttingDown_ = false;
 };
 
 } // namespace gamesim

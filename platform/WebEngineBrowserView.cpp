@@ -76,17 +76,17 @@ const char* outcomeName(LoadOutcome outcome)
 WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     : BrowserView(parent)
 {
-    m_view = new QWebEngineView(this);
-    m_timeLimit = new PageTimeLimit(this);
-    m_view->setPage(new UnattendedPage(sharedBrowserProfile(), m_view));
-    m_view->page()->scripts().insert(pageReader());
+    view_ = new QWebEngineView(this);
+    timeLimit_ = new PageTimeLimit(this);
+    view_->setPage(new UnattendedPage(sharedBrowserProfile(), view_));
+    view_->page()->scripts().insert(pageReader());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    setFocusProxy(m_view);
-    connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+    connect(view_->page(), &QWebEnginePage::loadingChanged, this,
             &WebEngineBrowserView::onLoadingChanged);
-    connect(m_timeLimit, &PageTimeLimit::expired, this,
+    connect(timeLimit_, &PageTimeLimit::expired, this,
             &WebEngineBrowserView::onTimeLimitExpired);
 }
 
@@ -94,9 +94,9 @@ WebEngineBrowserView::~WebEngineBrowserView()
 {
     // Tearing the page down may still report its load or answer a pending script; neither may
     // reach this view any more.
-    disconnect(m_view->page(), nullptr, this, nullptr);
-    ++m_loadSerial;
-    delete m_view;
+    disconnect(view_->page(), nullptr, this, nullptr);
+    ++loadSerial_;
+    delete view_;
 }
 
 void WebEngineBrowserView::Navigate(const QString& address)
@@ -104,35 +104,35 @@ void WebEngineBrowserView::Navigate(const QString& address)
     // A snapshot still on its way describes the page being left. The engine reports this
     // load's start later, or not at all when another load is under way, so that report cannot
     // be what retires the snapshot.
-    ++m_loadSerial;
-    m_askedFor = QUrl(address);
-    m_timeLimit->arm();
+    ++loadSerial_;
+    askedFor_ = QUrl(address);
+    timeLimit_->arm();
     qCDebug(lcPlatform) << "load" << address;
-    m_view->load(*m_askedFor);
+    view_->load(*askedFor_);
 }
 
 void WebEngineBrowserView::Stop()
 {
-    m_askedFor.reset();
-    m_timeLimit->disarm();
-    m_view->stop();
+    askedFor_.reset();
+    timeLimit_->disarm();
+    view_->stop();
 }
 
 QString WebEngineBrowserView::LocationURL() const
 {
-    return m_view->url().toString();
+    return view_->url().toString();
 }
 
 QString WebEngineBrowserView::documentMarkup() const
 {
-    return m_snapshot ? m_snapshot->markup : QString();
+    return snapshot_ ? snapshot_->markup : QString();
 }
 
 ViewStatus WebEngineBrowserView::elementCount(int* count) const
 {
-    if (!m_snapshot)
+    if (!snapshot_)
         return {NoDocument, tr("No page has been loaded")};
-    *count = int(m_snapshot->elements.size());
+    *count = int(snapshot_->elements.size());
     return {};
 }
 
@@ -140,7 +140,7 @@ std::optional<DomElement> WebEngineBrowserView::Item(int index) const
 {
     if (!checkIndex(index).ok())
         return std::nullopt;
-    return m_snapshot->elements.at(index);
+    return snapshot_->elements.at(index);
 }
 
 ViewStatus WebEngineBrowserView::setValue(int index, const QString& value)
@@ -151,7 +151,7 @@ ViewStatus WebEngineBrowserView::setValue(int index, const QString& value)
     runElementAction(QStringLiteral("setValue"), index, value);
     // Scripts run in the order they are sent, so the page holds the value before any later
     // click reaches it; the snapshot follows at once so that readers see it too.
-    m_snapshot->elements[index].value = value;
+    snapshot_->elements[index].value = value;
     return status;
 }
 
@@ -161,7 +161,7 @@ ViewStatus WebEngineBrowserView::Click(int index)
     if (status.ok()) {
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
-        m_timeLimit->arm();
+        timeLimit_->arm();
         qCDebug(lcPlatform) << "press element" << index;
         runElementAction(QStringLiteral("click"), index);
     }
@@ -172,26 +172,26 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        ++m_loadSerial;
-        m_stoppedAtTimeLimit = false;
+        ++loadSerial_;
+        stoppedAtTimeLimit_ = false;
         // Loads the page starts by itself (a form it sends, a redirect) get the same limit.
-        m_timeLimit->arm();
+        timeLimit_->arm();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_askedFor.reset();
-        m_timeLimit->disarm();
+        askedFor_.reset();
+        timeLimit_->disarm();
         takeSnapshot(info.url(), LoadOutcome::Loaded, true);
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        if (std::exchange(m_stoppedAtTimeLimit, false))
+        if (std::exchange(stoppedAtTimeLimit_, false))
             return;
         if (wasGivenUp(info)) {
-            askAgain(*m_askedFor);
+            askAgain(*askedFor_);
             return;
         }
-        m_askedFor.reset();
-        m_timeLimit->disarm();
+        askedFor_.reset();
+        timeLimit_->disarm();
         // A refusal by the server (status 404, 500...) shows the server's own page, which can
         // be read like any other; otherwise the engine shows its error page, which is no page
         // of the site, or the load was stopped: the load is reported with nothing to read.
@@ -209,12 +209,12 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 void WebEngineBrowserView::onTimeLimitExpired()
 {
     // No page is coming in time: stop waiting for it and say so, as a finished load would.
-    const QString address = m_askedFor ? m_askedFor->toString() : m_view->url().toString();
-    m_askedFor.reset();
-    ++m_loadSerial;
-    m_stoppedAtTimeLimit = true;
-    m_view->stop();
-    const quint64 loadSerial = m_loadSerial;
+    const QString address = askedFor_ ? askedFor_->toString() : view_->url().toString();
+    askedFor_.reset();
+    ++loadSerial_;
+    stoppedAtTimeLimit_ = true;
+    view_->stop();
+    const quint64 loadSerial = loadSerial_;
     QTimer::singleShot(0, this, [this, loadSerial, address] {
         publishSnapshot(loadSerial, address, LoadOutcome::TimedOut, PageSnapshot());
     });
@@ -225,7 +225,7 @@ bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
     // Nobody stopped the load that was asked for and nothing went wrong with it: the engine
     // gave it up because a page's own navigation (a form sent just before the load was asked
     // for) displaced it and was dropped in turn. Then no page is coming at all.
-    return m_askedFor == info.url()
+    return askedFor_ == info.url()
            && (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
                || info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain);
 }
@@ -234,18 +234,18 @@ void WebEngineBrowserView::askAgain(QUrl address)
 {
     // Once only, from the event loop rather than inside the engine's signal, and not when
     // another load has been asked for meanwhile.
-    m_askedFor.reset();
-    const quint64 loadSerial = m_loadSerial;
+    askedFor_.reset();
+    const quint64 loadSerial = loadSerial_;
     QTimer::singleShot(0, this, [this, loadSerial, address] {
-        if (loadSerial == m_loadSerial)
-            m_view->load(address);
+        if (loadSerial == loadSerial_)
+            view_->load(address);
     });
 }
 
 void WebEngineBrowserView::takeSnapshot(const QUrl& address, LoadOutcome outcome,
                                         bool documentReadable)
 {
-    const quint64 loadSerial = m_loadSerial;
+    const quint64 loadSerial = loadSerial_;
     const QString location = address.toString();
     if (!documentReadable) {
         // Raised from the event loop like a read snapshot, never inside the engine's signal.
@@ -261,9 +261,9 @@ void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address,
                                     LoadOutcome outcome, const QString& script)
 {
     const QPointer<WebEngineBrowserView> self(this);
-    m_view->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address, outcome](
+    view_->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address, outcome](
                                                            const QVariant& result) {
-        if (!self || loadSerial != self->m_loadSerial)
+        if (!self || loadSerial != self->loadSerial_)
             return;
         // Every document gets the reader once parsed; one that has none is read all the same.
         if (PageSnapshot::lacksReader(result)) {
@@ -283,26 +283,26 @@ void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& ad
                                            LoadOutcome outcome, const PageSnapshot& snapshot)
 {
     // A load that began since shows another page by now; its own event will follow.
-    if (loadSerial != m_loadSerial)
+    if (loadSerial != loadSerial_)
         return;
-    m_snapshot = snapshot;
-    m_outcome = outcome;
+    snapshot_ = snapshot;
+    outcome_ = outcome;
     qCDebug(lcPlatform) << "loaded" << address << outcomeName(outcome);
     emit DocumentComplete(true, address);
 }
 
 ViewStatus WebEngineBrowserView::checkIndex(int index) const
 {
-    if (!m_snapshot)
+    if (!snapshot_)
         return {NoDocument, tr("No page has been loaded")};
-    if (index < 0 || index >= m_snapshot->elements.size())
+    if (index < 0 || index >= snapshot_->elements.size())
         return {NoSuchElement, tr("Element %1 is not on the page").arg(index)};
     return {};
 }
 
 void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value)
 {
-    m_view->page()->runJavaScript(elementActionScript(action, index, value), scriptWorld);
+    view_->page()->runJavaScript(elementActionScript(action, index, value), scriptWorld);
 }
 
 } // namespace platform

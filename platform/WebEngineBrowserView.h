@@ -39,7 +39,7 @@ public:
     void Navigate(const QString& address) override;
     void Stop() override;
     QString LocationURL() const override;
-    LoadOutcome loadOutcome() const override { return m_outcome; }
+    LoadOutcome loadOutcome() const override { return outcome_; }
 
     QString documentMarkup() const override;
     ViewStatus elementCount(int* count) const override;
@@ -61,19 +61,19 @@ private:
     ViewStatus checkIndex(int index) const;
     void runElementAction(const QString& action, int index, const QString& value = {});
 
-    QWebEngineView* m_view;
-    PageTimeLimit* m_timeLimit;
+    QWebEngineView* view_;
+    PageTimeLimit* timeLimit_;
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
-    quint64 m_loadSerial = 0;
+    quint64 loadSerial_ = 0;
     // The address Navigate asked for, until its load ends or is stopped on request.
-    std::optional<QUrl> m_askedFor;
+    std::optional<QUrl> askedFor_;
     // The page as it was when its load finished; none before the first finished load.
-    std::optional<PageSnapshot> m_snapshot;
-    LoadOutcome m_outcome = LoadOutcome::Loaded;
+    std::optional<PageSnapshot> snapshot_;
+    LoadOutcome outcome_ = LoadOutcome::Loaded;
     // The load was stopped at its time limit, which has been reported already: the engine's
     // own report of the stop is passed over.
-    bool m_stoppedAtTimeLimit = false;
+    bool stoppedAtTimeLimit_ = false;
 };
 
 } // namespace platform

@@ -36,23 +36,23 @@ struct Page {
 class SiteBrowser {
 public:
     explicit SiteBrowser(int port)
-        : m_client("127.0.0.1", port)
+        : client_("127.0.0.1", port)
     {
-        m_client.set_url_encode(false);
-        m_client.set_read_timeout(10, 0);
+        client_.set_url_encode(false);
+        client_.set_read_timeout(10, 0);
     }
 
-    void setReadTimeoutMs(int ms) { m_client.set_read_timeout(ms / 1000, (ms % 1000) * 1000); }
+    void setReadTimeoutMs(int ms) { client_.set_read_timeout(ms / 1000, (ms % 1000) * 1000); }
 
-    Page get(const std::string& target) { return take(m_client.Get(target, cookie())); }
-    Page post(const std::string& path, const httplib::Params& fields) { return take(m_client.Post(path, cookie(), fields)); }
+    Page get(const std::string& target) { return take(client_.Get(target, cookie())); }
+    Page post(const std::string& path, const httplib::Params& fields) { return take(client_.Post(path, cookie(), fields)); }
     Page postRaw(const std::string& path, const std::string& body, const std::string& contentType)
     {
-        return take(m_client.Post(path, cookie(), body, contentType));
+        return take(client_.Post(path, cookie(), body, contentType));
     }
     Page postMultipart(const std::string& path, const httplib::MultipartFormDataItems& parts)
     {
-        return take(m_client.Post(path, cookie(), parts));
+        return take(client_.Post(path, cookie(), parts));
     }
 
     // The two login steps as a player takes them; returns the answer to the password.
@@ -89,7 +89,7 @@ private:
         return page;
     }
 
-    httplib::Client m_client;
+    httplib::Client client_;
 };
 
 } // namespace gamesim::test

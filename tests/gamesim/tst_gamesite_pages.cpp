@@ -68,70 +68,70 @@ private slots:
     void objectsPageIsPlain();
 
 private:
-    std::unique_ptr<GameSite> m_site;
-    std::unique_ptr<SiteBrowser> m_browser;
+    std::unique_ptr<GameSite> site_;
+    std::unique_ptr<SiteBrowser> browser_;
     void logInDemo();
 };
 
 void tst_gamesite_pages::init()
 {
-    m_site = std::make_unique<GameSite>();
-    QVERIFY(m_site->start(0));
-    m_browser = std::make_unique<SiteBrowser>(m_site->port());
+    site_ = std::make_unique<GameSite>();
+    QVERIFY(site_->start(0));
+    browser_ = std::make_unique<SiteBrowser>(site_->port());
 }
 
 void tst_gamesite_pages::cleanup()
 {
-    m_browser.reset();
-    m_site.reset();
+    browser_.reset();
+    site_.reset();
 }
 
 void tst_gamesite_pages::logInDemo()
 {
-    QCOMPARE(m_browser->logIn("demo", "demo").location, std::string("/petcentral.phtml"));
+    QCOMPARE(browser_->logIn("demo", "demo").location, std::string("/petcentral.phtml"));
 }
 
 void tst_gamesite_pages::loginTakesTwoStepsAndGreets()
 {
-    const Page loginPage = m_browser->get("/loginpage.phtml");
+    const Page loginPage = browser_->get("/loginpage.phtml");
     QCOMPARE(loginPage.status, 200);
     QVERIFY(loginPage.has("<form action=\"/hi.phtml\" method=\"post\">"));
     QVERIFY(loginPage.has("name=\"username\""));
     QVERIFY(loginPage.hasSubmit("Log In to Neopets!"));
 
-    const Page passwordPage = m_browser->post("/hi.phtml", {{"username", "demo"}});
+    const Page passwordPage = browser_->post("/hi.phtml", {{"username", "demo"}});
     QVERIFY(passwordPage.has("<input type=\"password\" name=\"password\""));
     QVERIFY(passwordPage.hasSubmit("Submit"));
     QVERIFY(!passwordPage.hasIgnoringCase("Sorry, but "));
 
-    const Page welcome = m_browser->post("/login.phtml", {{"username", "demo"}, {"password", "demo"}});
+    const Page welcome = browser_->post("/login.phtml", {{"username", "demo"}, {"password", "demo"}});
     QCOMPARE(welcome.status, 303);
     QCOMPARE(welcome.location, std::string("/petcentral.phtml"));
-    QCOMPARE(m_browser->session.size(), std::size_t(32));
-    QVERIFY(m_site->isLoggedIn("demo"));
+    QCOMPARE(browser_->session.size(), std::size_t(32));
+    QVERIFY(site_->isLoggedIn("demo"));
 
-    const Page petCentral = m_browser->get("/petcentral.phtml");
+    const Page petCentral = browser_->get("/petcentral.phtml");
     QCOMPARE(petCentral.status, 200);
     QVERIFY(!petCentral.has(kNotLoggedIn));
     QVERIFY(!petCentral.hasIgnoringCase("Sorry, but "));
 
     // Logged in, the login page greets the player and still lets another account log in.
-    const Page greeting = m_browser->get("/loginpage.phtml");
+    const Page greeting = browser_->get("/loginpage.phtml");
     QVERIFY(greeting.has("Hi <b>demo</b>!"));
     QVERIFY(greeting.hasSubmit("Log In to Neopets!"));
 
     // A second browser has a session of its own, with another id.
-    SiteBrowser other(m_site->port());
+    SiteBrowser other(site_->port());
     other.logIn("demo", "demo");
     QVERIFY(!other.session.empty());
-    QVERIFY(other.session != m_browser->session);
+    QVERIFY(other.session != browser_->session);
 
-    const std::string endedSession = m_browser->session;
-    QCOMPARE(m_browser->get("/logout.phtml").status, 200);
-    QVERIFY(m_browser->session.empty());
-    m_browser->session = endedSession; // a browser that keeps the old cookie is logged out too
-    QVERIFY(!m_browser->get("/loginpage.phtml").hasIgnoringCase("hi "));
-    QVERIFY(m_browser->get("/bank.phtml").has(kNotLoggedIn));
+    const std::string endedSession = browser_->session;
+    QCOMPARE(browser_->get("/logout.phtml").status, 200);
+    QVERIFY(browser_->session.empty());
+    browser_->session = endedSession; // a browser that keeps the old cookie is logged out too
+    QVERIFY(!browser_->get("/loginpage.phtml").hasIgnoringCase("hi "));
+    QVERIFY(browser_->get("/bank.phtml").has(kNotLoggedIn));
     QVERIFY(!other.get("/bank.phtml").has(kNotLoggedIn));
 }
 
@@ -147,23 +147,23 @@ void tst_gamesite_pages::unknownUserIsRefused_data()
 void tst_gamesite_pages::unknownUserIsRefused()
 {
     QFETCH(QByteArray, user);
-    const Page refusal = m_browser->post("/hi.phtml", {{"username", str(user)}});
+    const Page refusal = browser_->post("/hi.phtml", {{"username", str(user)}});
     QCOMPARE(refusal.status, 200);
     QVERIFY(refusal.has("Sorry, but "));
     QVERIFY(!refusal.has("name=\"password\""));
     // Skipping the first step changes nothing.
-    QVERIFY(m_browser->post("/login.phtml", {{"username", str(user)}, {"password", "demo"}}).has("Sorry, but "));
-    QVERIFY(m_browser->session.empty());
+    QVERIFY(browser_->post("/login.phtml", {{"username", str(user)}, {"password", "demo"}}).has("Sorry, but "));
+    QVERIFY(browser_->session.empty());
 }
 
 void tst_gamesite_pages::wrongPasswordEndsOnBadPasswordPage()
 {
-    const Page refused = m_browser->logIn("demo", "DEMO");
+    const Page refused = browser_->logIn("demo", "DEMO");
     QCOMPARE(refused.status, 303);
     QCOMPARE(refused.location, std::string("/badpassword.phtml"));
-    QVERIFY(m_browser->session.empty());
-    QVERIFY(!m_site->isLoggedIn("demo"));
-    const Page badPassword = m_browser->get("/badpassword.phtml");
+    QVERIFY(browser_->session.empty());
+    QVERIFY(!site_->isLoggedIn("demo"));
+    const Page badPassword = browser_->get("/badpassword.phtml");
     QCOMPARE(badPassword.status, 200);
     // The login tells a refused name by this text, so the password page must not carry it.
     QVERIFY(!badPassword.hasIgnoringCase("Sorry, but "));
@@ -182,7 +182,7 @@ void tst_gamesite_pages::loggedOutPagesNeverSayHi_data()
 void tst_gamesite_pages::loggedOutPagesNeverSayHi()
 {
     QFETCH(QByteArray, target);
-    const Page page = m_browser->get(str(target));
+    const Page page = browser_->get(str(target));
     QVERIFY(page.status != 0);
     QVERIFY2(!page.hasIgnoringCase("hi "), page.body.c_str());
 }
@@ -202,17 +202,17 @@ void tst_gamesite_pages::pagesNeedingLoginShowNotice_data()
 void tst_gamesite_pages::pagesNeedingLoginShowNotice()
 {
     QFETCH(QByteArray, target);
-    QVERIFY(m_browser->get(str(target)).has(kNotLoggedIn));
-    QVERIFY(m_browser->post(str(target), httplib::Params{{"type", "till"}}).has(kNotLoggedIn));
+    QVERIFY(browser_->get(str(target)).has(kNotLoggedIn));
+    QVERIFY(browser_->post(str(target), httplib::Params{{"type", "till"}}).has(kNotLoggedIn));
 
-    m_browser->session = "0123456789abcdef0123456789abcdef"; // a session the site never gave out
-    QVERIFY(m_browser->get(str(target)).has(kNotLoggedIn));
+    browser_->session = "0123456789abcdef0123456789abcdef"; // a session the site never gave out
+    QVERIFY(browser_->get(str(target)).has(kNotLoggedIn));
 
     logInDemo();
-    QVERIFY(!m_browser->get(str(target)).has(kNotLoggedIn));
-    m_site->expireSessions("demo");
-    QVERIFY(m_browser->get(str(target)).has(kNotLoggedIn));
-    QVERIFY(!m_site->isLoggedIn("demo"));
+    QVERIFY(!browser_->get(str(target)).has(kNotLoggedIn));
+    site_->expireSessions("demo");
+    QVERIFY(browser_->get(str(target)).has(kNotLoggedIn));
+    QVERIFY(!site_->isLoggedIn("demo"));
 }
 
 void tst_gamesite_pages::bankInterestOncePerDay_data()
@@ -231,10 +231,10 @@ void tst_gamesite_pages::bankInterestOncePerDay()
 {
     QFETCH(qint64, balance);
     QFETCH(QByteArray, interest);
-    m_site->setBankBalance("demo", balance);
+    site_->setBankBalance("demo", balance);
     logInDemo();
 
-    const Page bank = m_browser->get("/bank.phtml");
+    const Page bank = browser_->get("/bank.phtml");
     QCOMPARE(between(bank.body, "value=\"Collect ", " NP of Interest!"), str(interest));
     if (interest.isEmpty()) {
         QVERIFY(!bank.has("value=\"Collect "));
@@ -244,14 +244,14 @@ void tst_gamesite_pages::bankInterestOncePerDay()
     QVERIFY(bank.has("<form action=\"/bank.phtml\" method=\"post\">"));
 
     const qint64 paid = balance / 100;
-    QCOMPARE(m_browser->post("/bank.phtml", {{"type", "interest"}}).status, 200);
-    QCOMPARE(m_site->bankBalance("demo"), balance + paid);
-    QVERIFY(!m_browser->get("/bank.phtml").has("value=\"Collect "));
-    m_browser->post("/bank.phtml", {{"type", "interest"}});
-    QCOMPARE(m_site->bankBalance("demo"), balance + paid);
+    QCOMPARE(browser_->post("/bank.phtml", {{"type", "interest"}}).status, 200);
+    QCOMPARE(site_->bankBalance("demo"), balance + paid);
+    QVERIFY(!browser_->get("/bank.phtml").has("value=\"Collect "));
+    browser_->post("/bank.phtml", {{"type", "interest"}});
+    QCOMPARE(site_->bankBalance("demo"), balance + paid);
 
-    m_site->advanceDay();
-    QVERIFY(m_browser->get("/bank.phtml").has("NP of Interest!"));
+    site_->advanceDay();
+    QVERIFY(browser_->get("/bank.phtml").has("NP of Interest!"));
 }
 
 void tst_gamesite_pages::wheelSpinsThenCollectsOncePerDay_data()
@@ -270,25 +270,25 @@ void tst_gamesite_pages::wheelSpinsThenCollectsOncePerDay()
     QFETCH(QByteArray, spinButton);
     logInDemo();
 
-    const Page wheel = m_browser->get(str(path));
+    const Page wheel = browser_->get(str(path));
     QVERIFY(wheel.hasSubmit(str(spinButton)));
     QVERIFY(wheel.has("<form action=\"" + str(path) + "\" method=\"post\">"));
 
-    const Page prize = m_browser->post(str(path), {{"type", "spin"}});
+    const Page prize = browser_->post(str(path), {{"type", "spin"}});
     QVERIFY(prize.hasSubmit("Collect your Prize"));
     QVERIFY(!prize.hasSubmit(str(spinButton)));
-    QVERIFY(m_browser->get(str(path)).hasSubmit("Collect your Prize")); // the prize waits
+    QVERIFY(browser_->get(str(path)).hasSubmit("Collect your Prize")); // the prize waits
 
-    const Page collected = m_browser->post(str(path), {{"type", "collect"}});
+    const Page collected = browser_->post(str(path), {{"type", "collect"}});
     const std::string prizeText = between(collected.body, "width=150 height=150 border=1><p><b>", "</b></center>");
     QVERIFY2(!prizeText.empty(), collected.body.c_str());
     QVERIFY(!collected.has("type=\"submit\""));
 
-    QVERIFY(!m_browser->get(str(path)).has("type=\"submit\""));
-    QVERIFY(!m_browser->post(str(path), {{"type", "spin"}}).hasSubmit("Collect your Prize"));
+    QVERIFY(!browser_->get(str(path)).has("type=\"submit\""));
+    QVERIFY(!browser_->post(str(path), {{"type", "spin"}}).hasSubmit("Collect your Prize"));
 
-    m_site->advanceDay();
-    QVERIFY(m_browser->get(str(path)).hasSubmit(str(spinButton)));
+    site_->advanceDay();
+    QVERIFY(browser_->get(str(path)).hasSubmit(str(spinButton)));
 }
 
 void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone_data()
@@ -319,19 +319,19 @@ void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone()
     };
     logInDemo();
 
-    const Page page = m_browser->get(str(path));
+    const Page page = browser_->get(str(path));
     QVERIFY(page.hasSubmit(str(button)));
     QVERIFY(page.has("<form action=\"" + str(path) + "\" method=\"post\">"));
 
-    const Page firstVisit = m_browser->post(str(path), httplib::Params{});
+    const Page firstVisit = browser_->post(str(path), httplib::Params{});
     QCOMPARE(firstVisit.status, 200);
     QVERIFY2(!saysDone(firstVisit), firstVisit.body.c_str());
-    QVERIFY(saysDone(m_browser->post(str(path), httplib::Params{})));
+    QVERIFY(saysDone(browser_->post(str(path), httplib::Params{})));
     // The button stays all day, so that a second run still gets an answer to read.
-    QVERIFY(m_browser->get(str(path)).hasSubmit(str(button)));
+    QVERIFY(browser_->get(str(path)).hasSubmit(str(button)));
 
-    m_site->advanceDay();
-    QVERIFY(!saysDone(m_browser->post(str(path), httplib::Params{})));
+    site_->advanceDay();
+    QVERIFY(!saysDone(browser_->post(str(path), httplib::Params{})));
 }
 
 void tst_gamesite_pages::tillShowsAmountAndWithdraws_data()
@@ -348,11 +348,11 @@ void tst_gamesite_pages::tillShowsAmountAndWithdraws()
 {
     QFETCH(qint64, till);
     QFETCH(QByteArray, shown);
-    m_site->setTill("demo", till);
-    const qint64 onHand = m_site->neopointsOnHand("demo");
+    site_->setTill("demo", till);
+    const qint64 onHand = site_->neopointsOnHand("demo");
     logInDemo();
 
-    const Page page = m_browser->get("/market.phtml?type=till");
+    const Page page = browser_->get("/market.phtml?type=till");
     const std::string amountText = "have <b>" + str(shown) + " NP</b>";
     QVERIFY2(page.has(amountText), page.body.c_str());
     // The amount is read up to the page's first " NP".
@@ -365,11 +365,11 @@ void tst_gamesite_pages::tillShowsAmountAndWithdraws()
     QVERIFY(page.has("name=\"amount\""));
     QVERIFY(page.hasSubmit("Withdraw"));
 
-    const Page withdrawn = m_browser->post("/process_market.phtml", {{"type", "withdraw"}, {"amount", std::to_string(till)}});
+    const Page withdrawn = browser_->post("/process_market.phtml", {{"type", "withdraw"}, {"amount", std::to_string(till)}});
     QCOMPARE(withdrawn.status, 200);
-    QCOMPARE(m_site->till("demo"), qint64(0));
-    QCOMPARE(m_site->neopointsOnHand("demo"), onHand + till);
-    QVERIFY(m_browser->get("/market.phtml?type=till").has("have <b>0 NP</b>"));
+    QCOMPARE(site_->till("demo"), qint64(0));
+    QCOMPARE(site_->neopointsOnHand("demo"), onHand + till);
+    QVERIFY(browser_->get("/market.phtml?type=till").has("have <b>0 NP</b>"));
 }
 
 void tst_gamesite_pages::tillRefusesBadWithdrawals_data()
@@ -392,20 +392,20 @@ void tst_gamesite_pages::tillRefusesBadWithdrawals()
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, amount);
     QFETCH(int, status);
-    m_site->setTill("demo", 1000);
+    site_->setTill("demo", 1000);
     logInDemo();
-    const Page refusal = m_browser->post("/process_market.phtml", {{"type", str(type)}, {"amount", str(amount)}});
+    const Page refusal = browser_->post("/process_market.phtml", {{"type", str(type)}, {"amount", str(amount)}});
     QCOMPARE(refusal.status, status);
     QVERIFY(refusal.has("</html>"));
-    QCOMPARE(m_site->till("demo"), qint64(1000));
+    QCOMPARE(site_->till("demo"), qint64(1000));
 }
 
 void tst_gamesite_pages::wizardFindsOfferAfterMisses()
 {
-    m_site->setWizardMissesBeforeOffer(2);
+    site_->setWizardMissesBeforeOffer(2);
     logInDemo();
 
-    const Page form = m_browser->get("/market.phtml?type=wizard");
+    const Page form = browser_->get("/market.phtml?type=wizard");
     QVERIFY(form.has("<form action=\"/market.phtml\" method=\"post\">"));
     QVERIFY(form.has("name=\"shopwizard\""));
     QVERIFY(form.has("name=\"max_price\""));
@@ -413,18 +413,18 @@ void tst_gamesite_pages::wizardFindsOfferAfterMisses()
 
     const httplib::Params search{{"type", "process_wizard"}, {"shopwizard", "Green Apple"}, {"max_price", "1500"}};
     for (int miss = 0; miss < 2; ++miss) {
-        const Page nothing = m_browser->post("/market.phtml", search);
+        const Page nothing = browser_->post("/market.phtml", search);
         QCOMPARE(nothing.status, 200);
         QVERIFY(!nothing.hasIgnoringCase("Shop Owner"));
     }
-    const Page found = m_browser->post("/market.phtml", search);
+    const Page found = browser_->post("/market.phtml", search);
     QVERIFY(found.has("Shop Owner"));
     QVERIFY(found.has("<td>1,500 NP</td>"));
     QVERIFY(found.has("<td>1,350 NP</td>"));
-    QVERIFY(m_browser->post("/market.phtml", search).has("Shop Owner"));
+    QVERIFY(browser_->post("/market.phtml", search).has("Shop Owner"));
 
     // Every item has listings of its own.
-    QVERIFY(!m_browser->post("/market.phtml", {{"type", "process_wizard"}, {"shopwizard", "Red Apple"},
+    QVERIFY(!browser_->post("/market.phtml", {{"type", "process_wizard"}, {"shopwizard", "Red Apple"},
                                                {"max_price", "1500"}}).has("Shop Owner"));
 }
 
@@ -459,7 +459,7 @@ void tst_gamesite_pages::wizardEchoesSearchSafely()
     QFETCH(QByteArray, escapedItem);
     QFETCH(bool, offered);
     logInDemo();
-    const Page result = m_browser->post("/market.phtml",
+    const Page result = browser_->post("/market.phtml",
                                         {{"type", "process_wizard"}, {"shopwizard", str(item)}, {"max_price", str(price)}});
     QCOMPARE(result.status, 200);
     QCOMPARE(result.has("Shop Owner"), offered);
@@ -469,10 +469,10 @@ void tst_gamesite_pages::wizardEchoesSearchSafely()
 
 void tst_gamesite_pages::donationTreeItemsCanBeTakenOnce()
 {
-    m_site->setDonationItems({"Fishy <Hat>", "Old Boot", "Old Boot"});
+    site_->setDonationItems({"Fishy <Hat>", "Old Boot", "Old Boot"});
     logInDemo();
 
-    const Page tree = m_browser->get("/donations.phtml");
+    const Page tree = browser_->get("/donations.phtml");
     const std::string link = "<a href=\"takedonation_new.phtml?donation_id=";
     std::size_t links = 0;
     for (std::size_t at = tree.body.find(link); at != std::string::npos; at = tree.body.find(link, at + 1))
@@ -481,23 +481,23 @@ void tst_gamesite_pages::donationTreeItemsCanBeTakenOnce()
     QVERIFY(tree.has("Fishy &lt;Hat&gt;</a>"));
 
     const std::string take = "/takedonation" + between(tree.body, "<a href=\"takedonation", "\"");
-    QVERIFY(m_browser->get(take).has("You took <b>Fishy &lt;Hat&gt;</b>"));
-    QCOMPARE(m_site->donationItemCount(), std::size_t(2));
-    QVERIFY(!m_browser->get("/donations.phtml").has("Fishy"));
+    QVERIFY(browser_->get(take).has("You took <b>Fishy &lt;Hat&gt;</b>"));
+    QCOMPARE(site_->donationItemCount(), std::size_t(2));
+    QVERIFY(!browser_->get("/donations.phtml").has("Fishy"));
 
-    const Page gone = m_browser->get(take);
+    const Page gone = browser_->get(take);
     QCOMPARE(gone.status, 200);
     QVERIFY(!gone.has("You took"));
-    QCOMPARE(m_site->donationItemCount(), std::size_t(2));
+    QCOMPARE(site_->donationItemCount(), std::size_t(2));
 
-    m_site->setDonationItems({});
-    QVERIFY(!m_browser->get("/donations.phtml").has("takedonation_new.phtml"));
+    site_->setDonationItems({});
+    QVERIFY(!browser_->get("/donations.phtml").has("takedonation_new.phtml"));
 }
 
 void tst_gamesite_pages::objectsPageIsPlain()
 {
     // The random event seeker reloads it whether or not anyone is logged in.
-    const Page page = m_browser->get("/objects.phtml");
+    const Page page = browser_->get("/objects.phtml");
     QCOMPARE(page.status, 200);
     QVERIFY(!page.has(kNotLoggedIn));
     QVERIFY(!page.has("<frameset"));

@@ -40,31 +40,31 @@ std::string str(const QByteArray& bytes)
 class RawConnection {
 public:
     explicit RawConnection(int port)
-        : m_sock(::socket(AF_INET, SOCK_STREAM, 0))
+        : sock_(::socket(AF_INET, SOCK_STREAM, 0))
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        connected_ = ::connect(sock_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    ~RawConnection() { ::close(m_sock); }
+    ~RawConnection() { ::close(sock_); }
 
-    bool connected() const { return m_connected; }
-    void send(std::string_view bytes) { QCOMPARE(::send(m_sock, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    bool connected() const { return connected_; }
+    void send(std::string_view bytes) { QCOMPARE(::send(sock_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
     // Everything the site writes until it closes the connection.
     std::string readAll()
     {
         std::string received;
         char buffer[4096];
-        for (ssize_t got; (got = ::recv(m_sock, buffer, sizeof buffer, 0)) > 0;)
+        for (ssize_t got; (got = ::recv(sock_, buffer, sizeof buffer, 0)) > 0;)
             received.append(buffer, static_cast<std::size_t>(got));
         return received;
     }
 
 private:
-    int m_sock;
-    bool m_connected = false;
+    int sock_;
+    bool connected_ = false;
 };
 
 QString writeAccountsFile(QTemporaryFile& file, const QByteArray& lines)
@@ -114,26 +114,26 @@ private slots:
 private:
     std::size_t requestsTo(const std::string& target) const;
 
-    std::unique_ptr<GameSite> m_site;
-    std::unique_ptr<SiteBrowser> m_browser;
+    std::unique_ptr<GameSite> site_;
+    std::unique_ptr<SiteBrowser> browser_;
 };
 
 void tst_gamesite_server::init()
 {
-    m_site = std::make_unique<GameSite>();
-    QVERIFY(m_site->start(0));
-    m_browser = std::make_unique<SiteBrowser>(m_site->port());
+    site_ = std::make_unique<GameSite>();
+    QVERIFY(site_->start(0));
+    browser_ = std::make_unique<SiteBrowser>(site_->port());
 }
 
 void tst_gamesite_server::cleanup()
 {
-    m_browser.reset();
-    m_site.reset();
+    browser_.reset();
+    site_.reset();
 }
 
 std::size_t tst_gamesite_server::requestsTo(const std::string& target) const
 {
-    const auto log = m_site->requestLog();
+    const auto log = site_->requestLog();
     return std::count_if(log.begin(), log.end(), [&](const LoggedRequest& request) { return request.target == target; });
 }
 
@@ -154,26 +154,26 @@ void tst_gamesite_server::faultsChangeTheAnswer()
     QFETCH(int, status);
     QFETCH(QByteArray, text);
     const int delayMs = 300;
-    m_browser->logIn("demo", "demo");
-    m_site->setFault("/bank.phtml", {kind, delayMs});
+    browser_->logIn("demo", "demo");
+    site_->setFault("/bank.phtml", {kind, delayMs});
 
     QElapsedTimer timer;
     timer.start();
-    const Page page = m_browser->get("/bank.phtml?from=test"); // a fault holds for the path whatever the query
+    const Page page = browser_->get("/bank.phtml?from=test"); // a fault holds for the path whatever the query
     QCOMPARE(page.status, status);
     QVERIFY(page.has(str(text)));
     if (kind == Fault::Kind::Delay)
         QVERIFY(timer.elapsed() >= delayMs);
 
-    QCOMPARE(m_browser->get("/petcentral.phtml").status, 200); // other paths answer as always
-    m_site->clearFault("/bank.phtml");
-    QVERIFY(m_browser->get("/bank.phtml").has("Current balance"));
+    QCOMPARE(browser_->get("/petcentral.phtml").status, 200); // other paths answer as always
+    site_->clearFault("/bank.phtml");
+    QVERIFY(browser_->get("/bank.phtml").has("Current balance"));
 }
 
 void tst_gamesite_server::framesLoadTheNormalPage()
 {
-    m_site->setFault("/loginpage.phtml", {Fault::Kind::Frames});
-    const Page frameset = m_browser->get("/loginpage.phtml");
+    site_->setFault("/loginpage.phtml", {Fault::Kind::Frames});
+    const Page frameset = browser_->get("/loginpage.phtml");
     QCOMPARE(frameset.status, 200);
     QVERIFY(frameset.has("<frameset"));
     QVERIFY(!frameset.has("name=\"username\""));
@@ -183,7 +183,7 @@ void tst_gamesite_server::framesLoadTheNormalPage()
     for (const auto& match : frameSource.globalMatch(QString::fromStdString(frameset.body))) {
         const std::string source = match.captured(1).toStdString();
         QVERIFY(source.starts_with("/loginpage.phtml?"));
-        const Page frame = m_browser->get(source);
+        const Page frame = browser_->get(source);
         QVERIFY(frame.has("name=\"username\""));
         QVERIFY(!frame.has("<frameset"));
         ++frames;
@@ -191,25 +191,25 @@ void tst_gamesite_server::framesLoadTheNormalPage()
     QCOMPARE(frames, 2);
 
     // A posted form is acted on once; its frames show the answer to that one post.
-    m_browser->logIn("demo", "demo");
-    m_site->setFault("/desert/shrine.phtml", {Fault::Kind::Frames});
-    const Page visited = m_browser->post("/desert/shrine.phtml", httplib::Params{});
+    browser_->logIn("demo", "demo");
+    site_->setFault("/desert/shrine.phtml", {Fault::Kind::Frames});
+    const Page visited = browser_->post("/desert/shrine.phtml", httplib::Params{});
     const auto match = frameSource.match(QString::fromStdString(visited.body));
     QVERIFY(match.hasMatch());
-    QVERIFY(!m_browser->get(match.captured(1).toStdString()).has("Maybe you should wait"));
+    QVERIFY(!browser_->get(match.captured(1).toStdString()).has("Maybe you should wait"));
 
-    m_site->clearFaults();
-    QVERIFY(m_browser->post("/desert/shrine.phtml", httplib::Params{}).has("Maybe you should wait"));
+    site_->clearFaults();
+    QVERIFY(browser_->post("/desert/shrine.phtml", httplib::Params{}).has("Maybe you should wait"));
 }
 
 void tst_gamesite_server::framesOfARedirectLoadItsTarget()
 {
-    m_site->setFault("/login.phtml", {Fault::Kind::Frames});
-    const Page frameset = m_browser->logIn("demo", "demo");
+    site_->setFault("/login.phtml", {Fault::Kind::Frames});
+    const Page frameset = browser_->logIn("demo", "demo");
     QCOMPARE(frameset.status, 200);
     QVERIFY(frameset.has("src=\"/petcentral.phtml\""));
-    QVERIFY(m_site->isLoggedIn("demo"));
-    QVERIFY(!m_browser->get("/petcentral.phtml").has(kNotLoggedIn));
+    QVERIFY(site_->isLoggedIn("demo"));
+    QVERIFY(!browser_->get("/petcentral.phtml").has(kNotLoggedIn));
 }
 
 void tst_gamesite_server::heldRequestAnswersOnceReleased_data()
@@ -224,25 +224,25 @@ void tst_gamesite_server::heldRequestAnswersOnceReleased()
 {
     QFETCH(bool, replaceWithServerError);
     QFETCH(int, status);
-    m_site->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
+    site_->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
 
-    m_browser->setReadTimeoutMs(200);
-    QCOMPARE(m_browser->get("/objects.phtml").status, 0);
+    browser_->setReadTimeoutMs(200);
+    QCOMPARE(browser_->get("/objects.phtml").status, 0);
 
-    const int port = m_site->port();
+    const int port = site_->port();
     auto held = std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); });
     QTRY_COMPARE(requestsTo("/objects.phtml"), std::size_t(2));
     if (replaceWithServerError)
-        m_site->setFault("/objects.phtml", {Fault::Kind::Http500});
+        site_->setFault("/objects.phtml", {Fault::Kind::Http500});
     else
-        m_site->clearFaults();
+        site_->clearFaults();
     QCOMPARE(held.get().status, status);
 }
 
 void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
 {
-    m_site->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
-    const int port = m_site->port();
+    site_->setFault("/objects.phtml", {Fault::Kind::NeverAnswer});
+    const int port = site_->port();
     std::vector<std::future<Page>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); }));
@@ -250,8 +250,8 @@ void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
     RawConnection idle(port); // says nothing, so its worker waits to read
     QVERIFY(idle.connected());
 
-    m_site->stop();
-    QCOMPARE(m_site->port(), 0);
+    site_->stop();
+    QCOMPARE(site_->port(), 0);
     for (auto& request : held)
         QCOMPARE(request.get().status, 0);
     QCOMPARE(idle.readAll(), std::string());
@@ -260,13 +260,13 @@ void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
 void tst_gamesite_server::requestLogRecordsWhatArrived()
 {
     const auto before = std::chrono::system_clock::now();
-    m_browser->get("/market.phtml?type=till&note=%C3%BC+x%26y");
-    m_browser->logIn("demo", "demo");
-    m_browser->post("/bank.phtml", {{"type", "interest"}});
-    m_browser->post("/login.phtml", {{"username", "demo"}, {"password", ""}});
+    browser_->get("/market.phtml?type=till&note=%C3%BC+x%26y");
+    browser_->logIn("demo", "demo");
+    browser_->post("/bank.phtml", {{"type", "interest"}});
+    browser_->post("/login.phtml", {{"username", "demo"}, {"password", ""}});
     const auto after = std::chrono::system_clock::now();
 
-    const auto log = m_site->requestLog();
+    const auto log = site_->requestLog();
     QCOMPARE(log.size(), std::size_t(6));
     const LoggedRequest& till = log[0];
     QCOMPARE(till.method, std::string("GET"));
@@ -288,13 +288,13 @@ void tst_gamesite_server::requestLogRecordsWhatArrived()
     for (const LoggedRequest& request : log)
         QVERIFY(request.time >= before && request.time <= after);
 
-    m_site->clearRequestLog();
-    QVERIFY(m_site->requestLog().empty());
+    site_->clearRequestLog();
+    QVERIFY(site_->requestLog().empty());
 }
 
 void tst_gamesite_server::requestLogTakesConcurrentRequests()
 {
-    const int port = m_site->port();
+    const int port = site_->port();
     constexpr int browsers = 8;
     constexpr int pagesEach = 25;
     std::vector<std::thread> threads;
@@ -309,7 +309,7 @@ void tst_gamesite_server::requestLogTakesConcurrentRequests()
         thread.join();
 
     std::set<std::string> targets;
-    for (const LoggedRequest& request : m_site->requestLog())
+    for (const LoggedRequest& request : site_->requestLog())
         targets.insert(request.target);
     QCOMPARE(targets.size(), std::size_t(browsers * pagesEach));
 }
@@ -347,26 +347,26 @@ void tst_gamesite_server::badRequestsGetAPage()
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, body);
     QFETCH(int, status);
-    m_browser->logIn("demo", "demo");
-    const Page page = method == "GET" ? m_browser->get(str(target))
-                                      : m_browser->postRaw(str(target), str(body), "application/x-www-form-urlencoded");
+    browser_->logIn("demo", "demo");
+    const Page page = method == "GET" ? browser_->get(str(target))
+                                      : browser_->postRaw(str(target), str(body), "application/x-www-form-urlencoded");
     QCOMPARE(page.status, status);
     QVERIFY(page.has("</html>"));
-    QCOMPARE(m_browser->get("/objects.phtml").status, 200);
+    QCOMPARE(browser_->get("/objects.phtml").status, 200);
 }
 
 void tst_gamesite_server::garbageOnTheWireGetsARefusal()
 {
-    RawConnection connection(m_site->port());
+    RawConnection connection(site_->port());
     QVERIFY(connection.connected());
     connection.send("NONSENSE\r\n\r\n");
     QVERIFY(connection.readAll().starts_with("HTTP/1.1 400"));
-    QCOMPARE(m_browser->get("/objects.phtml").status, 200);
+    QCOMPARE(browser_->get("/objects.phtml").status, 200);
 }
 
 void tst_gamesite_server::multipartFormsAreRead()
 {
-    const Page page = m_browser->postMultipart("/hi.phtml", {{"username", "demo", "", ""}});
+    const Page page = browser_->postMultipart("/hi.phtml", {{"username", "demo", "", ""}});
     QVERIFY(page.has("name=\"password\""));
 }
 
@@ -374,10 +374,10 @@ void tst_gamesite_server::accountsFileAddsAccounts()
 {
     QTemporaryFile file;
     const QString path = writeAccountsFile(file, "# players\n\n  alice   open sesame  \r\nbob pw\n");
-    QVERIFY(m_site->loadAccounts(path.toStdString()));
-    QCOMPARE(m_browser->logIn("alice", "open sesame").location, std::string("/petcentral.phtml"));
-    QCOMPARE(SiteBrowser(m_site->port()).logIn("bob", "pw").location, std::string("/petcentral.phtml"));
-    QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/petcentral.phtml"));
+    QVERIFY(site_->loadAccounts(path.toStdString()));
+    QCOMPARE(browser_->logIn("alice", "open sesame").location, std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(site_->port()).logIn("bob", "pw").location, std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location, std::string("/petcentral.phtml"));
 }
 
 void tst_gamesite_server::accountsFileProblemsAreReported_data()
@@ -392,36 +392,36 @@ void tst_gamesite_server::accountsFileProblemsAreReported()
     QFETCH(QByteArray, lines);
     QTemporaryFile file;
     const QString path = lines.isEmpty() ? QStringLiteral("/nonexistent/accounts.txt") : writeAccountsFile(file, lines);
-    QVERIFY(!m_site->loadAccounts(path.toStdString()));
+    QVERIFY(!site_->loadAccounts(path.toStdString()));
     if (!lines.isEmpty()) // the good lines count all the same
-        QCOMPARE(m_browser->logIn("dave", "secret").location, std::string("/petcentral.phtml"));
+        QCOMPARE(browser_->logIn("dave", "secret").location, std::string("/petcentral.phtml"));
 }
 
 void tst_gamesite_server::addAccountSetsPassword()
 {
-    m_site->addAccount("eve", "x y");
-    QCOMPARE(m_browser->logIn("eve", "x y").location, std::string("/petcentral.phtml"));
-    m_site->addAccount("demo", "changed");
-    QCOMPARE(SiteBrowser(m_site->port()).logIn("demo", "demo").location, std::string("/badpassword.phtml"));
+    site_->addAccount("eve", "x y");
+    QCOMPARE(browser_->logIn("eve", "x y").location, std::string("/petcentral.phtml"));
+    site_->addAccount("demo", "changed");
+    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location, std::string("/badpassword.phtml"));
 }
 
 void tst_gamesite_server::startAndStop()
 {
-    const int port = m_site->port();
+    const int port = site_->port();
     QVERIFY(port > 0);
-    QCOMPARE(m_site->baseUrl(), "http://127.0.0.1:" + std::to_string(port));
-    QVERIFY(!m_site->start(0)); // already serving
+    QCOMPARE(site_->baseUrl(), "http://127.0.0.1:" + std::to_string(port));
+    QVERIFY(!site_->start(0)); // already serving
 
     GameSite other;
     QVERIFY(!other.start(port)); // the port is taken
     QVERIFY(!other.start(70000));
 
-    m_site->stop();
-    m_site->stop();
-    QCOMPARE(m_browser->get("/objects.phtml").status, 0);
+    site_->stop();
+    site_->stop();
+    QCOMPARE(browser_->get("/objects.phtml").status, 0);
 
-    QVERIFY(m_site->start(0));
-    QCOMPARE(SiteBrowser(m_site->port()).get("/objects.phtml").status, 200);
+    QVERIFY(site_->start(0));
+    QCOMPARE(SiteBrowser(site_->port()).get("/objects.phtml").status, 200);
 }
 
 void tst_gamesite_server::programServesUntilSignalled_data()
@@ -469,7 +469,7 @@ void tst_gamesite_server::programRefusesBadArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
-    arguments.replaceInStrings("TAKEN", QString::number(m_site->port()));
+    arguments.replaceInStrings("TAKEN", QString::number(site_->port()));
     QProcess program;
     program.start(GAMESIM_EXECUTABLE, arguments);
     QVERIFY(program.waitForFinished(10000));

@@ -39,21 +39,21 @@ public:
 class PageLoadWatch {
 public:
     explicit PageLoadWatch(platform::BrowserView& view)
-        : m_spy(&view, &platform::BrowserView::DocumentComplete)
+        : spy_(&view, &platform::BrowserView::DocumentComplete)
     {
     }
 
     // Sleeps until a page-load event has arrived since construction; false on time-out.
     bool wait(int timeoutMs = pageLoadTimeoutMs)
     {
-        return !m_spy.isEmpty() || m_spy.wait(timeoutMs);
+        return !spy_.isEmpty() || spy_.wait(timeoutMs);
     }
-    int count() const { return int(m_spy.size()); }
-    bool topLevel(int event = 0) const { return m_spy.at(event).at(0).toBool(); }
-    QString address(int event = 0) const { return m_spy.at(event).at(1).toString(); }
+    int count() const { return int(spy_.size()); }
+    bool topLevel(int event = 0) const { return spy_.at(event).at(0).toBool(); }
+    QString address(int event = 0) const { return spy_.at(event).at(1).toString(); }
 
 private:
-    QSignalSpy m_spy;
+    QSignalSpy spy_;
 };
 
 // Loads address and returns once the view has raised its page-load event; false on time-out.

@@ -35,66 +35,66 @@ class LocalSite {
 public:
     LocalSite()
     {
-        m_server.Get(R"(/page/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(m_mutex);
-            const auto page = m_pages.find(request.matches[1]);
-            if (page == m_pages.end())
+        server_.Get(R"(/page/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            const auto page = pages_.find(request.matches[1]);
+            if (page == pages_.end())
                 response.status = 404;
             else
                 response.set_content(page->second, htmlType);
         });
-        m_server.Post("/submit", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(m_mutex);
-            m_received.push_back(request.get_file_value("field").content);
+        server_.Post("/submit", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            received_.push_back(request.get_file_value("field").content);
             response.set_content("<html><body>Received</body></html>", htmlType);
         });
-        m_server.Get("/error", [](const httplib::Request&, httplib::Response& response) {
+        server_.Get("/error", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("<html><body>Internal trouble</body></html>", htmlType);
         });
-        m_server.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/page/target");
         });
-        m_server.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(m_mutex);
-            ++m_hangRequests;
-            m_release.wait(lock, [this] { return m_closing; });
+        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            ++hangRequests_;
+            release_.wait(lock, [this] { return closing_; });
             response.set_content("<html><body>Late</body></html>", htmlType);
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
 
     ~LocalSite()
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_closing = true;
+            std::lock_guard lock(mutex_);
+            closing_ = true;
         }
-        m_release.notify_all();
-        m_server.stop();
-        m_thread.join();
+        release_.notify_all();
+        server_.stop();
+        thread_.join();
     }
 
     QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
     }
 
     // Serves html under "/page/<name>" and returns that address.
     QString setPage(const std::string& name, const QString& html)
     {
-        std::lock_guard lock(m_mutex);
-        m_pages[name] = html.toStdString();
+        std::lock_guard lock(mutex_);
+        pages_[name] = html.toStdString();
         return url(QStringLiteral("/page/") + QString::fromStdString(name));
     }
 
     // The decoded values of "field" received so far, in order.
     QStringList receivedFields() const
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         QStringList fields;
-        for (const std::string& field : m_received)
+        for (const std::string& field : received_)
             fields.append(QString::fromStdString(field));
         return fields;
     }
@@ -102,22 +102,22 @@ public:
     // How many requests for "/hang" have arrived.
     int hangRequests() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_hangRequests;
+        std::lock_guard lock(mutex_);
+        return hangRequests_;
     }
 
 private:
     static constexpr const char* htmlType = "text/html; charset=utf-8";
 
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_release;
-    std::map<std::string, std::string> m_pages;
-    std::vector<std::string> m_received;
-    int m_hangRequests = 0;
-    bool m_closing = false;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable release_;
+    std::map<std::string, std::string> pages_;
+    std::vector<std::string> received_;
+    int hangRequests_ = 0;
+    bool closing_ = false;
 };
 
 // A port on loopback that refuses connections: one that was free a moment ago.
@@ -147,9 +147,9 @@ private slots:
     void initTestCase()
     {
         viewtest::useFreshBrowserData();
-        m_site = std::make_unique<LocalSite>();
+        site_ = std::make_unique<LocalSite>();
     }
-    void cleanupTestCase() { m_site.reset(); }
+    void cleanupTestCase() { site_.reset(); }
 
     void viewWithoutPageRefusesActions()
     {
@@ -192,14 +192,14 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, expected);
         WebEngineBrowserView view;
-        QVERIFY(navigateAndWait(view, m_site->setPage("markup", htmlPage(source))));
+        QVERIFY(navigateAndWait(view, site_->setPage("markup", htmlPage(source))));
         QCOMPARE(view.documentMarkup(), QStringLiteral("<HEAD></HEAD><BODY>%1</BODY>").arg(expected));
     }
 
     void elementListFollowsDocumentOrder()
     {
         WebEngineBrowserView view;
-        const QString address = m_site->setPage("elements", htmlPage(
+        const QString address = site_->setPage("elements", htmlPage(
             "<a href=\"/page/target\">go</a>"
             "<form><input type=TEXT name=user value=\"as written\">"
             "<select name=pick><option value=1>one<option value=2 selected>two</select></form>"));
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(count, tags.size());
         for (int i = 0; i < count; ++i)
             QCOMPARE(view.Item(i)->tagName, tags.at(i));
-        QCOMPARE(view.Item(3)->href, m_site->url("/page/target"));
+        QCOMPARE(view.Item(3)->href, site_->url("/page/target"));
         QCOMPARE(view.Item(5)->type, QStringLiteral("TEXT"));
         QCOMPARE(view.Item(5)->name, QStringLiteral("user"));
         QCOMPARE(view.Item(5)->value, QStringLiteral("as written"));
@@ -243,7 +243,7 @@ private slots:
     {
         QFETCH(QString, value);
         WebEngineBrowserView view;
-        QVERIFY(navigateAndWait(view, m_site->setPage("form", htmlPage(
+        QVERIFY(navigateAndWait(view, site_->setPage("form", htmlPage(
             "<form method=post enctype=multipart/form-data action=\"/submit\"><input type=text name=field value=before>"
             "<input type=submit name=send value=Send></form>"))));
         const int field = viewtest::findInput(view, QStringLiteral("field"));
@@ -252,13 +252,13 @@ private slots:
 
         QVERIFY(view.setValue(field, value).ok());
         QCOMPARE(view.Item(field)->value, value);
-        const int receivedBefore = int(m_site->receivedFields().size());
+        const int receivedBefore = int(site_->receivedFields().size());
         PageLoadWatch watch(view);
         QVERIFY(view.Click(send).ok());
         QVERIFY(watch.wait());
 
-        QCOMPARE(watch.address(), m_site->url("/submit"));
-        const QStringList received = m_site->receivedFields();
+        QCOMPARE(watch.address(), site_->url("/submit"));
+        const QStringList received = site_->receivedFields();
         QCOMPARE(received.size(), receivedBefore + 1);
         QCOMPARE(received.last(), value);
     }
@@ -266,8 +266,8 @@ private slots:
     void linkClickIsFollowedThroughRedirects()
     {
         WebEngineBrowserView view;
-        m_site->setPage("target", htmlPage("Arrived"));
-        QVERIFY(navigateAndWait(view, m_site->setPage("links", htmlPage("<a href=\"/redirect\">go</a>"))));
+        site_->setPage("target", htmlPage("Arrived"));
+        QVERIFY(navigateAndWait(view, site_->setPage("links", htmlPage("<a href=\"/redirect\">go</a>"))));
         const int link = 3;
         QCOMPARE(view.Item(link)->tagName, QStringLiteral("A"));
 
@@ -276,8 +276,8 @@ private slots:
         QVERIFY(watch.wait());
         QCOMPARE(watch.count(), 1);
         QVERIFY(watch.topLevel());
-        QCOMPARE(watch.address(), m_site->url("/page/target"));
-        QCOMPARE(view.LocationURL(), m_site->url("/page/target"));
+        QCOMPARE(watch.address(), site_->url("/page/target"));
+        QCOMPARE(view.LocationURL(), site_->url("/page/target"));
         QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
     }
 
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(page);
         if (!readerInstalled)
             page->scripts().clear();
-        QVERIFY(navigateAndWait(view, m_site->setPage("left", htmlPage(body))));
+        QVERIFY(navigateAndWait(view, site_->setPage("left", htmlPage(body))));
         QVERIFY2(view.documentMarkup().contains(QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
                  qPrintable(view.documentMarkup()));
 
@@ -324,8 +324,8 @@ private slots:
         PageLoadWatch watch(view);
         QVERIFY(view.Click(send).ok());
         QVERIFY(watch.wait());
-        QCOMPARE(watch.address(), m_site->url("/submit"));
-        QCOMPARE(m_site->receivedFields().last(), value);
+        QCOMPARE(watch.address(), site_->url("/submit"));
+        QCOMPARE(site_->receivedFields().last(), value);
     }
 
     void failedLoadStillRaisesThePageLoadEvent_data()
@@ -335,7 +335,7 @@ private slots:
         QTest::newRow("connection refused: nothing to read")
             << QStringLiteral("http://127.0.0.1:%1/bank.phtml").arg(refusingPort()) << QString();
         QTest::newRow("HTTP 500: the server's page is read")
-            << m_site->url("/error") << QStringLiteral("<HEAD></HEAD><BODY>Internal trouble</BODY>");
+            << site_->url("/error") << QStringLiteral("<HEAD></HEAD><BODY>Internal trouble</BODY>");
     }
     void failedLoadStillRaisesThePageLoadEvent()
     {
@@ -355,9 +355,9 @@ private slots:
     {
         WebEngineBrowserView view;
         PageLoadWatch watch(view);
-        const int requestsBefore = m_site->hangRequests();
-        view.Navigate(m_site->url("/hang"));
-        QTRY_VERIFY(m_site->hangRequests() > requestsBefore);
+        const int requestsBefore = site_->hangRequests();
+        view.Navigate(site_->url("/hang"));
+        QTRY_VERIFY(site_->hangRequests() > requestsBefore);
         view.Stop();
         QVERIFY(watch.wait());
         QVERIFY(view.documentMarkup().isEmpty());
@@ -371,8 +371,8 @@ private slots:
         WebEngineBrowserView view;
         QWebEnginePage* page = view.findChild<QWebEnginePage*>();
         QVERIFY(page);
-        const QString first = m_site->setPage("first", htmlPage("first"));
-        const QString second = m_site->setPage("second", htmlPage("second"));
+        const QString first = site_->setPage("first", htmlPage("first"));
+        const QString second = site_->setPage("second", htmlPage("second"));
         // Runs after the view has asked for the first page's snapshot.
         connect(page, &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& info) {
             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == QUrl(first))
@@ -389,9 +389,9 @@ private slots:
     void viewDestroyedWhileLoadingLeavesNoTrace()
     {
         auto* waiting = new WebEngineBrowserView;
-        const int requestsBefore = m_site->hangRequests();
-        waiting->Navigate(m_site->url("/hang"));
-        QTRY_VERIFY(m_site->hangRequests() > requestsBefore);
+        const int requestsBefore = site_->hangRequests();
+        waiting->Navigate(site_->url("/hang"));
+        QTRY_VERIFY(site_->hangRequests() > requestsBefore);
         delete waiting;
 
         // Destroyed when its load has finished but before its snapshot has come back.
@@ -403,17 +403,17 @@ private slots:
                 reading->deleteLater();
         });
         PageLoadWatch watch(*reading);
-        reading->Navigate(m_site->setPage("short", htmlPage("short")));
+        reading->Navigate(site_->setPage("short", htmlPage("short")));
         QTRY_VERIFY(!reading);
         QCOMPARE(watch.count(), 0);
 
         WebEngineBrowserView survivor;
-        QVERIFY(navigateAndWait(survivor, m_site->url("/page/short")));
+        QVERIFY(navigateAndWait(survivor, site_->url("/page/short")));
         QVERIFY(survivor.documentMarkup().contains(QStringLiteral("short")));
     }
 
 private:
-    std::unique_ptr<LocalSite> m_site;
+    std::unique_ptr<LocalSite> site_;
 };
 
 QTEST_MAIN(tst_webengineview)

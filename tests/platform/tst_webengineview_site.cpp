@@ -21,8 +21,8 @@ private slots:
     void initTestCase()
     {
         viewtest::useFreshBrowserData();
-        QVERIFY(m_site.start(0));
-        m_base = QString::fromStdString(m_site.baseUrl());
+        QVERIFY(site_.start(0));
+        base_ = QString::fromStdString(site_.baseUrl());
     }
 
     void loginInOneViewHoldsInEveryView()
@@ -33,16 +33,16 @@ private slots:
             logIn(loginView, QStringLiteral("demo"), QStringLiteral("demo"));
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(loginView.LocationURL(), m_base + "/petcentral.phtml");
+            QCOMPARE(loginView.LocationURL(), base_ + "/petcentral.phtml");
         }
-        QVERIFY(m_site.isLoggedIn("demo"));
+        QVERIFY(site_.isLoggedIn("demo"));
         WebEngineBrowserView after;
 
         for (WebEngineBrowserView* view : {&before, &after}) {
-            QVERIFY(navigateAndWait(*view, m_base + "/loginpage.phtml"));
+            QVERIFY(navigateAndWait(*view, base_ + "/loginpage.phtml"));
             QVERIFY2(view->documentMarkup().contains(QStringLiteral("Hi <B>demo</B>")),
                      qPrintable(view->documentMarkup()));
-            QCOMPARE(m_site.requestLog().back().account, std::string("demo"));
+            QCOMPARE(site_.requestLog().back().account, std::string("demo"));
         }
     }
 
@@ -57,17 +57,17 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, marker);
-        m_site.setTill("demo", 1200);
-        m_site.setBankBalance("demo", 100000);
+        site_.setTill("demo", 1200);
+        site_.setBankBalance("demo", 100000);
         WebEngineBrowserView view;
         // Both pages need a login; the test above leaves one unless it runs alone.
-        if (!m_site.isLoggedIn("demo")) {
+        if (!site_.isLoggedIn("demo")) {
             logIn(view, QStringLiteral("demo"), QStringLiteral("demo"));
             if (QTest::currentTestFailed())
                 return;
         }
-        QVERIFY(navigateAndWait(view, m_base + path));
-        QCOMPARE(view.LocationURL(), m_base + path);
+        QVERIFY(navigateAndWait(view, base_ + path));
+        QCOMPARE(view.LocationURL(), base_ + path);
         QVERIFY2(view.documentMarkup().contains(marker), qPrintable(view.documentMarkup()));
     }
 
@@ -84,13 +84,13 @@ private slots:
     {
         QFETCH(gamesim::Fault::Kind, fault);
         QFETCH(QString, markupPart);
-        m_site.setFault("/objects.phtml", {fault});
-        const QString address = m_base + "/objects.phtml";
+        site_.setFault("/objects.phtml", {fault});
+        const QString address = base_ + "/objects.phtml";
         WebEngineBrowserView view;
         PageLoadWatch watch(view);
         view.Navigate(address);
         QVERIFY(watch.wait());
-        m_site.clearFaults();
+        site_.clearFaults();
         QVERIFY(watch.topLevel());
         QCOMPARE(watch.address(), address);
         if (markupPart.isEmpty())
@@ -114,15 +114,15 @@ private:
 
     void logIn(WebEngineBrowserView& view, const QString& user, const QString& password)
     {
-        QVERIFY(navigateAndWait(view, m_base + "/loginpage.phtml"));
+        QVERIFY(navigateAndWait(view, base_ + "/loginpage.phtml"));
         submit(view, QStringLiteral("username"), user);
         if (QTest::currentTestFailed())
             return;
         submit(view, QStringLiteral("password"), password);
     }
 
-    gamesim::GameSite m_site;
-    QString m_base;
+    gamesim::GameSite site_;
+    QString base_;
 };
 
 QTEST_MAIN(tst_webengineview_site)
