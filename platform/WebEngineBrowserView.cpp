@@ -1,6 +1,7 @@
 #include "WebEngineBrowserView.h"
 
 #include "BrowserProfile.h"
+#include "BrowserViewFactory.h"
 #include "Logging.h"
 
 #include <QPointer>
@@ -303,6 +304,11 @@ ViewStatus WebEngineBrowserView::checkIndex(int index) const
 void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value)
 {
     view_->page()->runJavaScript(elementActionScript(action, index, value), scriptWorld);
+}
+
+void useWebEngineViews()
+{
+    setBrowserViewFactory([](QWidget* parent) { return new WebEngineBrowserView(parent); });
 }
 
 } // namespace platform

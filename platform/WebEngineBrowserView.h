@@ -76,4 +76,7 @@ private:
     bool stoppedAtTimeLimit_ = false;
 };
 
+// Makes every view the windows create from now on an engine view, as the program's are.
+void useWebEngineViews();
+
 } // namespace platform

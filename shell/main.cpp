@@ -1,5 +1,4 @@
 #include "account/GameServer.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/EngineCommandLine.h"
 #include "platform/Logging.h"
 #include "platform/PageTimeLimit.h"
@@ -95,8 +94,7 @@ int main(int argc, char* argv[])
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setPageTimeLimit(account::pageTimeoutSeconds());
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     std::unique_ptr<shell::UnattendedDaily> unattended;
     if (options.mode == shell::CommandLine::Mode::Daily) {
         unattended = std::make_unique<shell::UnattendedDaily>(options.chores, out, err);

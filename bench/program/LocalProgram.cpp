@@ -3,7 +3,6 @@
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/EngineCommandLine.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
@@ -67,8 +66,7 @@ bool LocalProgram::start()
         return false;
     base_ = QString::fromStdString(site_.baseUrl());
     settings_ = std::make_unique<TestSettings>(base_);
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     return true;
 }
 

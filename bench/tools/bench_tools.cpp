@@ -12,7 +12,6 @@
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
@@ -299,7 +298,7 @@ int main(int argc, char* argv[])
     const QString base = QString::fromStdString(site.baseUrl());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
         .setValue(QStringLiteral("Settings/GameServerBase"), base);
-    platform::setBrowserViewFactory([](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     logIn(site);
     TreeRefill refill(site);
 

@@ -9,7 +9,6 @@
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/UiTimer.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
@@ -51,8 +50,7 @@ void tst_login_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
 }
 
 void tst_login_view::init()

@@ -91,8 +91,7 @@ void tst_daily_site::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start(0));
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);

@@ -75,8 +75,7 @@ void tst_dailysoak::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     platform::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");

@@ -13,7 +13,6 @@
 #include "account/frmlog2.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/Wait.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
@@ -108,8 +107,7 @@ void tst_desktop::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
 }
 
 void tst_desktop::init()

@@ -11,7 +11,6 @@
 #include "account/AccountSettings.h"
 #include "account/frmlogin.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/Twips.h"
 #include "platform/UiTimer.h"
 #include "platform/WebEngineBrowserView.h"
@@ -49,8 +48,7 @@ void tst_e2e_startup::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();

@@ -14,7 +14,6 @@
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/frmtest.h"
@@ -157,8 +156,7 @@ void tst_sitefaults::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     siteBase_ = QString::fromStdString(site_.baseUrl());
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }

@@ -10,7 +10,6 @@
 #include "tests/platform/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/WebEngineBrowserView.h"
 #include "tools/frmmoney2.h"
 
@@ -190,8 +189,7 @@ void tst_sitefaults_pages::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(site_.baseUrl());
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 

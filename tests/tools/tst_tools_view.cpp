@@ -6,7 +6,6 @@
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -85,8 +84,7 @@ void tst_tools_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::WebEngineBrowserView(parent); });
+    platform::useWebEngineViews();
 }
 
 void tst_tools_view::init()
