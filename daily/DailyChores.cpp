@@ -28,6 +28,8 @@ struct ButtonChore {
     const char* whenMissing; // shown when the page has no such button; null for nothing
 };
 
+// Records laid out by hand: a formatter would set them in columns.
+// clang-format off
 const ButtonChore MediocrityWheel{Chore::Mediocrity, "wheel1", "/prehistoric/mediocrity.phtml",
                                   "wheel2", "Spin Spin Spin the Wheel of Mediocrity!",
                                   "Cannot spin Wheel of Mediocrity"};
@@ -42,6 +44,7 @@ const ButtonChore ColtzansShrine{Chore::Shrine, "shrine", "/desert/shrine.phtml"
                                  "Approach the Shrine", nullptr};
 const ButtonChore FruitMachine{Chore::FruitMachine, "mac", "/desert/fruitmachine.phtml", "mac1",
                                "Spin The Wheel!!!", "Error spinning wheel"};
+// clang-format on
 
 void startButtonChore(ChoreRun& run, const ButtonChore& chore)
 {

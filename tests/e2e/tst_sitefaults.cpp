@@ -194,6 +194,8 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList notLoggedIn = {"Checking Account...", "You are not logged in."};
     const QStringList dailyTail = {"Spinning Fruit Machine", "Withdrawing 1234NP from shop till..."};
 
+    // The rows are records laid out by hand: a formatter would set them in columns.
+    // clang-format off
     QTest::newRow("login, 500 on the password's answer")
         << FaultCase{Flow::Login, Trouble::Http500, "/login.phtml",
                      fullLogin.mid(0, 3) + QStringList{ServerError}, ServerError, Outcome::Stops};
@@ -335,6 +337,7 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::Grabber, Trouble::LoggedOutHalfway, "/takedonation_new.phtml",
                      QStringList{grabWarning} + fullLogin + QStringList{grabWarning}, {},
                      Outcome::Completes};
+    // clang-format on
 }
 
 void tst_sitefaults::flowMeetsFailingSite()
