@@ -18,8 +18,9 @@ namespace gamesim {
 struct LoggedRequest {
     std::string method;                           // "GET" or "POST"
     std::string target;                           // path with query, as sent
-    std::multimap<std::string, std::string> form; // decoded form fields (query fields of a GET form too);
-                                                  // a non-empty "password" reads "********"
+    // Decoded form fields, the query fields of a GET form too; a non-empty "password" reads
+    // "********".
+    std::multimap<std::string, std::string> form;
     std::string account;                          // the logged-in account, empty when logged out
     std::chrono::system_clock::time_point time;
 };
