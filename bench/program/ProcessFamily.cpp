@@ -37,6 +37,26 @@ long smapsKiB(const QByteArray& rollup, const QByteArray& key)
     return 0;
 }
 
+// A mapping's first line in smaps (address range, permissions, offset, device, inode, then the
+// name if it has one); the lines after it are "Key: value" fields.
+bool isMappingHeader(const QList<QByteArray>& fields)
+{
+    return fields.size() >= 5 && fields.at(0).contains('-') && !fields.at(0).endsWith(':');
+}
+
+long* kindOf(MemoryKinds& kinds, const QByteArray& name)
+{
+    if (name.isEmpty() || name == "[heap]" || name.startsWith("[stack"))
+        return &kinds.heapKiB;
+    if (name.startsWith("/memfd:xorg"))
+        return &kinds.windowBuffersKiB;
+    if (name.startsWith("/dev/shm/"))
+        return &kinds.engineSharedKiB;
+    if (name.startsWith('/'))
+        return &kinds.filesKiB;
+    return &kinds.otherKiB;
+}
+
 QString engineType(pid_t pid)
 {
     // The engine rewrites its processes' titles as one line of blank-separated arguments.
@@ -85,7 +105,7 @@ bool addPageFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
     std::uint64_t start = 0, end = 0;
     for (const QByteArray& line : readProcFile(pid, "smaps").split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields.at(0).contains('-') && !fields.at(0).endsWith(':')) {
+        if (isMappingHeader(fields)) {
             const QList<QByteArray> range = fields.at(0).split('-');
             start = range.at(0).toULongLong(nullptr, 16);
             end = range.at(1).toULongLong(nullptr, 16);
@@ -163,6 +183,20 @@ FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
     if (shown)
         memory.distinctKiB = long(frames.size() * std::size_t(sysconf(_SC_PAGESIZE)) / 1024);
     return memory;
+}
+
+MemoryKinds memoryKinds(pid_t pid)
+{
+    MemoryKinds kinds;
+    long* kind = &kinds.otherKiB;
+    for (const QByteArray& line : readProcFile(pid, "smaps").split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (isMappingHeader(fields))
+            kind = kindOf(kinds, fields.size() > 5 ? fields.mid(5).join(' ') : QByteArray());
+        else if (fields.size() >= 2 && fields.at(0) == "Rss:")
+            *kind += fields.at(1).toLong();
+    }
+    return kinds;
 }
 
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after)

@@ -48,6 +48,20 @@ struct FamilyMemory {
 
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family);
 
+// A process's resident memory by what holds it, to tell which part grows: the code and data of
+// libraries, the heap, the window back buffers it shares with the X server, and the pages it
+// shares with the engine's other processes (the rendered page tiles). Reads the whole memory
+// map, so it is kept out of readProcessFamily, which the idle benchmark calls.
+struct MemoryKinds {
+    long filesKiB = 0;         // libraries and other mapped files
+    long heapKiB = 0;          // anonymous memory: malloc's arenas and large blocks, stacks
+    long windowBuffersKiB = 0; // shared memory with the X server (/memfd:xorg)
+    long engineSharedKiB = 0;  // shared memory of the engine's processes (/dev/shm)
+    long otherKiB = 0;
+};
+
+MemoryKinds memoryKinds(pid_t pid);
+
 // CPU time the family used between two readings, threads and processes that started in
 // between included (those that ended in between are missed).
 double cpuSecondsBetween(const std::vector<ProcessReading>& before,

@@ -1,7 +1,9 @@
 // The program's whole memory with every automation window created, each with a page of the
 // local game site loaded: the program's own process and the browser engine's processes below
 // it, each physical page counted once (reading page frames needs root; elsewhere the
-// proportional shares, PSS, stand in).
+// proportional shares, PSS, stand in). Each process's memory is also shown by kind (libraries,
+// heap, window back buffers, the engine's shared memory) next to the windows shown and their
+// sizes, which decide the back buffers and the bitmaps of the views.
 //
 // Needs a display:
 //   scripts/test-session build/bench/program/bench_memory [--engine-defaults] [--opengl-painting]
@@ -25,6 +27,7 @@
 #include "tools/frmrandom.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,7 +37,7 @@ namespace {
 
 constexpr int GiveUpAfterMs = 120000;
 constexpr int SettleMs = 3000;
-constexpr double TargetMB = 350;
+constexpr double TargetMB = 250; // at most, as docs/performance.md sets it
 
 // Opens a window as the player does and loads one page of the site into its view.
 bool openWithPage(QWidget& window, const QString& address)
@@ -91,11 +94,24 @@ int main(int argc, char* argv[])
     std::printf("Memory with all six automation windows open, each with a page loaded (%s%s)\n",
                 engineDefaults ? "without the program's engine switches" : "as the program runs",
                 openGlPainting ? ", views painted with OpenGL" : "");
-    std::printf("| %-10s | %8s | %10s | %10s |\n", "process", "pid", "RSS", "PSS");
-    std::printf("|------------|----------|------------|------------|\n");
-    for (const bench::ProcessReading& process : family)
-        std::printf("| %-10s | %8d | %6.1f MB | %6.1f MB |\n", qPrintable(process.role), int(process.pid),
-                    mb(process.rssKiB), mb(process.pssKiB));
+    // Where the resident memory sits: the window sizes decide the back buffers and the
+    // bitmaps each shown view keeps on the heap.
+    std::printf("| %-10s | %8s | %10s | %10s | %10s | %10s | %10s | %10s |\n", "process", "pid", "RSS", "PSS",
+                "files", "heap", "X buffers", "engine shm");
+    std::printf("|------------|----------|------------|------------|------------|------------|------------|------------|\n");
+    for (const bench::ProcessReading& process : family) {
+        const bench::MemoryKinds kinds = bench::memoryKinds(process.pid);
+        std::printf("| %-10s | %8d | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB |\n",
+                    qPrintable(process.role), int(process.pid), mb(process.rssKiB), mb(process.pssKiB),
+                    mb(kinds.filesKiB), mb(kinds.heapKiB), mb(kinds.windowBuffersKiB), mb(kinds.engineSharedKiB));
+    }
+    std::printf("windows shown:");
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            std::printf(" %s %dx%d%s", window->metaObject()->className(), window->width(), window->height(),
+                        window->geometry().intersects(window->screen()->geometry()) ? "" : " (out of sight)");
+    }
+    std::printf("\n");
     std::printf("renderer processes: %d\n", memory.renderers);
     std::printf("PSS: program %.1f MB, engine %.1f MB, together %.1f MB (shares of libraries that\n"
                 "     other programs on the machine map too are left to those programs)\n",
@@ -104,9 +120,9 @@ int main(int argc, char* argv[])
     // The distinct pages are the family's whole memory; PSS stands in where they are hidden.
     const bool distinct = memory.distinctKiB >= 0;
     const double total = mb(distinct ? memory.distinctKiB : memory.totalPssKiB());
-    std::printf("total memory (%s): %.1f MB (target: under %.0f MB: %s)\n",
+    std::printf("total memory (%s): %.1f MB (target: at most %.0f MB: %s)\n",
                 distinct ? "distinct resident pages" : "PSS, page frames hidden", total, TargetMB,
-                total < TargetMB ? "met" : "NOT met");
+                total <= TargetMB ? "met" : "NOT met");
     program().reset();
     return 0;
 }
