@@ -139,6 +139,17 @@ QString htmlPage(const QString& body)
     return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
 }
 
+// Takes one of the scripts the view gives each document away from the view's page.
+void removePageScript(WebEngineBrowserView& view, const QString& name)
+{
+    QWebEngineScriptCollection& scripts = view.findChild<QWebEnginePage*>()->scripts();
+    for (const QWebEngineScript& script : scripts.find(name))
+        scripts.remove(script);
+}
+
+const QString pageReaderScript = QStringLiteral("pawtend-page-reader");
+const QString snapshotSenderScript = QStringLiteral("pawtend-snapshot-sender");
+
 } // namespace
 
 class tst_webengineview : public viewtest::ViewTestCase {
@@ -281,12 +292,13 @@ private slots:
         QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
     }
 
-    // The view reads a page with a reader that each document gets once parsed. A document
-    // without it must be read all the same, and a page that changes itself while it loads
-    // must be read as it was left, with the element list matching what the actions address.
+    // The view reads a page with a reader that each document gets once parsed, and that sends
+    // its read to the view by itself. A document that sends nothing, or lacks the reader, must
+    // be read all the same, and a page that changes itself while it loads must be read as it
+    // was left, with the element list matching what the actions address.
     void pageIsReadAsItWasLeft_data()
     {
-        QTest::addColumn<bool>("readerInstalled");
+        QTest::addColumn<QStringList>("removedScripts");
         QTest::addColumn<QString>("body");
         const QString form = QStringLiteral(
             "<form method=post enctype=multipart/form-data action=\"/submit\">"
@@ -294,20 +306,23 @@ private slots:
         const QString addedAtLoad = QStringLiteral(
             "<script>addEventListener('load', () => document.body.insertAdjacentHTML('afterbegin',"
             " '<form><input type=text name=field><input type=submit value=Send></form>'))</script>");
-        QTest::newRow("reader installed") << true << form;
-        QTest::newRow("document without the reader") << false << form;
+        const QStringList sendsNothing{snapshotSenderScript};
+        const QStringList noReader{snapshotSenderScript, pageReaderScript};
+        QTest::newRow("reader installed") << QStringList() << form;
+        QTest::newRow("document that sends no read") << sendsNothing << form;
+        QTest::newRow("document without the reader") << noReader << form;
         QTest::newRow("form moved down by the load event's handler")
-            << true << addedAtLoad + form;
+            << QStringList() << addedAtLoad + form;
+        QTest::newRow("form moved down, document that sends no read")
+            << sendsNothing << addedAtLoad + form;
     }
     void pageIsReadAsItWasLeft()
     {
-        QFETCH(bool, readerInstalled);
+        QFETCH(QStringList, removedScripts);
         QFETCH(QString, body);
         WebEngineBrowserView view;
-        QWebEnginePage* page = view.findChild<QWebEnginePage*>();
-        QVERIFY(page);
-        if (!readerInstalled)
-            page->scripts().clear();
+        for (const QString& script : removedScripts)
+            removePageScript(view, script);
         QVERIFY(navigateAndWait(view, site_->setPage("left", htmlPage(body))));
         QVERIFY2(view.documentMarkup().contains(QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
                  qPrintable(view.documentMarkup()));
@@ -394,8 +409,10 @@ private slots:
         QTRY_VERIFY(site_->hangRequests() > requestsBefore);
         delete waiting;
 
-        // Destroyed when its load has finished but before its snapshot has come back.
+        // Destroyed when its load has finished but before the snapshot it asked for has come
+        // back (the document sends none of its own).
         QPointer<WebEngineBrowserView> reading = new WebEngineBrowserView;
+        removePageScript(*reading, snapshotSenderScript);
         QWebEnginePage* page = reading->findChild<QWebEnginePage*>();
         QVERIFY(page);
         connect(page, &QWebEnginePage::loadingChanged, reading, [&](const QWebEngineLoadingInfo& info) {
