@@ -14,13 +14,11 @@ namespace {
 // is). Every element of the document is listed in document order with the fields of
 // DomElement, and that list is kept in this script world for the actions.
 //
-// The reader does not wait for the view to ask: once the handlers of the page's load event are
-// through (a page may still change itself there), at the page-show event that follows them at
-// once, it reads the page and sends the read to the view (window.pawtendSendSnapshot, see
-// SnapshotInbox), which gets it before it learns that the load has finished. Asked by then, the
-// view's question would wait behind the engine's painting of the new page. The early read
-// leaves its element list behind as any read does; a view that reads the page again (one that
-// did not get the early read) reads it anew, with the list of its own read.
+// The first read in a document costs several times what later ones do: the script world has to
+// build its view of every kind of element it meets. So, once the page's load event is through,
+// the reader reads the page once and throws the result away, while the view is still being told
+// that the load has finished; the view's own read then finds that work done. That early read
+// keeps nothing, so the actions always address the list of the read the view asked for.
 const char installReaderScript[] = R"JS(
 (function () {
     'use strict';
@@ -107,14 +105,16 @@ const char installReaderScript[] = R"JS(
         window.pawtendSnapshotElements = elements;
         return snapshot;
     };
-    // The early read, only while the view has not read the page yet. A document that is
-    // complete already (the reader installed on the view's read) needs none.
-    const readEarly = () => {
-        if (!window.pawtendSnapshotElements && window.pawtendSendSnapshot)
-            window.pawtendSendSnapshot(location.href, window.pawtendTakeSnapshot());
-    };
-    if (document.readyState !== 'complete')
-        window.addEventListener('pageshow', readEarly, { once: true });
+    // The early read, after the handlers of the load event (a page may still change itself
+    // there) and only while the view has not read the page yet.
+    const readEarly = () => setTimeout(() => {
+        if (!window.pawtendSnapshotElements)
+            readPage();
+    });
+    if (document.readyState === 'complete')
+        readEarly();
+    else
+        window.addEventListener('load', readEarly, { once: true });
 })();
 )JS";
 

@@ -16,9 +16,7 @@ struct PageSnapshot {
 
     // The script that installs the page reader in the application's own script world. It is
     // meant to run in every document once it is parsed, so that the reader is ready by the
-    // time the load has finished. The reader then reads the page by itself, once the handlers
-    // of the load event are through, and hands the read to window.pawtendSendSnapshot(address,
-    // snapshot) when the world has it (see SnapshotInbox).
+    // time the load has finished.
     static QString installScript();
     // The script that reads a snapshot with the installed reader. It runs in the same script
     // world, and leaves the element list behind there so that later actions address exactly

@@ -3,7 +3,6 @@
 #include "BrowserProfile.h"
 #include "BrowserViewFactory.h"
 #include "Logging.h"
-#include "SnapshotInbox.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -81,8 +80,6 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     view_ = new QWebEngineView(this);
     timeLimit_ = new PageTimeLimit(this);
     view_->setPage(new UnattendedPage(sharedBrowserProfile(), view_));
-    inbox_ = new SnapshotInbox(view_->page(), scriptWorld);
-    view_->page()->scripts().insert(SnapshotInbox::senderScript(scriptWorld));
     view_->page()->scripts().insert(pageReader());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +89,6 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
             &WebEngineBrowserView::onLoadingChanged);
     connect(timeLimit_, &PageTimeLimit::expired, this,
             &WebEngineBrowserView::onTimeLimitExpired);
-    connect(inbox_, &SnapshotInbox::arrived, this, &WebEngineBrowserView::onSnapshotArrived);
 }
 
 WebEngineBrowserView::~WebEngineBrowserView()
@@ -100,7 +96,6 @@ WebEngineBrowserView::~WebEngineBrowserView()
     // Tearing the page down may still report its load or answer a pending script; neither may
     // reach this view any more.
     disconnect(view_->page(), nullptr, this, nullptr);
-    disconnect(inbox_, nullptr, this, nullptr);
     ++loadSerial_;
     delete view_;
 }
@@ -220,7 +215,10 @@ void WebEngineBrowserView::onTimeLimitExpired()
     ++loadSerial_;
     stoppedAtTimeLimit_ = true;
     view_->stop();
-    publishLater(loadSerial_, address, LoadOutcome::TimedOut, QVariant());
+    const quint64 loadSerial = loadSerial_;
+    QTimer::singleShot(0, this, [this, loadSerial, address] {
+        publishSnapshot(loadSerial, address, LoadOutcome::TimedOut, PageSnapshot());
+    });
 }
 
 bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
@@ -250,15 +248,11 @@ void WebEngineBrowserView::takeSnapshot(const QUrl& address, LoadOutcome outcome
 {
     const quint64 loadSerial = loadSerial_;
     const QString location = address.toString();
-    const std::optional<SentRead> sent = std::exchange(sentRead_, std::nullopt);
     if (!documentReadable) {
-        publishLater(loadSerial, location, outcome, QVariant());
-        return;
-    }
-    // The document sends its read before its load is reported finished; one that sent none
-    // (not connected to the inbox, or read by the view already) is asked.
-    if (sent && sent->loadSerial == loadSerial && sent->address == location) {
-        publishLater(loadSerial, location, outcome, sent->result);
+        // Raised from the event loop like a read snapshot, never inside the engine's signal.
+        QTimer::singleShot(0, this, [this, loadSerial, location, outcome] {
+            publishSnapshot(loadSerial, location, outcome, PageSnapshot());
+        });
         return;
     }
     readPage(loadSerial, location, outcome, PageSnapshot::readScript());
@@ -277,22 +271,12 @@ void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address,
             self->readPage(loadSerial, address, outcome, PageSnapshot::installAndReadScript());
             return;
         }
-        self->publishLater(loadSerial, address, outcome, result);
-    });
-}
-
-void WebEngineBrowserView::onSnapshotArrived(const QString& address, const QVariant& result)
-{
-    // Kept for the load under way: a load that begins later counts anew (see loadSerial_).
-    sentRead_ = SentRead{loadSerial_, address, result};
-}
-
-void WebEngineBrowserView::publishLater(quint64 loadSerial, const QString& address,
-                                        LoadOutcome outcome, const QVariant& result)
-{
-    const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
-    QTimer::singleShot(0, this, [this, loadSerial, address, outcome, snapshot] {
-        publishSnapshot(loadSerial, address, outcome, snapshot);
+        // Raised from the event loop, not inside the engine's callback: a handler that waits
+        // for the next page there would keep the engine from ever delivering it.
+        const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
+        QTimer::singleShot(0, self, [self, loadSerial, address, outcome, snapshot] {
+            self->publishSnapshot(loadSerial, address, outcome, snapshot);
+        });
     });
 }
 

@@ -5,7 +5,6 @@
 #include "PageTimeLimit.h"
 
 #include <QUrl>
-#include <QVariant>
 #include <QtGlobal>
 #include <optional>
 
@@ -14,17 +13,13 @@ class QWebEngineView;
 
 namespace platform {
 
-class SnapshotInbox;
-
 // The browser view on QtWebEngine. All views share one persistent profile (sharedBrowserProfile),
 // so a login made in one holds in all.
 //
 // The engine runs pages in another process, so reading the document is asynchronous. To keep
 // reads synchronous and consistent, the view takes one snapshot of the page (markup and element
 // list) when a load finishes and raises DocumentComplete only once the snapshot is in; the
-// readers then answer from it. The page's reader sends the snapshot by itself as soon as the
-// page has loaded (SnapshotInbox), before the engine reports the load finished; the view asks
-// for it only when none came. Actions go to the page as scripts queued in call order.
+// readers then answer from it. Actions go to the page as scripts queued in call order.
 //
 // The engine reports loads of the top-level document only, not of each frame: frames never
 // raise an event of their own here, so DocumentComplete always has topLevel true and a page
@@ -61,11 +56,6 @@ private:
     void takeSnapshot(const QUrl& address, LoadOutcome outcome, bool documentReadable);
     void readPage(quint64 loadSerial, const QString& address, LoadOutcome outcome,
                   const QString& script);
-    void onSnapshotArrived(const QString& address, const QVariant& result);
-    // Raises DocumentComplete from the event loop, not inside the engine's callback: a handler
-    // that waits for the next page there would keep the engine from ever delivering it.
-    void publishLater(quint64 loadSerial, const QString& address, LoadOutcome outcome,
-                      const QVariant& result);
     void publishSnapshot(quint64 loadSerial, const QString& address, LoadOutcome outcome,
                          const PageSnapshot& snapshot);
     ViewStatus checkIndex(int index) const;
@@ -73,20 +63,11 @@ private:
 
     QWebEngineView* view_;
     PageTimeLimit* timeLimit_;
-    SnapshotInbox* inbox_;
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
     quint64 loadSerial_ = 0;
     // The address Navigate asked for, until its load ends or is stopped on request.
     std::optional<QUrl> askedFor_;
-    // The read a document sent during the load under way (see SnapshotInbox), until that load
-    // is reported finished.
-    struct SentRead {
-        quint64 loadSerial;
-        QString address;
-        QVariant result;
-    };
-    std::optional<SentRead> sentRead_;
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;

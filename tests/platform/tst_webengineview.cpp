@@ -139,17 +139,6 @@ QString htmlPage(const QString& body)
     return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
 }
 
-// Takes one of the scripts the view gives each document away from the view's page.
-void removePageScript(WebEngineBrowserView& view, const QString& name)
-{
-    QWebEngineScriptCollection& scripts = view.findChild<QWebEnginePage*>()->scripts();
-    for (const QWebEngineScript& script : scripts.find(name))
-        scripts.remove(script);
-}
-
-const QString pageReaderScript = QStringLiteral("pawtend-page-reader");
-const QString snapshotSenderScript = QStringLiteral("pawtend-snapshot-sender");
-
 } // namespace
 
 class tst_webengineview : public viewtest::ViewTestCase {
@@ -292,13 +281,12 @@ private slots:
         QVERIFY(view.documentMarkup().contains(QStringLiteral("Arrived")));
     }
 
-    // The view reads a page with a reader that each document gets once parsed, and that sends
-    // its read to the view by itself. A document that sends nothing, or lacks the reader, must
-    // be read all the same, and a page that changes itself while it loads must be read as it
-    // was left, with the element list matching what the actions address.
+    // The view reads a page with a reader that each document gets once parsed. A document
+    // without it must be read all the same, and a page that changes itself while it loads
+    // must be read as it was left, with the element list matching what the actions address.
     void pageIsReadAsItWasLeft_data()
     {
-        QTest::addColumn<QStringList>("removedScripts");
+        QTest::addColumn<bool>("readerInstalled");
         QTest::addColumn<QString>("body");
         const QString form = QStringLiteral(
             "<form method=post enctype=multipart/form-data action=\"/submit\">"
@@ -306,23 +294,20 @@ private slots:
         const QString addedAtLoad = QStringLiteral(
             "<script>addEventListener('load', () => document.body.insertAdjacentHTML('afterbegin',"
             " '<form><input type=text name=field><input type=submit value=Send></form>'))</script>");
-        const QStringList sendsNothing{snapshotSenderScript};
-        const QStringList noReader{snapshotSenderScript, pageReaderScript};
-        QTest::newRow("reader installed") << QStringList() << form;
-        QTest::newRow("document that sends no read") << sendsNothing << form;
-        QTest::newRow("document without the reader") << noReader << form;
+        QTest::newRow("reader installed") << true << form;
+        QTest::newRow("document without the reader") << false << form;
         QTest::newRow("form moved down by the load event's handler")
-            << QStringList() << addedAtLoad + form;
-        QTest::newRow("form moved down, document that sends no read")
-            << sendsNothing << addedAtLoad + form;
+            << true << addedAtLoad + form;
     }
     void pageIsReadAsItWasLeft()
     {
-        QFETCH(QStringList, removedScripts);
+        QFETCH(bool, readerInstalled);
         QFETCH(QString, body);
         WebEngineBrowserView view;
-        for (const QString& script : removedScripts)
-            removePageScript(view, script);
+        QWebEnginePage* page = view.findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        if (!readerInstalled)
+            page->scripts().clear();
         QVERIFY(navigateAndWait(view, site_->setPage("left", htmlPage(body))));
         QVERIFY2(view.documentMarkup().contains(QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
                  qPrintable(view.documentMarkup()));
@@ -409,10 +394,8 @@ private slots:
         QTRY_VERIFY(site_->hangRequests() > requestsBefore);
         delete waiting;
 
-        // Destroyed when its load has finished but before the snapshot it asked for has come
-        // back (the document sends none of its own).
+        // Destroyed when its load has finished but before its snapshot has come back.
         QPointer<WebEngineBrowserView> reading = new WebEngineBrowserView;
-        removePageScript(*reading, snapshotSenderScript);
         QWebEnginePage* page = reading->findChild<QWebEnginePage*>();
         QVERIFY(page);
         connect(page, &QWebEnginePage::loadingChanged, reading, [&](const QWebEngineLoadingInfo& info) {
