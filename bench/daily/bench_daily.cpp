@@ -11,6 +11,7 @@
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
+#include "platform/PageSnapshot.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <httplib.h>
@@ -113,12 +116,19 @@ public:
     // view stands, in the Daily To Dos window (beyond its client area, so clipped away) with
     // the window moved out of sight as during a run: the engine paints it as much as the
     // program's. Hidden, the engine never paints it at all, which the program's view never has
-    // the benefit of; that figure is printed for comparison.
-    Cost engineLoads(bool shown)
+    // the benefit of; that figure is printed for comparison. Reading, the shown view also reads
+    // each page as the program's view does (the page reader in the program's script world, and
+    // the read once the load has finished) and nothing else: what reading costs.
+    enum class Loads { Shown, Hidden, ShownReading };
+    Cost engineLoads(Loads loads)
     {
+        const bool shown = loads != Loads::Hidden;
+        const bool reading = loads == Loads::ShownReading;
         daily::frmdaily& window = program().frmdaily();
         QWebEngineView view(&window);
         view.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view));
+        if (reading)
+            view.page()->scripts().insert(pageReader());
         view.setGeometry(window.WebBrowser1->geometry());
         view.setVisible(shown);
         const QPoint home = window.pos();
@@ -130,10 +140,31 @@ public:
                 finished = false;
                 view.load(engineRequest(request));
                 waitFor([&] { return finished; });
+                if (reading)
+                    readPage(view);
             }
         });
         window.move(home);
         return cost;
+    }
+
+    static QWebEngineScript pageReader()
+    {
+        QWebEngineScript script;
+        script.setSourceCode(platform::PageSnapshot::installScript());
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(false);
+        return script;
+    }
+
+    static void readPage(QWebEngineView& view)
+    {
+        bool read = false;
+        view.page()->runJavaScript(platform::PageSnapshot::readScript(),
+                                   QWebEngineScript::ApplicationWorld,
+                                   [&](const QVariant&) { read = true; });
+        waitFor([&] { return read; });
     }
 
     // The site's own time for the same requests: each sent over HTTP and answered.
@@ -204,14 +235,17 @@ int main(int argc, char* argv[])
         return 1;
     }
     // The first round warms the engine up and is not counted.
-    std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu, site;
+    std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu,
+        readingWall, readingCpu, site;
     for (int round = 0; round <= Rounds; ++round) {
         bench.newDay();
         const Cost run = bench.programRun();
         bench.newDay();
-        const Cost shown = bench.engineLoads(true);
+        const Cost shown = bench.engineLoads(Bench::Loads::Shown);
         bench.newDay();
-        const Cost hidden = bench.engineLoads(false);
+        const Cost hidden = bench.engineLoads(Bench::Loads::Hidden);
+        bench.newDay();
+        const Cost reading = bench.engineLoads(Bench::Loads::ShownReading);
         bench.newDay();
         const double siteTime = bench.siteSeconds();
         if (round == 0)
@@ -222,6 +256,8 @@ int main(int argc, char* argv[])
         shownCpu.push_back(shown.cpuSeconds);
         hiddenWall.push_back(hidden.wallSeconds);
         hiddenCpu.push_back(hidden.cpuSeconds);
+        readingWall.push_back(reading.wallSeconds);
+        readingCpu.push_back(reading.cpuSeconds);
         site.push_back(siteTime);
     }
 
@@ -235,12 +271,18 @@ int main(int argc, char* argv[])
                 median(shownWall), median(shownCpu));
     std::printf("| %-40s | %7.3f s | %7.3f s |\n", "same requests, bare view never shown",
                 median(hiddenWall), median(hiddenCpu));
+    std::printf("| %-40s | %7.3f s | %7.3f s |\n", "same requests, bare view reading pages",
+                median(readingWall), median(readingCpu));
     std::printf("| %-40s | %7.3f s | %9s |\n", "same requests, site's own answers", median(site),
                 "");
-    std::printf("Overhead over the page loads: %+.1f %% (target: at most +20 %%)\n",
+    std::printf("Overhead over the page loads: %+.1f %% (target: at most +15 %%)\n",
                 100 * overhead);
     std::printf("Over the never-shown view: %+.1f %%\n",
                 100 * (median(programWall) / median(hiddenWall) - 1));
+    std::printf("Reading the pages alone: %+.1f %% over the bare view; the program %+.1f %% over "
+                "the reading view\n",
+                100 * (median(readingWall) / median(shownWall) - 1),
+                100 * (median(programWall) / median(readingWall) - 1));
     program().reset();
     return 0;
 }
