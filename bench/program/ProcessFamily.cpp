@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -145,6 +146,13 @@ std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family)
         readings.push_back(reading);
     }
     return readings;
+}
+
+double callingThreadCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + time.tv_nsec / 1e9;
 }
 
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family)

@@ -33,6 +33,11 @@ std::vector<ProcessReading> readProcessFamily(pid_t root);
 // or reading its memory maps would be charged to it as the program's own work.
 std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family);
 
+// The calling thread's time on a processor so far. /proc counts a thread's time when the
+// scheduler takes it off the processor or at a clock tick, so there a running thread reading
+// its own count sees it up to a tick (4 ms here) behind; this count is exact.
+double callingThreadCpuSeconds();
+
 struct FamilyMemory {
     // Every physical page that a process of the family maps, counted once however many of them
     // map it: what the family holds in memory, unaffected by other programs that share its

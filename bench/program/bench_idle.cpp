@@ -114,13 +114,19 @@ double measureIdle(int seconds)
 {
     TimerTally tally;
     qApp->installEventFilter(&tally);
-    // The family is found before the measured time; within it only CPU times are read.
-    const std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
+    // The family is found before the measured time; within it only CPU times are read. This
+    // thread is the program's user-interface thread: its own count is taken last at the start
+    // and first at the end, so that reading the others is not charged to the program, and from
+    // its exact clock, since /proc's count of a running thread lags by up to a tick.
+    std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
+    before.front().threadCpuSeconds.insert(gettid(), bench::callingThreadCpuSeconds());
     QElapsedTimer wall;
     wall.start();
     bench::runFor(seconds * 1000);
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    const std::vector<bench::ProcessReading> after = bench::readCpuOf(before);
+    const double ownSeconds = bench::callingThreadCpuSeconds();
+    std::vector<bench::ProcessReading> after = bench::readCpuOf(before);
+    after.front().threadCpuSeconds.insert(gettid(), ownSeconds);
     qApp->removeEventFilter(&tally);
 
     std::printf("| %-10s | %8s | %10s |\n", "process", "pid", "of a core");
