@@ -1,8 +1,9 @@
 // The program's CPU use while it idles: logged in, the bar shown, nothing running. Counts the
-// program's process and the browser engine's processes below it, and names the timers that
-// tick meanwhile. The popup's activity bar moves on paper while the popup is hidden (its timers
-// are held and caught up when it shows), and a button's hover timer runs only while the pointer
-// is over that button; what is left to wake is the engine's own work.
+// program's process and the browser engine's processes below it, counts how often each thread
+// woke, and names the timers that tick meanwhile. The popup's activity bar moves on paper while
+// the popup is hidden (its timers are held and caught up when it shows), and a button's hover
+// timer runs only while the pointer is over that button; what is left to wake is the engine's
+// own work.
 //
 // Needs a display:
 //   scripts/test-session build/bench/program/bench_idle [--seconds N] [--settle N] [--opengl-painting]
