@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -68,16 +69,22 @@ QString engineType(pid_t pid)
     return QStringLiteral("other");
 }
 
-QHash<pid_t, double> threadCpuSeconds(pid_t pid)
+// Each thread's time on a processor and its number of runs, from the scheduler's statistics:
+// nanoseconds run, nanoseconds waited, runs.
+void readThreads(pid_t pid, ProcessReading& reading)
 {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    QHash<pid_t, double> seconds;
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly))
-            seconds.insert(pid_t(task.toLong()), schedstat.readAll().split(' ').first().toDouble() / 1e9);
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = schedstat.readAll().trimmed().split(' ');
+        if (fields.size() < 3)
+            continue;
+        const pid_t tid = pid_t(task.toLong());
+        reading.threadCpuSeconds.insert(tid, fields.at(0).toDouble() / 1e9);
+        reading.threadRuns.insert(tid, fields.at(2).toLong());
     }
-    return seconds;
 }
 
 ProcessReading read(pid_t pid, const QString& role)
@@ -88,7 +95,7 @@ ProcessReading read(pid_t pid, const QString& role)
     const QByteArray rollup = readProcFile(pid, "smaps_rollup");
     reading.rssKiB = smapsKiB(rollup, "Rss:");
     reading.pssKiB = smapsKiB(rollup, "Pss:");
-    reading.threadCpuSeconds = threadCpuSeconds(pid);
+    readThreads(pid, reading);
     return reading;
 }
 
@@ -128,6 +135,20 @@ bool addPageFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
     return shown;
 }
 
+// How much a per-thread count of after grew since before; threads that started in between
+// count from zero.
+template <typename Count>
+Count growthSince(const std::vector<ProcessReading>& before, const ProcessReading& after,
+                  QHash<pid_t, Count> ProcessReading::*counts)
+{
+    const auto earlier = std::find_if(before.begin(), before.end(),
+                                      [&](const ProcessReading& process) { return process.pid == after.pid; });
+    Count growth = 0;
+    for (auto thread = (after.*counts).cbegin(); thread != (after.*counts).cend(); ++thread)
+        growth += thread.value() - (earlier == before.end() ? 0 : ((*earlier).*counts).value(thread.key(), 0));
+    return growth;
+}
+
 } // namespace
 
 std::vector<ProcessReading> readProcessFamily(pid_t root)
@@ -161,10 +182,17 @@ std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family)
         ProcessReading reading;
         reading.pid = process.pid;
         reading.role = process.role;
-        reading.threadCpuSeconds = threadCpuSeconds(process.pid);
+        readThreads(process.pid, reading);
         readings.push_back(reading);
     }
     return readings;
+}
+
+double callingThreadCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + time.tv_nsec / 1e9;
 }
 
 FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
@@ -201,12 +229,7 @@ MemoryKinds memoryKinds(pid_t pid)
 
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const ProcessReading& after)
 {
-    const auto earlier = std::find_if(before.begin(), before.end(),
-                                      [&](const ProcessReading& process) { return process.pid == after.pid; });
-    double seconds = 0;
-    for (auto thread = after.threadCpuSeconds.cbegin(); thread != after.threadCpuSeconds.cend(); ++thread)
-        seconds += thread.value() - (earlier == before.end() ? 0 : earlier->threadCpuSeconds.value(thread.key(), 0));
-    return seconds;
+    return growthSince(before, after, &ProcessReading::threadCpuSeconds);
 }
 
 double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
@@ -215,6 +238,14 @@ double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::v
     for (const ProcessReading& process : after)
         seconds += cpuSecondsBetween(before, process);
     return seconds;
+}
+
+long runsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
+{
+    long runs = 0;
+    for (const ProcessReading& process : after)
+        runs += growthSince(before, process, &ProcessReading::threadRuns);
+    return runs;
 }
 
 } // namespace bench

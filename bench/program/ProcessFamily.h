@@ -22,6 +22,9 @@ struct ProcessReading {
     // the user and system times of /proc/<pid>/stat are sampled at the clock tick, and a
     // program that wakes briefly many times a second gets charged whole ticks now and then.
     QHash<pid_t, double> threadCpuSeconds;
+    // How many times so far the scheduler put each thread on a processor: every wake-up counts
+    // one, however busy the machine is, while the time a wake-up costs grows with the load.
+    QHash<pid_t, long> threadRuns;
 };
 
 // root and every process below it, root first.
@@ -32,6 +35,14 @@ std::vector<ProcessReading> readProcessFamily(pid_t root);
 // measuring program's own thread, and scanning every process of the machine for the family
 // or reading its memory maps would be charged to it as the program's own work.
 std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family);
+
+// Times the family's threads were put on a processor between two readings (see threadRuns).
+long runsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after);
+
+// The calling thread's time on a processor so far. /proc counts a thread's time when the
+// scheduler takes it off the processor or at a clock tick, so there a running thread reading
+// its own count sees it up to a tick (4 ms here) behind; this count is exact.
+double callingThreadCpuSeconds();
 
 struct FamilyMemory {
     // Every physical page that a process of the family maps, counted once however many of them

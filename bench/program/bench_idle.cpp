@@ -1,8 +1,9 @@
 // The program's CPU use while it idles: logged in, the bar shown, nothing running. Counts the
-// program's process and the browser engine's processes below it, and names the timers that
-// tick meanwhile. The popup's activity bar moves on paper while the popup is hidden (its timers
-// are held and caught up when it shows), and a button's hover timer runs only while the pointer
-// is over that button; what is left to wake is the engine's own work.
+// program's process and the browser engine's processes below it, counts how often each thread
+// woke, and names the timers that tick meanwhile. The popup's activity bar moves on paper while
+// the popup is hidden (its timers are held and caught up when it shows), and a button's hover
+// timer runs only while the pointer is over that button; what is left to wake is the engine's
+// own work.
 //
 // Needs a display:
 //   scripts/test-session build/bench/program/bench_idle [--seconds N] [--settle N] [--opengl-painting]
@@ -80,13 +81,15 @@ QString threadName(pid_t pid, pid_t tid)
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
 }
 
-// The threads that used at least 0.01 % of a core, busiest first: what is left to wake.
+// The threads that used at least 0.01 % of a core or woke at all, busiest first: what is left to
+// wake, with how often it woke (the count that does not grow with the machine's load).
 void printBusyThreads(const std::vector<bench::ProcessReading>& before,
                       const std::vector<bench::ProcessReading>& after, double wallSeconds)
 {
     struct Busy {
         QString name;
         double percent;
+        long runs;
     };
     std::vector<Busy> busy;
     for (const bench::ProcessReading& process : after) {
@@ -94,18 +97,20 @@ void printBusyThreads(const std::vector<bench::ProcessReading>& before,
             return reading.pid == process.pid;
         });
         for (auto it = process.threadCpuSeconds.cbegin(); it != process.threadCpuSeconds.cend(); ++it) {
-            const double was = earlier == before.end() ? 0 : earlier->threadCpuSeconds.value(it.key());
-            const double percent = 100.0 * (it.value() - was) / wallSeconds;
-            if (percent >= 0.01)
+            const bool known = earlier != before.end();
+            const double percent = 100.0 * (it.value() - (known ? earlier->threadCpuSeconds.value(it.key()) : 0))
+                / wallSeconds;
+            const long runs = process.threadRuns.value(it.key()) - (known ? earlier->threadRuns.value(it.key()) : 0);
+            if (percent >= 0.01 || runs > 0)
                 busy.push_back({process.role + QLatin1Char('/') + threadName(process.pid, it.key())
                                     + (it.key() == process.pid ? QStringLiteral(" (main thread)") : QString()),
-                                percent});
+                                percent, runs});
         }
     }
     std::sort(busy.begin(), busy.end(), [](const Busy& a, const Busy& b) { return a.percent > b.percent; });
-    std::printf("threads using at least 0.01 %% of a core:\n");
+    std::printf("threads that used at least 0.01 %% of a core or woke:\n");
     for (const Busy& thread : busy)
-        std::printf("  %5.2f %%  %s\n", thread.percent, qPrintable(thread.name));
+        std::printf("  %5.2f %%  %5ld runs  %s\n", thread.percent, thread.runs, qPrintable(thread.name));
 }
 
 // CPU use of the program's family over a time of idling, by process, and the timers that
@@ -114,13 +119,19 @@ double measureIdle(int seconds)
 {
     TimerTally tally;
     qApp->installEventFilter(&tally);
-    // The family is found before the measured time; within it only CPU times are read.
-    const std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
+    // The family is found before the measured time; within it only CPU times are read. This
+    // thread is the program's user-interface thread: its own count is taken last at the start
+    // and first at the end, so that reading the others is not charged to the program, and from
+    // its exact clock, since /proc's count of a running thread lags by up to a tick.
+    std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
+    before.front().threadCpuSeconds.insert(gettid(), bench::callingThreadCpuSeconds());
     QElapsedTimer wall;
     wall.start();
     bench::runFor(seconds * 1000);
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    const std::vector<bench::ProcessReading> after = bench::readCpuOf(before);
+    const double ownSeconds = bench::callingThreadCpuSeconds();
+    std::vector<bench::ProcessReading> after = bench::readCpuOf(before);
+    after.front().threadCpuSeconds.insert(gettid(), ownSeconds);
     qApp->removeEventFilter(&tally);
 
     std::printf("| %-10s | %8s | %10s |\n", "process", "pid", "of a core");
@@ -129,6 +140,7 @@ double measureIdle(int seconds)
         std::printf("| %-10s | %8d | %8.2f %% |\n", qPrintable(process.role), int(process.pid),
                     100.0 * bench::cpuSecondsBetween(before, process) / wallSeconds);
     printBusyThreads(before, after, wallSeconds);
+    std::printf("runs of the family's threads: %.1f per second\n", bench::runsBetween(before, after) / wallSeconds);
     std::printf("timer events on the user-interface thread, per second:\n");
     const QMap<QString, int> timerCounts = tally.counts();
     for (auto it = timerCounts.cbegin(); it != timerCounts.cend(); ++it)
