@@ -12,10 +12,7 @@ const QString RememberKey = QStringLiteral("Remember");
 // The password's name in the secret store: the section and key it would have in the settings.
 const QString PasswordKey = QStringLiteral("Userinformation/Password");
 
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-}
+QSettings userSettings() { return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")); }
 
 } // namespace
 

@@ -78,10 +78,7 @@ std::optional<QString> usableGameServerBase(const QString& written)
     return base;
 }
 
-QString gamePageAddress(const QString& path)
-{
-    return GameServerBase() + path;
-}
+QString gamePageAddress(const QString& path) { return GameServerBase() + path; }
 
 bool isGamePage(const QString& address, const QString& path)
 {

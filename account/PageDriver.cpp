@@ -59,14 +59,11 @@ PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailure
 QString siteFailureText(platform::LoadOutcome outcome)
 {
     switch (outcome) {
-    case platform::LoadOutcome::Loaded:
-        break;
+    case platform::LoadOutcome::Loaded: break;
     case platform::LoadOutcome::ServerError:
         return QStringLiteral("The game site is having trouble. Please try again later.");
-    case platform::LoadOutcome::Unreachable:
-        return QStringLiteral("Cannot reach the game site.");
-    case platform::LoadOutcome::TimedOut:
-        return QStringLiteral("The game site did not answer.");
+    case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
+    case platform::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
     }
     return {};
 }
@@ -83,8 +80,9 @@ bool PageDriver::waitForLoad()
     const quint64 generation = flowGeneration_;
     // The guard goes no later than the window that owns this driver, and waitUntil stops
     // asking (and so reading this driver) once it is gone.
-    const bool ended = platform::waitUntil(
-        guard_, [this, generation] { return generation != flowGeneration_ || !LoadedUrl.isEmpty(); });
+    const bool ended = platform::waitUntil(guard_, [this, generation] {
+        return generation != flowGeneration_ || !LoadedUrl.isEmpty();
+    });
     return ended && generation == flowGeneration_;
 }
 
@@ -94,8 +92,7 @@ QString PageDriver::CapturePageText(QPlainTextEdit* tb)
     return tb->toPlainText();
 }
 
-ViewStatus PageDriver::forEachInput(
-    const std::function<Scan(int, const DomElement&)>& visit) const
+ViewStatus PageDriver::forEachInput(const std::function<Scan(int, const DomElement&)>& visit) const
 {
     int count = 0;
     if (const ViewStatus status = view_.elementCount(&count); !status.ok())

@@ -91,8 +91,8 @@ private:
     // Visits the elements from index 1 to the count (index 0 is the root element and the count
     // itself yields none), handing each input element to visit until it says Stop. Returns the
     // failure to read the count, if any.
-    platform::ViewStatus forEachInput(
-        const std::function<Scan(int index, const platform::DomElement&)>& visit) const;
+    platform::ViewStatus
+    forEachInput(const std::function<Scan(int index, const platform::DomElement&)>& visit) const;
     void report(const platform::ViewStatus& failure) const;
 
     platform::BrowserView& view_;

@@ -48,8 +48,8 @@ std::optional<Token> compileList(const std::u32string& pattern, std::size_t& pos
     for (; i < pattern.size() && pattern[i] != U']'; ++i) {
         const char32_t low = pattern[i];
         // A hyphen between two characters makes a range; first or last it stands for itself.
-        const bool isRange = i + 2 < pattern.size() && pattern[i + 1] == U'-'
-                             && pattern[i + 2] != U']';
+        const bool isRange =
+            i + 2 < pattern.size() && pattern[i + 1] == U'-' && pattern[i + 2] != U']';
         if (isRange) {
             token.ranges.emplace_back(low, pattern[i + 2]); // a backward range holds nothing
             i += 2;

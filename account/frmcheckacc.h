@@ -6,7 +6,9 @@
 
 class QPlainTextEdit;
 
-namespace platform { class BrowserView; }
+namespace platform {
+class BrowserView;
+}
 
 namespace account {
 
@@ -35,7 +37,7 @@ private:
     void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
 
     platform::BrowserView* WebBrowser1; // loads the login and logout pages
-    QPlainTextEdit* tb; // hidden: the captured page text
+    QPlainTextEdit* tb;                 // hidden: the captured page text
     PageDriver driver_;
 };
 

@@ -83,10 +83,7 @@ void frmlog2::conlogin2()
     notifier().setStatusLine(QStringLiteral("Entering password..."));
 }
 
-void frmlog2::badps()
-{
-    refuse(QStringLiteral("Invalid Password!"));
-}
+void frmlog2::badps() { refuse(QStringLiteral("Invalid Password!")); }
 
 void frmlog2::refuse(const QString& message)
 {

@@ -90,10 +90,7 @@ void frmlogin::setVisible(bool visible)
     }
 }
 
-bool frmlogin::isStartUpMode() const
-{
-    return XpBs1->Caption() == StartUpCaption;
-}
+bool frmlogin::isStartUpMode() const { return XpBs1->Caption() == StartUpCaption; }
 
 bool frmlogin::event(QEvent* event)
 {

@@ -9,7 +9,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-namespace xpbutton { class XpBs; }
+namespace xpbutton {
+class XpBs;
+}
 
 namespace account {
 
@@ -28,12 +30,12 @@ public:
     // Showing the dialog also brings it to the front, so that it is filled afresh.
     void setVisible(bool visible) override;
 
-    QLabel* Label1;          // "Username:"
-    QLineEdit* Text1;        // the user name
-    QLabel* Label2;          // "Password:"
-    QLineEdit* Text2;        // the password, shown as one "*" per character
-    QCheckBox* Check1;       // "Remember Password"
-    xpbutton::XpBs* XpBs1;   // "Ok" at start-up, "Login" afterwards; the caption is the mode
+    QLabel* Label1;        // "Username:"
+    QLineEdit* Text1;      // the user name
+    QLabel* Label2;        // "Password:"
+    QLineEdit* Text2;      // the password, shown as one "*" per character
+    QCheckBox* Check1;     // "Remember Password"
+    xpbutton::XpBs* XpBs1; // "Ok" at start-up, "Login" afterwards; the caption is the mode
 
 protected:
     bool event(QEvent* event) override;

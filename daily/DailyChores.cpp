@@ -12,18 +12,15 @@ using account::PageDriver;
 
 namespace {
 
-account::Notifier& popup()
-{
-    return account::notifier();
-}
+account::Notifier& popup() { return account::notifier(); }
 
 // Chores 2 to 7 work alike: load the chore's page, press its button, and read the page the
 // button loads (or go on at once when the button is missing).
 struct ButtonChore {
     Chore chore;
-    const char* firstWord;   // Step while the chore's own page loads
+    const char* firstWord; // Step while the chore's own page loads
     const char* path;
-    const char* secondWord;  // Step while the page of its button loads
+    const char* secondWord; // Step while the page of its button loads
     const char* buttonLabel;
     const char* whenMissing; // shown when the page has no such button; null for nothing
 };
@@ -117,8 +114,8 @@ struct ResultReading {
 const ResultReading ResultReadings[] = {
     {Chore::Omelette, "om", "<b>Sabre-X</b> growls", true, "Cannot grab Free Omelette",
      "You grabbed one omelette!", "Visited Giant Omelette"},
-    {Chore::Springs, "healspring2", "Sorry", false, "Cannot heal pet(s)",
-     "Visiting Healing Spring", "Visited Healing Spring"},
+    {Chore::Springs, "healspring2", "Sorry", false, "Cannot heal pet(s)", "Visiting Healing Spring",
+     "Visited Healing Spring"},
     {Chore::Shrine, "shrine2", "Maybe you should wait a while before visiting the shrine again....",
      false, "The shrine didn't do anything", "Visiting Coltzan's Shrine",
      "Visited Coltzan's Shrine"},
@@ -137,7 +134,7 @@ void readResult(ChoreRun& run, const ResultReading& reading, const QString& page
 }
 
 template <class Row, std::size_t N>
-const Row* rowFor(const Row (&table)[N], const QString& step, const char* Row::*word)
+const Row* rowFor(const Row (&table)[N], const QString& step, const char* Row::* word)
 {
     for (const Row& row : table) {
         if (step == QLatin1String(row.*word))
@@ -151,10 +148,7 @@ const char* const ChoreNames[ChoreCount] = {"bank",    "mediocrity", "omelette",
 
 } // namespace
 
-QString choreName(Chore chore)
-{
-    return QLatin1String(ChoreNames[static_cast<int>(chore)]);
-}
+QString choreName(Chore chore) { return QLatin1String(ChoreNames[static_cast<int>(chore)]); }
 
 std::optional<Chore> choreNamed(const QString& nameOrNumber)
 {
@@ -222,8 +216,8 @@ void CollectTill(ChoreRun& run)
         return;
     }
     const QString digits = plainDigits(amount);
-    popup().timemsg(QStringLiteral("Withdrawing ") + digits + QStringLiteral("NP from shop till..."),
-                    3000);
+    popup().timemsg(
+        QStringLiteral("Withdrawing ") + digits + QStringLiteral("NP from shop till..."), 3000);
     const QString withdraw = QStringLiteral("Withdraw");
     if (!page.PageHasSubmit(withdraw)) {
         run.EndRun(); // no page would follow the press to end the run
@@ -237,8 +231,8 @@ void CollectTill(ChoreRun& run)
 void handOver(ChoreRun& run, Chore from)
 {
     using StartOperation = void (*)(ChoreRun&);
-    static constexpr StartOperation Chain[] = {CollectInterest, SpinMediocrity, GrabOmelette,
-                                               SpinExcitement,  HealPets,       VisitShrine,
+    static constexpr StartOperation Chain[] = {CollectInterest,  SpinMediocrity, GrabOmelette,
+                                               SpinExcitement,   HealPets,       VisitShrine,
                                                PlayFruitMachine, CollectTill};
     const auto next = static_cast<std::size_t>(from) + 1;
     if (next < std::size(Chain))

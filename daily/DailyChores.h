@@ -3,7 +3,9 @@
 #include <QString>
 #include <optional>
 
-namespace account { class PageDriver; }
+namespace account {
+class PageDriver;
+}
 
 // The eight once-a-day chores of the Daily To Dos and the chain that runs them one after the
 // other. A run is one chain of calls: each chore either presses a button on its page and returns

@@ -23,10 +23,7 @@ bool isSkippedBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
 }
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 } // namespace
 
@@ -47,10 +44,7 @@ QString bankInterestLabel(const QString& interest)
     return QStringLiteral("Collect ") + interest + QStringLiteral(" NP of Interest!");
 }
 
-QString withoutGrouping(const QString& amount)
-{
-    return QString(amount).remove(QLatin1Char(','));
-}
+QString withoutGrouping(const QString& amount) { return QString(amount).remove(QLatin1Char(',')); }
 
 std::optional<QString> cutTillAmountText(const QString& page)
 {

@@ -32,7 +32,6 @@ const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 constexpr int LoggedOutShownMs = 5000;
 
-
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
 {
     auto* box = platform::placeTwips(new QCheckBox(caption, frame), 240, top, width, height);
@@ -82,8 +81,8 @@ frmdaily::~frmdaily() = default;
 
 void frmdaily::buildControls()
 {
-    Frame1 = platform::placeTwips(new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120,
-                   3735, 3255);
+    Frame1 = platform::placeTwips(
+        new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120, 3735, 3255);
     Check1 = choreBox(Frame1, QStringLiteral("Collect Bank Interest"), 360, 2655, 255);
     Check2 = choreBox(Frame1, QStringLiteral("Wheel of Mediocrity"), 720, 3015, 255);
     Check3 = choreBox(Frame1, QStringLiteral("Free omelete"), 1080, 2295, 225);
@@ -96,9 +95,11 @@ void frmdaily::buildControls()
     connect(XpBs1, &xpbutton::XpBs::Click, this, &frmdaily::XpBs1_Click);
 
     // The event log, the text fields and the view lie beyond the client area: they work unseen.
-    Frame2 = platform::placeTwips(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135, 3495);
+    Frame2 = platform::placeTwips(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135,
+                                  3495);
     List1 = platform::placeTwips(new QListWidget(Frame2), 120, 360, 2895, 2985);
-    tb = platform::placeTwips(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455, 1335);
+    tb = platform::placeTwips(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455,
+                              1335);
     tb2 = platform::placeTwips(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
     platform::placeTwips(WebBrowser1, 3360, 4800, 12255, 9975);
 }
@@ -208,10 +209,7 @@ void frmdaily::endRunOnRefusedPress()
     });
 }
 
-void frmdaily::setTicked(Chore chore, bool ticked)
-{
-    box(chore)->setChecked(ticked);
-}
+void frmdaily::setTicked(Chore chore, bool ticked) { box(chore)->setChecked(ticked); }
 
 QCheckBox* frmdaily::box(Chore chore) const
 {
@@ -219,20 +217,11 @@ QCheckBox* frmdaily::box(Chore chore) const
     return boxes[static_cast<int>(chore)];
 }
 
-QString frmdaily::capturePage()
-{
-    return driver_.CapturePageText(tb);
-}
+QString frmdaily::capturePage() { return driver_.CapturePageText(tb); }
 
-bool frmdaily::waitForPageLoad()
-{
-    return driver_.waitForLoad();
-}
+bool frmdaily::waitForPageLoad() { return driver_.waitForLoad(); }
 
-bool frmdaily::isTicked(Chore chore) const
-{
-    return box(chore)->isChecked();
-}
+bool frmdaily::isTicked(Chore chore) const { return box(chore)->isChecked(); }
 
 void frmdaily::appendLog(const QString& text)
 {
@@ -240,14 +229,8 @@ void frmdaily::appendLog(const QString& text)
     emit eventLogged(text);
 }
 
-QString frmdaily::tillAmountText() const
-{
-    return tb2->toPlainText();
-}
+QString frmdaily::tillAmountText() const { return tb2->toPlainText(); }
 
-void frmdaily::setTillAmountText(const QString& text)
-{
-    tb2->setPlainText(text);
-}
+void frmdaily::setTillAmountText(const QString& text) { tb2->setPlainText(text); }
 
 } // namespace daily

@@ -8,8 +8,9 @@ namespace {
 
 Reply unknownUser()
 {
-    return Reply::page("Log In", "<p>Sorry, but we could not find that user. Please check the name and "
-                                 "<a href=\"/loginpage.phtml\">try again</a>.</p>\n");
+    return Reply::page("Log In",
+                       "<p>Sorry, but we could not find that user. Please check the name and "
+                       "<a href=\"/loginpage.phtml\">try again</a>.</p>\n");
 }
 
 // The first step. While logged in it greets the player and still offers the form, so that
@@ -18,12 +19,14 @@ Reply loginPage(PageRequest& request)
 {
     std::string content;
     if (request.account) {
-        content = "<p>Hi <b>" + escapeHtml(request.user) + "</b>! Not you? Log in with another account below, or "
-                  "<a href=\"/logout.phtml\">log out</a>.</p>\n";
+        content = "<p>Hi <b>" + escapeHtml(request.user)
+                  + "</b>! Not you? Log in with another account below, or "
+                    "<a href=\"/logout.phtml\">log out</a>.</p>\n";
     } else {
         content = "<p>Welcome to Neopets! Please log in.</p>\n";
     }
-    content += postForm("/hi.phtml", "<p>Username: " + textField("username", 20) + "</p>\n", "Log In to Neopets!");
+    content += postForm("/hi.phtml", "<p>Username: " + textField("username", 20) + "</p>\n",
+                        "Log In to Neopets!");
     return Reply::page("Log In", content);
 }
 
@@ -35,12 +38,14 @@ Reply passwordPage(PageRequest& request)
         return Reply::refused("Please enter your username.");
     if (!request.site.account(*user))
         return unknownUser();
-    return Reply::page("Log In",
+    return Reply::page(
+        "Log In",
         "<p>Welcome back, <b>" + escapeHtml(*user) + "</b>. Please enter your password.</p>\n"
-        + postForm("/login.phtml",
-                   hiddenField("username", *user)
-                       + "<p>Password: <input type=\"password\" name=\"password\" size=\"20\"></p>\n",
-                   "Submit"));
+            + postForm(
+                "/login.phtml",
+                hiddenField("username", *user)
+                    + "<p>Password: <input type=\"password\" name=\"password\" size=\"20\"></p>\n",
+                "Submit"));
 }
 
 Reply checkPassword(PageRequest& request)
@@ -63,25 +68,28 @@ Reply checkPassword(PageRequest& request)
 
 Reply badPassword(PageRequest&)
 {
-    return Reply::page("Incorrect Password", "<p>The password you entered was incorrect.</p>\n"
-                                             "<p><a href=\"/loginpage.phtml\">Log in again</a></p>\n");
+    return Reply::page("Incorrect Password",
+                       "<p>The password you entered was incorrect.</p>\n"
+                       "<p><a href=\"/loginpage.phtml\">Log in again</a></p>\n");
 }
 
 Reply petCentral(PageRequest& request)
 {
     return Reply::page("Pet Central",
-        "<p>Welcome to Pet Central, <b>" + escapeHtml(request.user) + "</b>! Your pets are happy to see you.</p>\n"
-        "<ul>\n<li><a href=\"/bank.phtml\">Bank</a></li>\n"
-        "<li><a href=\"/market.phtml?type=till\">Shop Till</a></li>\n"
-        "<li><a href=\"/market.phtml?type=wizard\">Shop Wizard</a></li>\n"
-        "<li><a href=\"/donations.phtml\">Money Tree</a></li>\n</ul>\n");
+                       "<p>Welcome to Pet Central, <b>" + escapeHtml(request.user)
+                           + "</b>! Your pets are happy to see you.</p>\n"
+                             "<ul>\n<li><a href=\"/bank.phtml\">Bank</a></li>\n"
+                             "<li><a href=\"/market.phtml?type=till\">Shop Till</a></li>\n"
+                             "<li><a href=\"/market.phtml?type=wizard\">Shop Wizard</a></li>\n"
+                             "<li><a href=\"/donations.phtml\">Money Tree</a></li>\n</ul>\n");
 }
 
 Reply logout(PageRequest& request)
 {
     request.site.endSession(request.sessionId);
-    Reply reply = Reply::page("Logged Out", "<p>You are now logged out.</p>\n"
-                                            "<p><a href=\"/loginpage.phtml\">Log in again</a></p>\n");
+    Reply reply =
+        Reply::page("Logged Out", "<p>You are now logged out.</p>\n"
+                                  "<p><a href=\"/loginpage.phtml\">Log in again</a></p>\n");
     reply.newSessionId = std::string();
     return reply;
 }

@@ -43,7 +43,7 @@ struct WheelPage {
     const char* path;
     const char* title;
     const char* spinButton;
-    Wheel Account::*wheel;
+    Wheel Account::* wheel;
     std::vector<const char*> prizes;
 };
 
@@ -62,8 +62,10 @@ Reply wheelPage(PageRequest& request, const WheelPage& page)
             news = "<p>The wheel slows down and stops!</p>\n";
         } else if (action == "collect" && wheel.stage == Wheel::Stage::PrizeWaiting) {
             wheel.stage = Wheel::Stage::Collected;
-            news = "<center><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=150 height=150 border=1>"
-                   "<p><b>" + escapeHtml(wheel.prize) + "</b></center>\n";
+            news = "<center><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=150 "
+                   "height=150 border=1>"
+                   "<p><b>"
+                   + escapeHtml(wheel.prize) + "</b></center>\n";
         } else if (action != "spin" && action != "collect") {
             return Reply::refused("The wheel does not know what you want to do.");
         }
@@ -92,31 +94,39 @@ struct DailyVisitPage {
     const char* button;
     const char* firstVisit;  // what the day's first visit says
     const char* laterVisits; // what every later visit of the same day says
-    bool Account::*visited;
+    bool Account::* visited;
 };
 
 // The button stays on the page all day; pressing it again gets the "come back later" answer.
 Reply dailyVisitPage(PageRequest& request, const DailyVisitPage& page)
 {
     if (!request.isPost())
-        return Reply::page(page.title, std::string("<p>") + page.intro + "</p>\n" + postForm(page.path, "", page.button));
+        return Reply::page(page.title, std::string("<p>") + page.intro + "</p>\n"
+                                           + postForm(page.path, "", page.button));
     bool& visited = (*request.account).*page.visited;
     const char* outcome = visited ? page.laterVisits : page.firstVisit;
     visited = true;
-    return Reply::page(page.title, std::string(outcome) + "\n<p><a href=\"" + page.path + "\">Back</a></p>\n");
+    return Reply::page(page.title,
+                       std::string(outcome) + "\n<p><a href=\"" + page.path + "\">Back</a></p>\n");
 }
 
 const std::array<WheelPage, 2> kWheels{{
-    {"/prehistoric/mediocrity.phtml", "Wheel of Mediocrity", "Spin Spin Spin the Wheel of Mediocrity!",
-     &Account::mediocrity, {"50 NP", "a Rotten Omelette", "a Grarrl Keyring", "100 NP"}},
-    {"/faerieland/wheel.phtml", "Wheel of Excitement", "Spin Spin Spin the Wheel of Excitement!",
-     &Account::excitement, {"1,000 NP", "a Faerie Paint Brush", "a Glowing Stone", "500 NP"}},
+    {"/prehistoric/mediocrity.phtml",
+     "Wheel of Mediocrity",
+     "Spin Spin Spin the Wheel of Mediocrity!",
+     &Account::mediocrity,
+     {"50 NP", "a Rotten Omelette", "a Grarrl Keyring", "100 NP"}},
+    {"/faerieland/wheel.phtml",
+     "Wheel of Excitement",
+     "Spin Spin Spin the Wheel of Excitement!",
+     &Account::excitement,
+     {"1,000 NP", "a Faerie Paint Brush", "a Glowing Stone", "500 NP"}},
 }};
 
 const std::array<DailyVisitPage, 4> kDailyVisits{{
     {"/prehistoric/omelette.phtml", "Giant Omelette",
-     "A giant omelette sits on the hill. Help yourself to a slice, once a day.", "Grab some Omelette",
-     "<p>You take a slice of the Giant Omelette. Yum!</p>",
+     "A giant omelette sits on the hill. Help yourself to a slice, once a day.",
+     "Grab some Omelette", "<p>You take a slice of the Giant Omelette. Yum!</p>",
      "<p><b>Sabre-X</b> growls at you and will not let you near the omelette again today.</p>",
      &Account::omeletteTaken},
     {"/faerieland/springs.phtml", "Healing Springs",
@@ -132,8 +142,7 @@ const std::array<DailyVisitPage, 4> kDailyVisits{{
     {"/desert/fruitmachine.phtml", "Fruit Machine",
      "Spin the fruit machine once a day for a chance to win Neopoints.", "Spin The Wheel!!!",
      "<p>The reels stop on cherry, lemon, cherry. Better luck tomorrow!</p>",
-     "<p>You have already played today.</p>",
-     &Account::fruitMachinePlayed},
+     "<p>You have already played today.</p>", &Account::fruitMachinePlayed},
 }};
 
 } // namespace
@@ -142,9 +151,11 @@ void addChorePages(Routes& routes)
 {
     routes["/bank.phtml"] = {bankPage, true};
     for (const WheelPage& page : kWheels)
-        routes[page.path] = {[&page](PageRequest& request) { return wheelPage(request, page); }, true};
+        routes[page.path] = {[&page](PageRequest& request) { return wheelPage(request, page); },
+                             true};
     for (const DailyVisitPage& page : kDailyVisits)
-        routes[page.path] = {[&page](PageRequest& request) { return dailyVisitPage(request, page); }, true};
+        routes[page.path] = {
+            [&page](PageRequest& request) { return dailyVisitPage(request, page); }, true};
 }
 
 } // namespace gamesim

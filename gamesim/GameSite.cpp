@@ -52,7 +52,8 @@ FormFields loggedFields(const FormFields& fields)
 }
 
 // Fields of a posted body: url-encoded as browsers send forms, or multipart.
-bool readPostedFields(const httplib::Request& http, const httplib::ContentReader& reader, FormFields& fields)
+bool readPostedFields(const httplib::Request& http, const httplib::ContentReader& reader,
+                      FormFields& fields)
 {
     if (http.is_multipart_form_data()) {
         std::vector<httplib::MultipartFormData> parts;
@@ -93,8 +94,8 @@ void writeReply(const Reply& reply, httplib::Response& response)
         response.set_header("Location", reply.redirectTo);
     if (reply.newSessionId) {
         const std::string lifetime = reply.newSessionId->empty() ? "; Max-Age=0" : "";
-        response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *reply.newSessionId + "; Path=/"
-                                              + lifetime + "; HttpOnly; SameSite=Lax");
+        response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *reply.newSessionId
+                                              + "; Path=/" + lifetime + "; HttpOnly; SameSite=Lax");
     }
     response.set_content(reply.html, "text/html; charset=utf-8");
 }
@@ -105,19 +106,21 @@ struct GameSite::Impl {
     Impl();
 
     void installHandlers(SiteServer& server);
-    void serve(const httplib::Request& http, const FormFields& fields, bool formRead, httplib::Response& response);
+    void serve(const httplib::Request& http, const FormFields& fields, bool formRead,
+               httplib::Response& response);
 
     // What a fault on the request's path makes of it: nothing, a reply of its own, the usual
     // answer in frames, or no answer at all.
     enum class FaultEffect { None, OwnReply, Framed, NoAnswer };
-    FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const std::string& path, Reply& reply);
+    FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const std::string& path,
+                           Reply& reply);
     const Fault* faultOn(const std::string& path) const;
     Reply dispatch(const httplib::Request& http, const FormFields& fields);
     Reply frameset(const std::string& path, const Reply& inner);
     const Reply* framePage(const FormFields& fields) const;
     // One of an account's amounts of Neopoints; unknown accounts have none and get none.
-    std::int64_t amount(const std::string& user, std::int64_t Account::*which);
-    void setAmount(const std::string& user, std::int64_t Account::*which, std::int64_t neopoints);
+    std::int64_t amount(const std::string& user, std::int64_t Account::* which);
+    void setAmount(const std::string& user, std::int64_t Account::* which, std::int64_t neopoints);
 
     mutable std::mutex mutex;
     std::condition_variable faultsChanged; // wakes the requests that a fault delays or holds
@@ -159,8 +162,9 @@ void GameSite::Impl::installHandlers(SiteServer& server)
     // Requests that httplib refuses before they reach a page still get one.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) {
-            response.set_content(layoutPage("Request Refused", "<p>The site could not handle this request.</p>\n"),
-                                 "text/html; charset=utf-8");
+            response.set_content(
+                layoutPage("Request Refused", "<p>The site could not handle this request.</p>\n"),
+                "text/html; charset=utf-8");
         }
     });
     server.set_payload_max_length(kMaxFormBytes);
@@ -170,8 +174,8 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
                            httplib::Response& response)
 {
     std::unique_lock lock(mutex);
-    log.push_back({http.method, http.target, loggedFields(fields), site.userOf(sessionCookieOf(http)),
-                   std::chrono::system_clock::now()});
+    log.push_back({http.method, http.target, loggedFields(fields),
+                   site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now()});
 
     if (const Reply* page = framePage(fields)) {
         writeReply(*page, response);
@@ -182,23 +186,16 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
     };
     Reply reply;
     switch (applyFault(lock, http.path, reply)) {
-    case FaultEffect::NoAnswer:
-        SiteServer::dropCurrentConnection();
-        return;
-    case FaultEffect::OwnReply:
-        break;
-    case FaultEffect::Framed:
-        reply = frameset(http.path, usualAnswer());
-        break;
-    case FaultEffect::None:
-        reply = usualAnswer();
-        break;
+    case FaultEffect::NoAnswer: SiteServer::dropCurrentConnection(); return;
+    case FaultEffect::OwnReply: break;
+    case FaultEffect::Framed: reply = frameset(http.path, usualAnswer()); break;
+    case FaultEffect::None: reply = usualAnswer(); break;
     }
     writeReply(reply, response);
 }
 
-GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mutex>& lock, const std::string& path,
-                                                       Reply& reply)
+GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mutex>& lock,
+                                                       const std::string& path, Reply& reply)
 {
     const auto held = [&] {
         const Fault* fault = faultOn(path);
@@ -215,34 +212,32 @@ GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mut
         return FaultEffect::None;
     switch (fault->kind) {
     case Fault::Kind::Delay:
-        if (faultsChanged.wait_for(lock, std::chrono::milliseconds(fault->delayMs), [&] { return stopping; }))
+        if (faultsChanged.wait_for(lock, std::chrono::milliseconds(fault->delayMs),
+                                   [&] { return stopping; }))
             return FaultEffect::NoAnswer;
         return FaultEffect::None;
     case Fault::Kind::Http500:
-        reply = Reply::page("Internal Server Error", "<p>Something went wrong on our side. Please try again later.</p>\n",
-                            500);
+        reply =
+            Reply::page("Internal Server Error",
+                        "<p>Something went wrong on our side. Please try again later.</p>\n", 500);
         return FaultEffect::OwnReply;
-    case Fault::Kind::ConnectionReset:
-        return FaultEffect::NoAnswer;
-    case Fault::Kind::Frames:
-        return FaultEffect::Framed;
-    case Fault::Kind::LoggedOut:
-        reply = Reply::notLoggedIn();
-        return FaultEffect::OwnReply;
-    case Fault::Kind::NeverAnswer:
-        break;
+    case Fault::Kind::ConnectionReset: return FaultEffect::NoAnswer;
+    case Fault::Kind::Frames: return FaultEffect::Framed;
+    case Fault::Kind::LoggedOut: reply = Reply::notLoggedIn(); return FaultEffect::OwnReply;
+    case Fault::Kind::NeverAnswer: break;
     }
     return FaultEffect::None;
 }
 
-std::int64_t GameSite::Impl::amount(const std::string& user, std::int64_t Account::*which)
+std::int64_t GameSite::Impl::amount(const std::string& user, std::int64_t Account::* which)
 {
     std::lock_guard lock(mutex);
     const Account* account = site.account(user);
     return account ? account->*which : 0;
 }
 
-void GameSite::Impl::setAmount(const std::string& user, std::int64_t Account::*which, std::int64_t neopoints)
+void GameSite::Impl::setAmount(const std::string& user, std::int64_t Account::* which,
+                               std::int64_t neopoints)
 {
     std::lock_guard lock(mutex);
     if (Account* account = site.account(user))
@@ -265,7 +260,8 @@ Reply GameSite::Impl::dispatch(const httplib::Request& http, const FormFields& f
     Account* account = site.account(user);
     if (route->second.needsLogin && !account)
         return Reply::notLoggedIn();
-    PageRequest request{http.method, http.path, fields, site, sessionId, account ? user : std::string(), account};
+    PageRequest request{
+        http.method, http.path, fields, site, sessionId, account ? user : std::string(), account};
     return route->second.handler(request);
 }
 
@@ -287,8 +283,8 @@ Reply GameSite::Impl::frameset(const std::string& path, const Reply& inner)
     const std::string frame = "\" src=\"" + escapeHtml(source) + "\">\n";
     Reply reply;
     reply.html = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Neopets</title>\n</head>\n"
-                 "<frameset rows=\"50%,50%\">\n<frame name=\"upper" + frame + "<frame name=\"lower" + frame
-                 + "</frameset>\n</html>\n";
+                 "<frameset rows=\"50%,50%\">\n<frame name=\"upper"
+                 + frame + "<frame name=\"lower" + frame + "</frameset>\n</html>\n";
     reply.newSessionId = inner.newSessionId;
     return reply;
 }
@@ -307,10 +303,7 @@ GameSite::GameSite()
 {
 }
 
-GameSite::~GameSite()
-{
-    stop();
-}
+GameSite::~GameSite() { stop(); }
 
 bool GameSite::start(int port)
 {
@@ -318,7 +311,8 @@ bool GameSite::start(int port)
         return false;
     auto server = std::make_unique<SiteServer>();
     d->installHandlers(*server);
-    const int bound = port == 0 ? server->bind_to_any_port(kHost) : (server->bind_to_port(kHost, port) ? port : -1);
+    const int bound = port == 0 ? server->bind_to_any_port(kHost)
+                                : (server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0)
         return false;
     server->widenBacklog();
@@ -347,10 +341,7 @@ void GameSite::stop()
     d->port = 0;
 }
 
-int GameSite::port() const
-{
-    return d->port;
-}
+int GameSite::port() const { return d->port; }
 
 std::string GameSite::baseUrl() const
 {
@@ -378,13 +369,15 @@ bool GameSite::loadAccounts(const std::string& path)
         if (userStart == std::string::npos || line[userStart] == '#')
             continue;
         const std::size_t userEnd = line.find_first_of(blanks, userStart);
-        const std::size_t passwordStart = userEnd == std::string::npos ? userEnd : line.find_first_not_of(blanks, userEnd);
+        const std::size_t passwordStart =
+            userEnd == std::string::npos ? userEnd : line.find_first_not_of(blanks, userEnd);
         if (passwordStart == std::string::npos) {
             wellFormed = false;
             continue;
         }
         const std::size_t passwordEnd = line.find_last_not_of(blanks) + 1;
-        addAccount(line.substr(userStart, userEnd - userStart), line.substr(passwordStart, passwordEnd - passwordStart));
+        addAccount(line.substr(userStart, userEnd - userStart),
+                   line.substr(passwordStart, passwordEnd - passwordStart));
     }
     return wellFormed && !file.bad();
 }
@@ -425,7 +418,8 @@ bool GameSite::isLoggedIn(const std::string& user) const
 {
     std::lock_guard lock(d->mutex);
     const auto& sessions = d->site.sessions;
-    return std::any_of(sessions.begin(), sessions.end(), [&](const auto& session) { return session.second == user; });
+    return std::any_of(sessions.begin(), sessions.end(),
+                       [&](const auto& session) { return session.second == user; });
 }
 
 void GameSite::setDonationItems(const std::vector<std::string>& items)

@@ -16,24 +16,24 @@ namespace gamesim {
 
 // One request as it reached the site.
 struct LoggedRequest {
-    std::string method;                           // "GET" or "POST"
-    std::string target;                           // path with query, as sent
+    std::string method; // "GET" or "POST"
+    std::string target; // path with query, as sent
     // Decoded form fields, the query fields of a GET form too; a non-empty "password" reads
     // "********".
     std::multimap<std::string, std::string> form;
-    std::string account;                          // the logged-in account, empty when logged out
+    std::string account; // the logged-in account, empty when logged out
     std::chrono::system_clock::time_point time;
 };
 
 // A fault that a test switches on for one path (the path without its query).
 struct Fault {
     enum class Kind {
-        Delay,          // answer normally after delayMs
-        NeverAnswer,    // hold the connection open until the fault is cleared or the site stops
-        Http500,        // answer "500 Internal Server Error" with a small error page
-        ConnectionReset,// close the connection without an answer
-        Frames,         // answer a frameset page whose frames load the normal page
-        LoggedOut,      // answer the not-logged-in notice whatever the session
+        Delay,           // answer normally after delayMs
+        NeverAnswer,     // hold the connection open until the fault is cleared or the site stops
+        Http500,         // answer "500 Internal Server Error" with a small error page
+        ConnectionReset, // close the connection without an answer
+        Frames,          // answer a frameset page whose frames load the normal page
+        LoggedOut,       // answer the not-logged-in notice whatever the session
     };
     Kind kind = Kind::Delay;
     int delayMs = 0;

@@ -23,7 +23,8 @@ std::string formatNp(std::int64_t amount)
 {
     // Work on the magnitude as unsigned so that the most negative value has one too.
     const bool negative = amount < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
     std::string digits = std::to_string(magnitude);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -40,14 +41,16 @@ std::string layoutPage(std::string_view title, std::string_view content)
     page.reserve(content.size() + 600);
     page += "<!doctype html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Neopets - ";
     page += escapeHtml(title);
-    page += "</title>\n<style>\nbody { font-family: verdana, arial, sans-serif; font-size: 9pt; }\n"
-            ".banner { background: #ffcc00; padding: 4px; }\n"
-            ".footer { color: #808080; font-size: 7pt; margin-top: 20px; }\n</style>\n</head>\n<body>\n"
-            "<div class=\"banner\"><a href=\"/\"><b>Neopets</b></a></div>\n<h1>";
+    page +=
+        "</title>\n<style>\nbody { font-family: verdana, arial, sans-serif; font-size: 9pt; }\n"
+        ".banner { background: #ffcc00; padding: 4px; }\n"
+        ".footer { color: #808080; font-size: 7pt; margin-top: 20px; }\n</style>\n</head>\n<body>\n"
+        "<div class=\"banner\"><a href=\"/\"><b>Neopets</b></a></div>\n<h1>";
     page += escapeHtml(title);
     page += "</h1>\n";
     page += content;
-    page += "\n<div class=\"footer\">Local practice copy of the game site.</div>\n</body>\n</html>\n";
+    page +=
+        "\n<div class=\"footer\">Local practice copy of the game site.</div>\n</body>\n</html>\n";
     return page;
 }
 
@@ -65,12 +68,14 @@ std::string postForm(std::string_view action, std::string_view fields, std::stri
 
 std::string hiddenField(std::string_view name, std::string_view value)
 {
-    return "<input type=\"hidden\" name=\"" + escapeHtml(name) + "\" value=\"" + escapeHtml(value) + "\">\n";
+    return "<input type=\"hidden\" name=\"" + escapeHtml(name) + "\" value=\"" + escapeHtml(value)
+           + "\">\n";
 }
 
 std::string textField(std::string_view name, int size)
 {
-    return "<input type=\"text\" name=\"" + escapeHtml(name) + "\" size=\"" + std::to_string(size) + "\">";
+    return "<input type=\"text\" name=\"" + escapeHtml(name) + "\" size=\"" + std::to_string(size)
+           + "\">";
 }
 
 } // namespace gamesim

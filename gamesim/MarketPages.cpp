@@ -14,20 +14,22 @@ constexpr int kAmountDigits = 12;
 Reply wizardForm()
 {
     return Reply::page("Shop Wizard",
-        "<p>What are you looking for? I will search the shops for you.</p>\n"
-        + postForm("/market.phtml",
-                   hiddenField("type", "process_wizard")
-                       + "<p>Item: " + textField("shopwizard", 40) + "</p>\n"
-                       + "<p>Maximum price: " + textField("max_price", 6) + "</p>\n",
-                   "search shops"));
+                       "<p>What are you looking for? I will search the shops for you.</p>\n"
+                           + postForm("/market.phtml",
+                                      hiddenField("type", "process_wizard")
+                                          + "<p>Item: " + textField("shopwizard", 40) + "</p>\n"
+                                          + "<p>Maximum price: " + textField("max_price", 6)
+                                          + "</p>\n",
+                                      "search shops"));
 }
 
 Reply wizardNothingFound(std::string_view item)
 {
     return Reply::page("Shop Wizard",
-        "<p>I did not find <b>" + escapeHtml(item) + "</b> in any shop at that price. "
-        "Please try again, and I will search elsewhere!</p>\n"
-        "<p><a href=\"/market.phtml?type=wizard\">New search</a></p>\n");
+                       "<p>I did not find <b>" + escapeHtml(item)
+                           + "</b> in any shop at that price. "
+                             "Please try again, and I will search elsewhere!</p>\n"
+                             "<p><a href=\"/market.phtml?type=wizard\">New search</a></p>\n");
 }
 
 // Listings come and go: an item turns up only after the set number of fruitless searches.
@@ -52,21 +54,26 @@ Reply wizardSearch(PageRequest& request)
         {"sparkle_shop", *maxPrice},
     };
     for (const auto& [owner, price] : shops) {
-        rows += "<tr><td>" + std::string(owner) + "</td><td>" + name + "</td><td>3</td><td>" + formatNp(price)
-                + " NP</td></tr>\n";
+        rows += "<tr><td>" + std::string(owner) + "</td><td>" + name + "</td><td>3</td><td>"
+                + formatNp(price) + " NP</td></tr>\n";
     }
     return Reply::page("Shop Wizard",
-        "<p>I found <b>" + name + "</b> in these shops:</p>\n"
-        "<table border=\"1\">\n<tr><td><b>Shop Owner</b></td><td><b>Item</b></td><td><b>Stock</b></td>"
-        "<td><b>Price</b></td></tr>\n" + rows + "</table>\n");
+                       "<p>I found <b>" + name
+                           + "</b> in these shops:</p>\n"
+                             "<table border=\"1\">\n<tr><td><b>Shop "
+                             "Owner</b></td><td><b>Item</b></td><td><b>Stock</b></td>"
+                             "<td><b>Price</b></td></tr>\n"
+                           + rows + "</table>\n");
 }
 
 Reply tillPage(const Account& account)
 {
-    std::string content = "<p>You currently have <b>" + formatNp(account.till) + " NP</b> in your till.</p>\n";
+    std::string content =
+        "<p>You currently have <b>" + formatNp(account.till) + " NP</b> in your till.</p>\n";
     if (account.till > 0) {
         content += postForm("/process_market.phtml",
-                            hiddenField("type", "withdraw") + "<p>Amount: " + textField("amount", 10) + "</p>\n",
+                            hiddenField("type", "withdraw")
+                                + "<p>Amount: " + textField("amount", 10) + "</p>\n",
                             "Withdraw");
     }
     return Reply::page("Shop Till", content);
@@ -84,8 +91,9 @@ Reply marketPage(PageRequest& request)
         return wizardForm();
     if (type == "till")
         return tillPage(*request.account);
-    return Reply::page("Market", "<ul>\n<li><a href=\"/market.phtml?type=wizard\">Shop Wizard</a></li>\n"
-                                 "<li><a href=\"/market.phtml?type=till\">Shop Till</a></li>\n</ul>\n");
+    return Reply::page("Market",
+                       "<ul>\n<li><a href=\"/market.phtml?type=wizard\">Shop Wizard</a></li>\n"
+                       "<li><a href=\"/market.phtml?type=till\">Shop Till</a></li>\n</ul>\n");
 }
 
 Reply withdrawFromTill(PageRequest& request)
@@ -98,13 +106,16 @@ Reply withdrawFromTill(PageRequest& request)
         return Reply::refused("That is not an amount of Neopoints.");
     Account& account = *request.account;
     if (*amount < 1 || *amount > account.till) {
-        return Reply::page("Shop Till", "<p>You cannot withdraw that much.</p>\n"
-                                        "<p><a href=\"/market.phtml?type=till\">Back to your till</a></p>\n");
+        return Reply::page("Shop Till",
+                           "<p>You cannot withdraw that much.</p>\n"
+                           "<p><a href=\"/market.phtml?type=till\">Back to your till</a></p>\n");
     }
     account.till -= *amount;
     account.onHand += *amount;
-    return Reply::page("Shop Till", "<p>You withdrew <b>" + formatNp(*amount) + " NP</b> from your till.</p>\n"
-                                    "<p><a href=\"/market.phtml?type=till\">Back to your till</a></p>\n");
+    return Reply::page("Shop Till",
+                       "<p>You withdrew <b>" + formatNp(*amount)
+                           + " NP</b> from your till.</p>\n"
+                             "<p><a href=\"/market.phtml?type=till\">Back to your till</a></p>\n");
 }
 
 } // namespace

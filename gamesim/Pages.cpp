@@ -24,15 +24,18 @@ Reply Reply::page(std::string_view title, std::string_view content, int status)
 
 Reply Reply::redirect(std::string path)
 {
-    Reply reply = page("Moved", "<p>Please go on to <a href=\"" + escapeHtml(path) + "\">the next page</a>.</p>\n", 303);
+    Reply reply = page(
+        "Moved", "<p>Please go on to <a href=\"" + escapeHtml(path) + "\">the next page</a>.</p>\n",
+        303);
     reply.redirectTo = std::move(path);
     return reply;
 }
 
 Reply Reply::notLoggedIn()
 {
-    return page("Not Logged In", "<p>" + std::string(kNotLoggedInNotice) + "</p>\n"
-                "<p><a href=\"/loginpage.phtml\">Log in</a></p>\n");
+    return page("Not Logged In", "<p>" + std::string(kNotLoggedInNotice)
+                                     + "</p>\n"
+                                       "<p><a href=\"/loginpage.phtml\">Log in</a></p>\n");
 }
 
 Reply Reply::notFound()

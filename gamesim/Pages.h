@@ -18,7 +18,8 @@ using FormFields = std::multimap<std::string, std::string>;
 
 // The notice every page that needs a login shows to a browser that is not logged in.
 inline constexpr std::string_view kNotLoggedInNotice =
-    "Oops! You cannot view this page because you are not logged in, or perhaps you have not created an account yet!";
+    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
+    "created an account yet!";
 
 // One request as a page handler sees it.
 struct PageRequest {
@@ -26,9 +27,9 @@ struct PageRequest {
     std::string path;
     const FormFields& fields; // query fields and, for a post, the fields of its body
     SiteState& site;
-    std::string sessionId;    // as the browser sent it, empty when it sent none
-    std::string user;         // empty when logged out
-    Account* account;         // the user's account, nullptr when logged out
+    std::string sessionId; // as the browser sent it, empty when it sent none
+    std::string user;      // empty when logged out
+    Account* account;      // the user's account, nullptr when logged out
 
     bool isPost() const { return method == "POST"; }
     // The first value sent for `name`.

@@ -48,13 +48,22 @@ bool waitFor(socket_t sock, short events, int timeoutMs)
 // One accepted connection, read and written by httplib through the Stream interface.
 class Connection : public httplib::Stream {
 public:
-    explicit Connection(socket_t sock) : sock_(sock) {}
+    explicit Connection(socket_t sock)
+        : sock_(sock)
+    {
+    }
 
     bool dropped() const { return dropped_; }
     void drop() { dropped_ = true; }
 
-    bool is_readable() const override { return !dropped_ && waitFor(sock_, POLLIN, kReadTimeoutMs); }
-    bool is_writable() const override { return !dropped_ && waitFor(sock_, POLLOUT, kWriteTimeoutMs); }
+    bool is_readable() const override
+    {
+        return !dropped_ && waitFor(sock_, POLLIN, kReadTimeoutMs);
+    }
+    bool is_writable() const override
+    {
+        return !dropped_ && waitFor(sock_, POLLOUT, kWriteTimeoutMs);
+    }
 
     ssize_t read(char* ptr, size_t size) override
     {

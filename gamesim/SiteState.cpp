@@ -36,10 +36,7 @@ std::string SiteState::openSession(const std::string& user)
     return id;
 }
 
-void SiteState::endSession(const std::string& id)
-{
-    sessions.erase(id);
-}
+void SiteState::endSession(const std::string& id) { sessions.erase(id); }
 
 void SiteState::endSessionsOf(const std::string& user)
 {

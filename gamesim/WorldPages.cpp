@@ -12,9 +12,10 @@ constexpr int kDonationIdDigits = 12;
 
 Reply frontPage(PageRequest&)
 {
-    return Reply::page("Welcome", "<ul>\n<li><a href=\"/loginpage.phtml\">Log in</a></li>\n"
-                                  "<li><a href=\"/petcentral.phtml\">Pet Central</a></li>\n"
-                                  "<li><a href=\"/objects.phtml\">Neopia Central</a></li>\n</ul>\n");
+    return Reply::page("Welcome",
+                       "<ul>\n<li><a href=\"/loginpage.phtml\">Log in</a></li>\n"
+                       "<li><a href=\"/petcentral.phtml\">Pet Central</a></li>\n"
+                       "<li><a href=\"/objects.phtml\">Neopia Central</a></li>\n</ul>\n");
 }
 
 // One take link per item, relative as on the game's own tree.
@@ -22,11 +23,13 @@ Reply donationTree(PageRequest& request)
 {
     const auto& tree = request.site.donationTree;
     if (tree.empty())
-        return Reply::page("Money Tree", "<p>The Money Tree is bare right now. Come back soon!</p>\n");
-    std::string content = "<p>Neopians have left these items on the tree. Take one!</p>\n<table>\n<tr>\n";
+        return Reply::page("Money Tree",
+                           "<p>The Money Tree is bare right now. Come back soon!</p>\n");
+    std::string content =
+        "<p>Neopians have left these items on the tree. Take one!</p>\n<table>\n<tr>\n";
     for (const DonationItem& item : tree) {
-        content += "<td><a href=\"takedonation_new.phtml?donation_id=" + std::to_string(item.id) + "\">"
-                   + escapeHtml(item.name) + "</a></td>\n";
+        content += "<td><a href=\"takedonation_new.phtml?donation_id=" + std::to_string(item.id)
+                   + "\">" + escapeHtml(item.name) + "</a></td>\n";
     }
     content += "</tr>\n</table>\n";
     return Reply::page("Money Tree", content);
@@ -39,15 +42,19 @@ Reply takeDonation(PageRequest& request)
     if (!id)
         return Reply::refused("That is not an item of the Money Tree.");
     auto& tree = request.site.donationTree;
-    const auto item = std::find_if(tree.begin(), tree.end(), [&](const DonationItem& i) { return i.id == *id; });
+    const auto item =
+        std::find_if(tree.begin(), tree.end(), [&](const DonationItem& i) { return i.id == *id; });
     if (item == tree.end()) {
-        return Reply::page("Money Tree", "<p>Somebody else took that item before you could.</p>\n"
-                                         "<p><a href=\"/donations.phtml\">Back to the Money Tree</a></p>\n");
+        return Reply::page("Money Tree",
+                           "<p>Somebody else took that item before you could.</p>\n"
+                           "<p><a href=\"/donations.phtml\">Back to the Money Tree</a></p>\n");
     }
     const std::string name = item->name;
     tree.erase(item);
-    return Reply::page("Money Tree", "<p>You took <b>" + escapeHtml(name) + "</b> from the Money Tree.</p>\n"
-                                     "<p><a href=\"/donations.phtml\">Back to the Money Tree</a></p>\n");
+    return Reply::page("Money Tree",
+                       "<p>You took <b>" + escapeHtml(name)
+                           + "</b> from the Money Tree.</p>\n"
+                             "<p><a href=\"/donations.phtml\">Back to the Money Tree</a></p>\n");
 }
 
 Reply neopiaCentral(PageRequest&)

@@ -14,7 +14,8 @@ namespace {
 int usage()
 {
     std::cerr << "usage: pawtend-gamesim [--port N] [--accounts FILE]\n"
-                 "Serves the local game site on 127.0.0.1 (port 0 or none: a free port) and prints its address.\n";
+                 "Serves the local game site on 127.0.0.1 (port 0 or none: a free port) and prints "
+                 "its address.\n";
     return 2;
 }
 
@@ -34,8 +35,10 @@ int main(int argc, char** argv)
             return usage();
         const std::string_view value = argv[++i];
         if (option == "--port") {
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535)
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), port);
+            if (error != std::errc() || end != value.data() + value.size() || port < 0
+                || port > 65535)
                 return usage();
         } else if (option == "--accounts") {
             accounts = argv[i];

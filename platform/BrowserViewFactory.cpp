@@ -12,10 +12,7 @@ BrowserViewFactory& installedFactory()
 }
 } // namespace
 
-void setBrowserViewFactory(BrowserViewFactory factory)
-{
-    installedFactory() = std::move(factory);
-}
+void setBrowserViewFactory(BrowserViewFactory factory) { installedFactory() = std::move(factory); }
 
 BrowserView* createBrowserView(QWidget* parent)
 {

@@ -13,7 +13,8 @@ constexpr char EngineArgumentsMarker[] = "--webEngineArgs";
 
 QByteArrayList programEngineSwitches()
 {
-    return {QByteArrayLiteral("--process-per-site"), QByteArrayLiteral("--js-flags=--optimize-for-size")};
+    return {QByteArrayLiteral("--process-per-site"),
+            QByteArrayLiteral("--js-flags=--optimize-for-size")};
 }
 
 EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches)

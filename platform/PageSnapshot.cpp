@@ -163,15 +163,9 @@ DomElement elementFromFields(const QVariantList& fields)
 
 } // namespace
 
-QString PageSnapshot::installScript()
-{
-    return QString::fromUtf8(installReaderScript);
-}
+QString PageSnapshot::installScript() { return QString::fromUtf8(installReaderScript); }
 
-QString PageSnapshot::readScript()
-{
-    return QString::fromUtf8(readSnapshotScript);
-}
+QString PageSnapshot::readScript() { return QString::fromUtf8(readSnapshotScript); }
 
 QString PageSnapshot::installAndReadScript()
 {
@@ -202,7 +196,8 @@ QString elementActionScript(const QString& action, int index, const QString& val
         {QStringLiteral("index"), index},
         {QStringLiteral("value"), value},
     };
-    const QString literal = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    const QString literal =
+        QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
     return QString::fromUtf8(elementActionTemplate).arg(literal);
 }
 

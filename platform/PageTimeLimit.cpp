@@ -8,15 +8,9 @@ namespace {
 int timeLimitSeconds = 30;
 } // namespace
 
-void setPageTimeLimit(int seconds)
-{
-    timeLimitSeconds = std::max(1, seconds);
-}
+void setPageTimeLimit(int seconds) { timeLimitSeconds = std::max(1, seconds); }
 
-int pageTimeLimitSeconds()
-{
-    return timeLimitSeconds;
-}
+int pageTimeLimitSeconds() { return timeLimitSeconds; }
 
 PageTimeLimit::PageTimeLimit(QObject* parent)
     : QObject(parent)
@@ -25,14 +19,8 @@ PageTimeLimit::PageTimeLimit(QObject* parent)
     connect(&timer_, &UiTimer::timeout, this, &PageTimeLimit::expired);
 }
 
-void PageTimeLimit::arm()
-{
-    timer_.start(timeLimitSeconds * 1000);
-}
+void PageTimeLimit::arm() { timer_.start(timeLimitSeconds * 1000); }
 
-void PageTimeLimit::disarm()
-{
-    timer_.stop();
-}
+void PageTimeLimit::disarm() { timer_.stop(); }
 
 } // namespace platform

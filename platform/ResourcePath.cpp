@@ -11,10 +11,7 @@ namespace {
 
 const QString resourcesFolder = QStringLiteral("resources/");
 
-bool isFile(const QString& path)
-{
-    return QFileInfo(path).isFile();
-}
+bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
 
 // An installed program's data folder lies at a fixed place beside its own folder, whatever the
 // install prefix; a freshly built one has none and uses the source tree's.

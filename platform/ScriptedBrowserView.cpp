@@ -31,10 +31,7 @@ void ScriptedBrowserView::setLoadOutcome(const QString& address, LoadOutcome out
     outcomes_.insert(address, outcome);
 }
 
-void ScriptedBrowserView::setUnanswered(const QString& address)
-{
-    unanswered_.insert(address);
-}
+void ScriptedBrowserView::setUnanswered(const QString& address) { unanswered_.insert(address); }
 
 void ScriptedBrowserView::failNextActions(const QList<ViewStatus>& failures)
 {

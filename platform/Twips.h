@@ -15,10 +15,7 @@ inline int twipsToPixels(double twips)
     return static_cast<int>(std::lround(twips / TwipsPerPixel));
 }
 
-inline double pixelsToTwips(int pixels)
-{
-    return pixels * TwipsPerPixel;
-}
+inline double pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 
 inline QRect twipsToPixelRect(double left, double top, double width, double height)
 {

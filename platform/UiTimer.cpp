@@ -58,10 +58,7 @@ void UiTimer::stop()
     timer_.stop();
 }
 
-bool UiTimer::isActive() const
-{
-    return manualClock || held_ ? active_ : timer_.isActive();
-}
+bool UiTimer::isActive() const { return manualClock || held_ ? active_ : timer_.isActive(); }
 
 void UiTimer::hold()
 {
@@ -148,10 +145,7 @@ ManualClock::~ManualClock()
     manualClock = nullptr;
 }
 
-ManualClock* ManualClock::current()
-{
-    return manualClock;
-}
+ManualClock* ManualClock::current() { return manualClock; }
 
 void ManualClock::add(UiTimer* timer)
 {

@@ -31,9 +31,6 @@ void abandonAllWaits()
         dispatcher->wakeUp();
 }
 
-bool waitsAbandoned()
-{
-    return abandoned;
-}
+bool waitsAbandoned() { return abandoned; }
 
 } // namespace platform

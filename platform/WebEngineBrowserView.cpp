@@ -60,14 +60,10 @@ QWebEngineScript pageReader()
 const char* outcomeName(LoadOutcome outcome)
 {
     switch (outcome) {
-    case LoadOutcome::Loaded:
-        return "page";
-    case LoadOutcome::ServerError:
-        return "server error";
-    case LoadOutcome::Unreachable:
-        return "no answer";
-    case LoadOutcome::TimedOut:
-        return "timed out";
+    case LoadOutcome::Loaded: return "page";
+    case LoadOutcome::ServerError: return "server error";
+    case LoadOutcome::Unreachable: return "no answer";
+    case LoadOutcome::TimedOut: return "timed out";
     }
     return "";
 }
@@ -87,8 +83,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     setFocusProxy(view_);
     connect(view_->page(), &QWebEnginePage::loadingChanged, this,
             &WebEngineBrowserView::onLoadingChanged);
-    connect(timeLimit_, &PageTimeLimit::expired, this,
-            &WebEngineBrowserView::onTimeLimitExpired);
+    connect(timeLimit_, &PageTimeLimit::expired, this, &WebEngineBrowserView::onTimeLimitExpired);
 }
 
 WebEngineBrowserView::~WebEngineBrowserView()
@@ -119,10 +114,7 @@ void WebEngineBrowserView::Stop()
     view_->stop();
 }
 
-QString WebEngineBrowserView::LocationURL() const
-{
-    return view_->url().toString();
-}
+QString WebEngineBrowserView::LocationURL() const { return view_->url().toString(); }
 
 QString WebEngineBrowserView::documentMarkup() const
 {
@@ -258,26 +250,26 @@ void WebEngineBrowserView::takeSnapshot(const QUrl& address, LoadOutcome outcome
     readPage(loadSerial, location, outcome, PageSnapshot::readScript());
 }
 
-void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address,
-                                    LoadOutcome outcome, const QString& script)
+void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address, LoadOutcome outcome,
+                                    const QString& script)
 {
     const QPointer<WebEngineBrowserView> self(this);
-    view_->page()->runJavaScript(script, scriptWorld, [self, loadSerial, address, outcome](
-                                                           const QVariant& result) {
-        if (!self || loadSerial != self->loadSerial_)
-            return;
-        // Every document gets the reader once parsed; one that has none is read all the same.
-        if (PageSnapshot::lacksReader(result)) {
-            self->readPage(loadSerial, address, outcome, PageSnapshot::installAndReadScript());
-            return;
-        }
-        // Raised from the event loop, not inside the engine's callback: a handler that waits
-        // for the next page there would keep the engine from ever delivering it.
-        const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
-        QTimer::singleShot(0, self, [self, loadSerial, address, outcome, snapshot] {
-            self->publishSnapshot(loadSerial, address, outcome, snapshot);
+    view_->page()->runJavaScript(
+        script, scriptWorld, [self, loadSerial, address, outcome](const QVariant& result) {
+            if (!self || loadSerial != self->loadSerial_)
+                return;
+            // Every document gets the reader once parsed; one that has none is read all the same.
+            if (PageSnapshot::lacksReader(result)) {
+                self->readPage(loadSerial, address, outcome, PageSnapshot::installAndReadScript());
+                return;
+            }
+            // Raised from the event loop, not inside the engine's callback: a handler that waits
+            // for the next page there would keep the engine from ever delivering it.
+            const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
+            QTimer::singleShot(0, self, [self, loadSerial, address, outcome, snapshot] {
+                self->publishSnapshot(loadSerial, address, outcome, snapshot);
+            });
         });
-    });
 }
 
 void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& address,

@@ -89,8 +89,8 @@ void showOutOfSight(QWidget* window, double leftTwips)
         window->setProperty(ManagedTopProperty, window->y()); // the frame's top
         // Without a frame the window's outer edge is its inner one, so the whole window stays
         // within the positions the window system can hold.
-        changeHands(window, managedFlags | Qt::X11BypassWindowManagerHint
-                                | Qt::FramelessWindowHint);
+        changeHands(window,
+                    managedFlags | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
         window->setAttribute(Qt::WA_ShowWithoutActivating, true);
     }
     window->move(left, window->property(ManagedTopProperty).toInt());
@@ -101,8 +101,8 @@ void showInSight(QWidget* window, double leftTwips)
 {
     int top = window->y();
     if (isOutOfSight(window)) {
-        const auto managedFlags = Qt::WindowFlags::fromInt(
-            window->property(ManagedFlagsProperty).toInt());
+        const auto managedFlags =
+            Qt::WindowFlags::fromInt(window->property(ManagedFlagsProperty).toInt());
         top = window->property(ManagedTopProperty).toInt();
         window->setProperty(ManagedFlagsProperty, QVariant());
         window->setProperty(ManagedTopProperty, QVariant());
@@ -126,14 +126,8 @@ double maximizedWidthTwips(const QScreen* screen)
     return pixelsToTwips(screen->availableGeometry().width());
 }
 
-double screenLeftTwips(const QScreen* screen)
-{
-    return pixelsToTwips(screen->geometry().left());
-}
+double screenLeftTwips(const QScreen* screen) { return pixelsToTwips(screen->geometry().left()); }
 
-double screenTopTwips(const QScreen* screen)
-{
-    return pixelsToTwips(screen->geometry().top());
-}
+double screenTopTwips(const QScreen* screen) { return pixelsToTwips(screen->geometry().top()); }
 
 } // namespace platform

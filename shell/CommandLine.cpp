@@ -81,8 +81,8 @@ CommandLine readCommandLine(const QStringList& arguments)
         const QString written = parser.value(ServerOption);
         const std::optional<QString> server = account::usableGameServerBase(written);
         if (!server)
-            return invalid(QStringLiteral("'%1' is no http or https address for --server.")
-                               .arg(written));
+            return invalid(
+                QStringLiteral("'%1' is no http or https address for --server.").arg(written));
         line.server = *server;
     }
     if (parser.isSet(ChoresOption) && !parser.isSet(DailyOption))
@@ -95,7 +95,8 @@ CommandLine readCommandLine(const QStringList& arguments)
         return line;
     }
     bool wanted[daily::ChoreCount] = {};
-    const QStringList names = parser.values(ChoresOption).join(QLatin1Char(',')).split(QLatin1Char(','));
+    const QStringList names =
+        parser.values(ChoresOption).join(QLatin1Char(',')).split(QLatin1Char(','));
     for (const QString& name : names) {
         const std::optional<daily::Chore> chore = daily::choreNamed(name.trimmed());
         if (!chore)
@@ -109,9 +110,6 @@ CommandLine readCommandLine(const QStringList& arguments)
     return line;
 }
 
-QString commandLineHelp()
-{
-    return Parser().helpText();
-}
+QString commandLineHelp() { return Parser().helpText(); }
 
 } // namespace shell

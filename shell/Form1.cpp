@@ -52,7 +52,7 @@ public:
 
 protected:
     QString caption() const override { return header()->text(); }
-    void press() override { emit header()->clicked(); }
+    void press() override { emit header() -> clicked(); }
 
 private:
     BarHeader* header() const { return static_cast<BarHeader*>(widget()); }
@@ -66,10 +66,7 @@ StretchedPicture::StretchedPicture(const QPixmap& picture, QWidget* parent)
 {
 }
 
-void StretchedPicture::paintEvent(QPaintEvent*)
-{
-    QPainter(this).drawPixmap(rect(), picture_);
-}
+void StretchedPicture::paintEvent(QPaintEvent*) { QPainter(this).drawPixmap(rect(), picture_); }
 
 BarHeader::BarHeader(const QString& caption, QWidget* parent)
     : QLabel(parent)
@@ -91,10 +88,7 @@ void BarHeader::paintEvent(QPaintEvent*)
     painter.drawText(contentsRect(), int(alignment()) | Qt::TextShowMnemonic, text());
 }
 
-void BarHeader::mousePressEvent(QMouseEvent*)
-{
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-}
+void BarHeader::mousePressEvent(QMouseEvent*) { setFrameStyle(QFrame::Box | QFrame::Plain); }
 
 void BarHeader::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -132,15 +126,9 @@ Form1::Form1(QWidget* parent)
     connect(Label5, &BarHeader::clicked, this, &Form1::Label5_Click);
 }
 
-void Form1::outside()
-{
-    showLoginState(false);
-}
+void Form1::outside() { showLoginState(false); }
 
-void Form1::inside()
-{
-    showLoginState(true);
-}
+void Form1::inside() { showLoginState(true); }
 
 void Form1::showLoginState(bool loggedIn)
 {
@@ -161,8 +149,7 @@ void Form1::start()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double maximizedWidth = program().frmtest().measureMaximizedWidth(screen);
     left_ = platform::screenLeftTwips(screen) + maximizedWidth - RightOffset;
-    platform::placeTwips(this, left_, platform::screenTopTwips(screen), BarWidth,
-                               BarHeight);
+    platform::placeTwips(this, left_, platform::screenTopTwips(screen), BarWidth, BarHeight);
     show();
     platform::keepAboveOthers(this);
     // The popup speaks for the whole program, the bar included.
@@ -183,24 +170,12 @@ void Form1::openMenu(SlideOutMenu& menu, const QLabel* header)
     menu.start();
 }
 
-void Form1::Label2_Click()
-{
-    openMenu(program().frmmnu1(), Label2);
-}
+void Form1::Label2_Click() { openMenu(program().frmmnu1(), Label2); }
 
-void Form1::Label3_Click()
-{
-    program().frmdaily().show();
-}
+void Form1::Label3_Click() { program().frmdaily().show(); }
 
-void Form1::Label4_Click()
-{
-    openMenu(program().frmmnu3(), Label4);
-}
+void Form1::Label4_Click() { openMenu(program().frmmnu3(), Label4); }
 
-void Form1::Label5_Click()
-{
-    openMenu(program().frmmnu2(), Label5);
-}
+void Form1::Label5_Click() { openMenu(program().frmmnu2(), Label5); }
 
 } // namespace shell

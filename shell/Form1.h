@@ -57,11 +57,11 @@ public:
     double leftTwips() const { return left_; }
 
     StretchedPicture* Image1; // the blue bar picture behind everything
-    BarHeader* Label2; // "Ac&count": the Account menu
-    BarHeader* Label3; // "&Daily To Dos"
-    BarHeader* Label4; // "&Special": the Special menu
-    QLabel* Label1;    // "User: " and the user name while logged in
-    BarHeader* Label5; // "&Help": the Help menu
+    BarHeader* Label2;        // "Ac&count": the Account menu
+    BarHeader* Label3;        // "&Daily To Dos"
+    BarHeader* Label4;        // "&Special": the Special menu
+    QLabel* Label1;           // "User: " and the user name while logged in
+    BarHeader* Label5;        // "&Help": the Help menu
 
 protected:
     // Closed by the desktop (Alt+F4, the window manager's close): the program ends as through

@@ -29,7 +29,8 @@ Program::Program()
     account::installProgramWindows(this);
 }
 
-template <class Window> Window& Program::keep(QPointer<Window>& slot)
+template <class Window>
+Window& Program::keep(QPointer<Window>& slot)
 {
     if (slot.isNull())
         slot = new Window();
@@ -88,8 +89,19 @@ void Program::exit()
 void Program::reset()
 {
     // Children first would not matter: every window is top-level and owns its own controls.
-    delete frmSplash_; delete form1_; delete frmmnu1_; delete frmmnu2_; delete frmmnu3_;
-    delete frmtest_; delete frmlogin_; delete frmlog2_; delete frmcheckacc_; delete frmdaily_;
-    delete frmcheap_; delete frmmoney2_; delete frmrandom_; delete frmmsg_;
+    delete frmSplash_;
+    delete form1_;
+    delete frmmnu1_;
+    delete frmmnu2_;
+    delete frmmnu3_;
+    delete frmtest_;
+    delete frmlogin_;
+    delete frmlog2_;
+    delete frmcheckacc_;
+    delete frmdaily_;
+    delete frmcheap_;
+    delete frmmoney2_;
+    delete frmrandom_;
+    delete frmmsg_;
     account::session().clear();
 }

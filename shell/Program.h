@@ -8,11 +8,28 @@
 #include <QWidget>
 #include <memory>
 
-namespace shell { class frmSplash; class Form1; class frmmnu1; class frmmnu2; class frmmnu3;
-                  class frmmsg; class frmtest; }
-namespace account { class frmlogin; class frmlog2; class frmcheckacc; }
-namespace daily { class frmdaily; }
-namespace tools { class frmcheap; class frmmoney2; class frmrandom; }
+namespace shell {
+class frmSplash;
+class Form1;
+class frmmnu1;
+class frmmnu2;
+class frmmnu3;
+class frmmsg;
+class frmtest;
+} // namespace shell
+namespace account {
+class frmlogin;
+class frmlog2;
+class frmcheckacc;
+} // namespace account
+namespace daily {
+class frmdaily;
+}
+namespace tools {
+class frmcheap;
+class frmmoney2;
+class frmrandom;
+} // namespace tools
 
 // The owner of every window. Windows are created on first use and then kept for the run, so
 // that the shell's windows call one another by name: program().frmmsg().showmsg(...). The
@@ -68,7 +85,8 @@ public:
 
 private:
     Program();
-    template <class Window> Window& keep(QPointer<Window>& slot);
+    template <class Window>
+    Window& keep(QPointer<Window>& slot);
 
     QPointer<shell::frmSplash> frmSplash_;
     QPointer<shell::Form1> form1_;
@@ -86,7 +104,4 @@ private:
     QPointer<tools::frmrandom> frmrandom_;
 };
 
-inline Program& program()
-{
-    return Program::instance();
-}
+inline Program& program() { return Program::instance(); }

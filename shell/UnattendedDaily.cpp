@@ -22,10 +22,7 @@ QString lockFilePath()
 }
 
 // One line for the terminal and the journal: the popup's texts may break lines.
-QString oneLine(const QString& text)
-{
-    return text.simplified();
-}
+QString oneLine(const QString& text) { return text.simplified(); }
 
 } // namespace
 
@@ -59,13 +56,11 @@ void UnattendedDaily::start()
     qCDebug(platform::lcShell) << "checking the account";
     account::frmcheckacc& check = program().frmcheckacc();
     switch (check.checkaccount()) {
-    case account::frmcheckacc::CheckResult::Abandoned:
-        return; // the program is ending
+    case account::frmcheckacc::CheckResult::Abandoned: return; // the program is ending
     case account::frmcheckacc::CheckResult::SiteFailed:
         finish(SiteFailed, check.failureText());
         return;
-    case account::frmcheckacc::CheckResult::Answered:
-        break;
+    case account::frmcheckacc::CheckResult::Answered: break;
     }
     if (account::session().LoginState() == QLatin1String("in")) {
         runChores();
@@ -82,9 +77,7 @@ void UnattendedDaily::start()
 void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
 {
     switch (end) {
-    case account::frmlog2::LoginEnd::LoggedIn:
-        runChores();
-        return;
+    case account::frmlog2::LoginEnd::LoggedIn: runChores(); return;
     case account::frmlog2::LoginEnd::Refused:
         finish(LoginRefused, QStringLiteral("the game site refused the remembered user name or "
                                             "password."));

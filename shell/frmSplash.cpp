@@ -31,8 +31,9 @@ QLabel* addLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Al
 QString nextLoadingText(const QString& text)
 {
     static const QStringList cycle = {
-        QStringLiteral("Loading"), QStringLiteral("Loading."), QStringLiteral("Loading.."),
-        QStringLiteral("Loading..."), QStringLiteral("Loading...."), QStringLiteral("Loading.....")};
+        QStringLiteral("Loading"),     QStringLiteral("Loading."),
+        QStringLiteral("Loading.."),   QStringLiteral("Loading..."),
+        QStringLiteral("Loading...."), QStringLiteral("Loading.....")};
     const qsizetype at = cycle.indexOf(text);
     return at < 0 ? text : cycle.at((at + 1) % cycle.size());
 }
@@ -54,22 +55,21 @@ frmSplash::frmSplash(QWidget* parent)
     panel.setColor(QPalette::WindowText, Qt::black);
     Frame1->setPalette(panel);
 
-    lblCompanyProduct = addLabel(Frame1, QStringLiteral("VantrySoft"), arial(18, true),
-                                 Qt::AlignCenter, 120, 360);
-    Label1 = addLabel(Frame1, QStringLiteral("Presents"), arial(12, true), Qt::AlignCenter, 120,
-                      720);
+    lblCompanyProduct =
+        addLabel(Frame1, QStringLiteral("VantrySoft"), arial(18, true), Qt::AlignCenter, 120, 360);
+    Label1 =
+        addLabel(Frame1, QStringLiteral("Presents"), arial(12, true), Qt::AlignCenter, 120, 720);
     lblProductName = addLabel(Frame1, QStringLiteral("Vantry's Pawtend"), arial(21.75, true),
                               Qt::AlignCenter, 525, 1080);
-    Label4 = addLabel(Frame1, QStringLiteral("Loading..."), arial(12, true), Qt::AlignLeft, 120,
-                      2520);
+    Label4 =
+        addLabel(Frame1, QStringLiteral("Loading..."), arial(12, true), Qt::AlignLeft, 120, 2520);
     lblPlatform = addLabel(Frame1, QStringLiteral("Platform: ME/XP"), arial(9.75, true),
                            Qt::AlignRight, 3000, 2520);
     lblVersion = addLabel(Frame1, QStringLiteral("Version 0.2 (Beta)"), arial(9.75, true),
                           Qt::AlignRight, 3000, 2760);
     Label5 = addLabel(Frame1, QStringLiteral("First Build: 10/10/03"), arial(8.25, false),
                       Qt::AlignLeft, 120, 2880);
-    lblNotice = addLabel(Frame1,
-                         QStringLiteral("Not made or endorsed by the game's owners."),
+    lblNotice = addLabel(Frame1, QStringLiteral("Not made or endorsed by the game's owners."),
                          arial(9, false), Qt::AlignLeft, 120, 3120);
 
     imgLogo = new QLabel(Frame1);
@@ -103,10 +103,7 @@ void frmSplash::Timer2_Timer()
     Label4->adjustSize();
 }
 
-void frmSplash::delaytimer_Timer()
-{
-    handOver();
-}
+void frmSplash::delaytimer_Timer() { handOver(); }
 
 void frmSplash::imgLogo_Click()
 {

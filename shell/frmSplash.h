@@ -16,16 +16,16 @@ class frmSplash : public QWidget {
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
-    QWidget* Frame1; // white panel inside a thin black frame
+    QWidget* Frame1;           // white panel inside a thin black frame
     QLabel* lblCompanyProduct; // the maker's name
     QLabel* Label1;            // "Presents"
     QLabel* lblProductName;
-    QLabel* imgLogo;           // the icon; a click on it hands over at once
-    QLabel* Label4;            // the loading line
+    QLabel* imgLogo; // the icon; a click on it hands over at once
+    QLabel* Label4;  // the loading line
     QLabel* lblPlatform;
     QLabel* lblVersion;
-    QLabel* Label5;            // the first build's date
-    QLabel* lblNotice;         // that the game's owners neither made nor endorse the program
+    QLabel* Label5;    // the first build's date
+    QLabel* lblNotice; // that the game's owners neither made nor endorse the program
 
     platform::UiTimer delaytimer; // the splash's time on screen
     platform::UiTimer Timer2;     // moves the loading line's dots

@@ -58,20 +58,11 @@ frmmnu1::frmmnu1()
     connect(XpBs3, &xpbutton::XpBs::Click, this, &frmmnu1::XpBs3_Click);
 }
 
-void frmmnu1::XpBs1_Click()
-{
-    program().frmcheckacc().checkaccount();
-}
+void frmmnu1::XpBs1_Click() { program().frmcheckacc().checkaccount(); }
 
-void frmmnu1::XpBs2_Click()
-{
-    program().frmlogin().show();
-}
+void frmmnu1::XpBs2_Click() { program().frmlogin().show(); }
 
-void frmmnu1::XpBs3_Click()
-{
-    program().frmcheckacc().logout();
-}
+void frmmnu1::XpBs3_Click() { program().frmcheckacc().logout(); }
 
 frmmnu2::frmmnu2()
     : SlideOutMenu(QStringLiteral("frmmnu2"), 1110, 750)
@@ -87,15 +78,9 @@ QString frmmnu2::aboutText()
     return QStringLiteral("Vantry's Pawtend Version 0.2\r\nDesigned by Orsk");
 }
 
-void frmmnu2::XpBs1_Click()
-{
-    program().frmmsg().showmsg(aboutText());
-}
+void frmmnu2::XpBs1_Click() { program().frmmsg().showmsg(aboutText()); }
 
-void frmmnu2::XpBs2_Click()
-{
-    program().exit();
-}
+void frmmnu2::XpBs2_Click() { program().exit(); }
 
 frmmnu3::frmmnu3()
     : SlideOutMenu(QStringLiteral("frmmnu3"), 1830, 735)
@@ -112,9 +97,6 @@ void frmmnu3::XpBs1_Click()
     program().frmmoney2().start();
 }
 
-void frmmnu3::XpBs2_Click()
-{
-    program().frmcheap().show();
-}
+void frmmnu3::XpBs2_Click() { program().frmcheap().show(); }
 
 } // namespace shell

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
-namespace xpbutton { class XpBs; }
+namespace xpbutton {
+class XpBs;
+}
 
 namespace shell {
 

@@ -154,10 +154,7 @@ void frmmsg::hidemsg()
     setMainWindowEnabled(true);
 }
 
-void frmmsg::Timer1_Timer()
-{
-    hidemsg();
-}
+void frmmsg::Timer1_Timer() { hidemsg(); }
 
 void frmmsg::Label2_Click()
 {
@@ -208,10 +205,7 @@ bool frmmsg::stepBar(bool rightward)
     return false;
 }
 
-void frmmsg::placeBar()
-{
-    pic->move(twipsToPixels(barLeft_), pic->y());
-}
+void frmmsg::placeBar() { pic->move(twipsToPixels(barLeft_), pic->y()); }
 
 // While the popup is hidden nobody sees the bar: its timers keep their schedule without waking
 // the program 20 times a second, and the bar is caught up whenever it is shown or read.
@@ -267,7 +261,8 @@ bool frmmsg::eventFilter(QObject* watched, QEvent* event)
             setCloseUnderlined(true);
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && Label2->rect().contains(mouse->position().toPoint()))
+            if (mouse->button() == Qt::LeftButton
+                && Label2->rect().contains(mouse->position().toPoint()))
                 Label2_Click();
         }
     } else if (watched == Frame1 && event->type() == QEvent::MouseMove) {

@@ -38,14 +38,14 @@ public:
     void hidemsg();
 
     // --- controls ---------------------------------------------------------------------------
-    QWidget* Frame1;          // white panel; moving over its free area ends the link highlight
+    QWidget* Frame1; // white panel; moving over its free area ends the link highlight
     QLabel* lblProductName;
-    QLabel* imgLogo;          // the program's icon
-    QLabel* Label2;           // the "Close" link
-    QWidget* Picture1;        // track of the activity bar
-    QWidget* pic;             // the activity bar
-    AutoSizeLabel* Label1;    // message text holding a line break
-    AutoSizeLabel* Label4;    // one-line message text; callers may replace it while shown
+    QLabel* imgLogo;       // the program's icon
+    QLabel* Label2;        // the "Close" link
+    QWidget* Picture1;     // track of the activity bar
+    QWidget* pic;          // the activity bar
+    AutoSizeLabel* Label1; // message text holding a line break
+    AutoSizeLabel* Label4; // one-line message text; callers may replace it while shown
 
     platform::UiTimer animate1; // moves the bar to the right
     platform::UiTimer animate2; // moves the bar to the left

@@ -27,10 +27,7 @@ QString frmtest::grabWarning()
     return QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
 }
 
-void frmtest::showGrabWarning()
-{
-    program().frmmsg().timemsg(grabWarning(), GrabWarningShownMs);
-}
+void frmtest::showGrabWarning() { program().frmmsg().timemsg(grabWarning(), GrabWarningShownMs); }
 
 void frmtest::donategrab()
 {

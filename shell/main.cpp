@@ -76,16 +76,13 @@ int main(int argc, char* argv[])
         err << QStringLiteral("pawtend: ") << options.error
             << QStringLiteral(" (see pawtend --help)") << Qt::endl;
         return 2;
-    case shell::CommandLine::Mode::Help:
-        out << shell::commandLineHelp();
-        return 0;
+    case shell::CommandLine::Mode::Help: out << shell::commandLineHelp(); return 0;
     case shell::CommandLine::Mode::Version:
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << Qt::endl;
         return 0;
     case shell::CommandLine::Mode::Windows:
-    case shell::CommandLine::Mode::Daily:
-        break;
+    case shell::CommandLine::Mode::Daily: break;
     }
     if (!options.server.isEmpty())
         account::setGameServerBaseForThisRun(options.server);

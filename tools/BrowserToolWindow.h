@@ -2,7 +2,9 @@
 
 #include "tools/ToolWindow.h"
 
-namespace platform { class BrowserView; }
+namespace platform {
+class BrowserView;
+}
 
 namespace tools {
 

@@ -2,7 +2,10 @@
 
 #include <QList>
 
-namespace platform { class BrowserView; struct DomElement; }
+namespace platform {
+class BrowserView;
+struct DomElement;
+} // namespace platform
 
 namespace tools {
 

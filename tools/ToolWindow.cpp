@@ -16,10 +16,7 @@ ToolWindow::ToolWindow(AfterClose afterClose, QWidget* parent)
 {
 }
 
-bool ToolWindow::isRunning() const
-{
-    return !closed_ && !platform::waitsAbandoned();
-}
+bool ToolWindow::isRunning() const { return !closed_ && !platform::waitsAbandoned(); }
 
 void ToolWindow::closeEvent(QCloseEvent* event)
 {

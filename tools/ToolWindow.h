@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
-namespace platform { class BrowserView; }
+namespace platform {
+class BrowserView;
+}
 
 namespace tools {
 
 // A control with its name, so that the window's controls can be found by the names it gives
 // them (findChild) and told apart in accessibility tools.
-template <class Control> Control* named(const char* name, Control* control)
+template <class Control>
+Control* named(const char* name, Control* control)
 {
     control->setObjectName(QString::fromLatin1(name));
     return control;

@@ -55,7 +55,8 @@ frmcheap::frmcheap(QWidget* parent)
     Text1->setGeometry(platform::twipsToPixelRect(600, 285, 2400, 315));
     Label2->setGeometry(platform::twipsToPixelRect(3120, 330, 840, 255));
     Text2->setGeometry(platform::twipsToPixelRect(3960, 285, 1200, 315));
-    command1->move(platform::twipsToPixels(5280), platform::twipsToPixels(315)); // sized by its definition
+    command1->move(platform::twipsToPixels(5280),
+                   platform::twipsToPixels(315)); // sized by its definition
     Label3->setGeometry(platform::twipsToPixelRect(7200, 330, 6000, 255));
     tb->hide();
     tb2->hide();
@@ -70,10 +71,7 @@ frmcheap::frmcheap(QWidget* parent)
     });
 }
 
-void frmcheap::command1_Click()
-{
-    loadSearchForm();
-}
+void frmcheap::command1_Click() { loadSearchForm(); }
 
 void frmcheap::loadSearchForm()
 {

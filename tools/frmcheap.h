@@ -9,7 +9,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace xpbutton { class XpBs; }
+namespace xpbutton {
+class XpBs;
+}
 
 namespace tools {
 
@@ -36,16 +38,16 @@ private:
     void CheckLoggedOut();
     void placeControls();
 
-    QGroupBox* Frame1; // "Tools", across the top
-    QLabel* Label1; // "Item:"
-    QLineEdit* Text1; // the item's name
-    QLabel* Label2; // "Max Price:"
-    QLineEdit* Text2; // the maximum price, free text
+    QGroupBox* Frame1;        // "Tools", across the top
+    QLabel* Label1;           // "Item:"
+    QLineEdit* Text1;         // the item's name
+    QLabel* Label2;           // "Max Price:"
+    QLineEdit* Text2;         // the maximum price, free text
     xpbutton::XpBs* command1; // "Start", from the window's button definition
     QLabel* Label3; // how long the search goes on, or how long it pauses after a failed load
     platform::BrowserView* web; // the shop wizard's pages, under the frame
-    QPlainTextEdit* tb; // hidden: the result page's text
-    QPlainTextEdit* tb2; // hidden: the text searched for the not-logged-in notice
+    QPlainTextEdit* tb;         // hidden: the result page's text
+    QPlainTextEdit* tb2;        // hidden: the text searched for the not-logged-in notice
     account::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the search starts over when it is over
 };

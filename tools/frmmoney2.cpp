@@ -93,14 +93,9 @@ void frmmoney2::continueRun()
     if (!isRunning() || page_.LoadedUrl.isEmpty())
         return;
     switch (std::exchange(awaiting_, Awaiting::Nothing)) {
-    case Awaiting::DonationTree:
-        GrabCycle();
-        break;
-    case Awaiting::TakenItem:
-        reloadTree();
-        break;
-    case Awaiting::Nothing:
-        break;
+    case Awaiting::DonationTree: GrabCycle(); break;
+    case Awaiting::TakenItem: reloadTree(); break;
+    case Awaiting::Nothing: break;
     }
 }
 

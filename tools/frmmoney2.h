@@ -37,7 +37,7 @@ private:
     void loggedOut();
     void pauseAfterFailedLoad();
 
-    QLabel* Label1; // status line: "Total Items: n", then "Going for item  k"
+    QLabel* Label1;     // status line: "Total Items: n", then "Going for item  k"
     QPlainTextEdit* tb; // hidden: the captured page text
     account::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the tree is asked for again when it is over

@@ -63,7 +63,8 @@ QString quote(const QString& value)
 // "[Pawtend.XpBs XpBs1]" names a button; sections of other classes are not ours.
 std::optional<QString> sectionName(const QString& line)
 {
-    const QStringList words = line.mid(1, line.size() - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words =
+        line.mid(1, line.size() - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() != 2 || words[0] != ButtonDefinitions::ClassName)
         return std::nullopt;
     return words[1];
@@ -80,7 +81,8 @@ ButtonDefinitions ButtonDefinitions::read(const QString& path)
 {
     ButtonDefinitions definitions;
     QFile file(path);
-    if (path.isEmpty() || file.size() > MaximumFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (path.isEmpty() || file.size() > MaximumFileSize
+        || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return definitions;
     const QDir folder = QFileInfo(path).absoluteDir();
     QTextStream in(&file);
@@ -104,7 +106,8 @@ ButtonDefinitions ButtonDefinitions::read(const QString& path)
             continue;
         const QString key = line.left(equals).trimmed();
         const QString text = line.mid(equals + 1).trimmed();
-        const std::optional<QString> value = text.startsWith(QLatin1Char('"')) ? unquote(text) : text;
+        const std::optional<QString> value =
+            text.startsWith(QLatin1Char('"')) ? unquote(text) : text;
         if (value)
             current->set(key, *value);
     }
@@ -147,10 +150,7 @@ bool ButtonDefinitions::write(const QString& path) const
     return file.commit() && complete;
 }
 
-XpPropertyBag ButtonDefinitions::button(const QString& name) const
-{
-    return buttons_.value(name);
-}
+XpPropertyBag ButtonDefinitions::button(const QString& name) const { return buttons_.value(name); }
 
 void ButtonDefinitions::setButton(const QString& name, const XpPropertyBag& values)
 {
@@ -161,7 +161,8 @@ void ButtonDefinitions::setButton(const QString& name, const XpPropertyBag& valu
 
 XpBs* loadButton(QWidget* host, const QString& window, const QString& name)
 {
-    const QString file = platform::findResource(QStringLiteral("resources/buttons/") + window + QStringLiteral(".xpbs"));
+    const QString file = platform::findResource(QStringLiteral("resources/buttons/") + window
+                                                + QStringLiteral(".xpbs"));
     const XpPropertyBag values = ButtonDefinitions::read(file).button(name);
     auto* button = new XpBs(host, name);
     // Placed first, so that loading lays the button out at its own size; what the definition
@@ -174,8 +175,8 @@ XpBs* loadButton(QWidget* host, const QString& window, const QString& name)
         const int read = pixels(key, current);
         return read <= LargestSide ? read : current;
     };
-    button->setGeometry(pixels("Left", button->x()), pixels("Top", button->y()), side("Width", button->width()),
-                        side("Height", button->height()));
+    button->setGeometry(pixels("Left", button->x()), pixels("Top", button->y()),
+                        side("Width", button->width()), side("Height", button->height()));
     button->ReadProperties(values);
     return button;
 }

@@ -71,15 +71,9 @@ QFont XpBs::ambientFont() const
     return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
-void XpBs::notify(const char* property)
-{
-    emit propertyChanged(QString::fromLatin1(property));
-}
+void XpBs::notify(const char* property) { emit propertyChanged(QString::fromLatin1(property)); }
 
-bool XpBs::Enabled() const
-{
-    return !testAttribute(Qt::WA_ForceDisabled);
-}
+bool XpBs::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
 
 void XpBs::setEnabled(bool enabled)
 {
@@ -105,10 +99,7 @@ void XpBs::setFont(const QFont& source)
     notify("Font");
 }
 
-qulonglong XpBs::hwnd() const
-{
-    return qulonglong(effectiveWinId());
-}
+qulonglong XpBs::hwnd() const { return qulonglong(effectiveWinId()); }
 
 void XpBs::setMousePointer(int code)
 {
@@ -127,7 +118,8 @@ void XpBs::setMouseIcon(const XpPicture& icon)
 void XpBs::applyPointer()
 {
     constexpr int CustomPointer = 99;
-    if (p_.MousePointer == CustomPointer && !p_.MouseIcon.isEmpty() && !p_.MouseIcon.image().isNull())
+    if (p_.MousePointer == CustomPointer && !p_.MouseIcon.isEmpty()
+        && !p_.MouseIcon.image().isNull())
         setCursor(QCursor(QPixmap::fromImage(p_.MouseIcon.image())));
     else if (p_.MousePointer == 0 || p_.MousePointer == CustomPointer)
         unsetCursor();
@@ -148,7 +140,9 @@ void XpBs::updateAccessKey()
     accessKey_ = AccessKeyOf(p_.Caption);
     if (shortcutId_ != 0)
         releaseShortcut(shortcutId_);
-    shortcutId_ = accessKey_.isEmpty() ? 0 : grabShortcut(QKeySequence::mnemonic(QLatin1Char('&') + accessKey_));
+    shortcutId_ = accessKey_.isEmpty()
+                      ? 0
+                      : grabShortcut(QKeySequence::mnemonic(QLatin1Char('&') + accessKey_));
 }
 
 void XpBs::setButtonStyle(int style)
@@ -179,18 +173,13 @@ void XpBs::setPictureSize(int preset)
 {
     p_.PictureSize = preset;
     switch (preset) {
-    case Small16:
-        p_.PictureWidth = p_.PictureHeight = 16;
-        break;
-    case Large32:
-        p_.PictureWidth = p_.PictureHeight = 32;
-        break;
+    case Small16: p_.PictureWidth = p_.PictureHeight = 16; break;
+    case Large32: p_.PictureWidth = p_.PictureHeight = 32; break;
     case NaturalSize:
         p_.PictureWidth = p_.Picture.isEmpty() ? 32 : p_.OriginalPicSizeW;
         p_.PictureHeight = p_.Picture.isEmpty() ? 32 : p_.OriginalPicSizeH;
         break;
-    default:
-        break;
+    default: break;
     }
     notify("PictureSize");
     Refresh();
@@ -210,10 +199,7 @@ void XpBs::setSoundOver(const QVariant& sound)
     notify("SoundOver");
 }
 
-QString XpBs::version() const
-{
-    return Version;
-}
+QString XpBs::version() const { return Version; }
 
 void XpBs::setDefault(bool isDefault)
 {
@@ -229,7 +215,8 @@ void XpBs::Refresh()
         return;
     const QScopedValueRollback guard(refreshing_, true);
     // Only the looks that can be transparent ask the host for its picture.
-    const QImage backdrop = p_.TransparentBG && p_.ButtonStyle != XPTheme ? hostBackdrop(*this) : QImage();
+    const QImage backdrop =
+        p_.TransparentBG && p_.ButtonStyle != XPTheme ? hostBackdrop(*this) : QImage();
     surface_.begin(size(), palette());
     const XpPaintContext context{p_, flags_, Enabled(), isDefault_, font(), backdrop};
     PaintButton(surface_, context, layout_);
@@ -247,15 +234,9 @@ void XpBs::handleResize()
     Refresh();
 }
 
-void XpBs::paintEvent(QPaintEvent*)
-{
-    QPainter(this).drawImage(0, 0, surface_.image());
-}
+void XpBs::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, surface_.image()); }
 
-void XpBs::resizeEvent(QResizeEvent*)
-{
-    handleResize();
-}
+void XpBs::resizeEvent(QResizeEvent*) { handleResize(); }
 
 void XpBs::changeEvent(QEvent* event)
 {
@@ -263,11 +244,8 @@ void XpBs::changeEvent(QEvent* event)
     case QEvent::EnabledChange:
     case QEvent::FontChange:
     case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        Refresh();
-        break;
-    default:
-        break;
+    case QEvent::StyleChange: Refresh(); break;
+    default: break;
     }
     QWidget::changeEvent(event);
 }

@@ -78,24 +78,42 @@ public:
     // Style 3 turns TransparentBG off first; the outline is made anew.
     void setButtonStyle(int style);
     int PicturePosition() const { return p_.PicturePosition; }
-    void setPicturePosition(int position) { assign(p_.PicturePosition, position, "PicturePosition", Repaint); }
+    void setPicturePosition(int position)
+    {
+        assign(p_.PicturePosition, position, "PicturePosition", Repaint);
+    }
     // The picture shown now: while the pointer is over the button that is PictureHover.
     XpPicture Picture() const { return p_.Picture; }
     void setPicture(const XpPicture& picture);
     int PictureWidth() const { return p_.PictureWidth; }
     void setPictureWidth(int width) { assign(p_.PictureWidth, width, "PictureWidth", Repaint); }
     int PictureHeight() const { return p_.PictureHeight; }
-    void setPictureHeight(int height) { assign(p_.PictureHeight, height, "PictureHeight", Repaint); }
+    void setPictureHeight(int height)
+    {
+        assign(p_.PictureHeight, height, "PictureHeight", Repaint);
+    }
     int PictureSize() const { return p_.PictureSize; }
     void setPictureSize(int preset);
     XpPicture PictureHover() const { return p_.PictureHover; }
-    void setPictureHover(const XpPicture& picture) { assign(p_.PictureHover, picture, "PictureHover", NoRepaint); }
+    void setPictureHover(const XpPicture& picture)
+    {
+        assign(p_.PictureHover, picture, "PictureHover", NoRepaint);
+    }
     OleColor XPColor_Pressed() const { return p_.XPColor_Pressed; }
-    void setXPColor_Pressed(OleColor colour) { assign(p_.XPColor_Pressed, colour, "XPColor_Pressed", NoRepaint); }
+    void setXPColor_Pressed(OleColor colour)
+    {
+        assign(p_.XPColor_Pressed, colour, "XPColor_Pressed", NoRepaint);
+    }
     OleColor XPColor_Hover() const { return p_.XPColor_Hover; }
-    void setXPColor_Hover(OleColor colour) { assign(p_.XPColor_Hover, colour, "XPColor_Hover", NoRepaint); }
+    void setXPColor_Hover(OleColor colour)
+    {
+        assign(p_.XPColor_Hover, colour, "XPColor_Hover", NoRepaint);
+    }
     bool XPDefaultColors() const { return p_.XPDefaultColors; }
-    void setXPDefaultColors(bool useDefaults) { assign(p_.XPDefaultColors, useDefaults, "XPDefaultColors", NoRepaint); }
+    void setXPDefaultColors(bool useDefaults)
+    {
+        assign(p_.XPDefaultColors, useDefaults, "XPDefaultColors", NoRepaint);
+    }
     OleColor BackColor() const { return p_.BackColor; }
     void setBackColor(OleColor colour);
     OleColor ForeColor() const { return p_.ForeColor; }
@@ -104,18 +122,27 @@ public:
     QString SoundOver() const { return p_.SoundOver; }
     void setSoundOver(const QVariant& sound);
     QString SoundClick() const { return p_.SoundClick; }
-    void setSoundClick(const QString& sound) { assign(p_.SoundClick, sound, "SoundClick", NoRepaint); }
+    void setSoundClick(const QString& sound)
+    {
+        assign(p_.SoundClick, sound, "SoundClick", NoRepaint);
+    }
     QString version() const;
     // Accepted and ignored: the version is the control's own.
-    void setVersion(const QString&) {}
+    void setVersion(const QString&) { }
     bool DefCurHand() const { return p_.DefCurHand; }
     void setDefCurHand(bool hand) { assign(p_.DefCurHand, hand, "DefCurHand", NoRepaint); }
     bool XPShowBorderAlways() const { return p_.XPShowBorderAlways; }
-    void setXPShowBorderAlways(bool always) { assign(p_.XPShowBorderAlways, always, "XPShowBorderAlways", NoRepaint); }
+    void setXPShowBorderAlways(bool always)
+    {
+        assign(p_.XPShowBorderAlways, always, "XPShowBorderAlways", NoRepaint);
+    }
     OleColor MaskColor() const { return p_.MaskColor; }
     void setMaskColor(OleColor colour) { assign(p_.MaskColor, colour, "MaskColor", Repaint); }
     bool TransparentBG() const { return p_.TransparentBG; }
-    void setTransparentBG(bool transparent) { assign(p_.TransparentBG, transparent, "TransparentBG", Repaint); }
+    void setTransparentBG(bool transparent)
+    {
+        assign(p_.TransparentBG, transparent, "TransparentBG", Repaint);
+    }
     short BEVEL() const { return p_.BEVEL; }
     void setBEVEL(short rings) { assign(p_.BEVEL, rings, "BEVEL", Repaint); }
     short BEVELDEPTH() const { return p_.BEVELDEPTH; }

@@ -61,10 +61,7 @@ XpBsAccessible::XpBsAccessible(XpBs* button)
     });
 }
 
-XpBs* XpBsAccessible::button() const
-{
-    return static_cast<XpBs*>(widget());
-}
+XpBs* XpBsAccessible::button() const { return static_cast<XpBs*>(widget()); }
 
 QAccessible::State XpBsAccessible::state() const
 {
@@ -80,14 +77,8 @@ QStringList XpBsAccessible::keyBindingsForAction(const QString& actionName) cons
     return {QKeySequence::mnemonic(QLatin1Char('&') + button()->AccessKeys()).toString()};
 }
 
-QString XpBsAccessible::caption() const
-{
-    return button()->Caption();
-}
+QString XpBsAccessible::caption() const { return button()->Caption(); }
 
-void XpBsAccessible::press()
-{
-    button()->pressAccessKey();
-}
+void XpBsAccessible::press() { button()->pressAccessKey(); }
 
 } // namespace xpbutton

@@ -36,7 +36,8 @@ short buttonCode(Qt::MouseButtons buttons)
 // character, the other common keys by the desktop's codes; 0 for keys without one.
 short keyCode(int key)
 {
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space)
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)
+        || key == Qt::Key_Space)
         return short(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return short(112 + (key - Qt::Key_F1));
@@ -111,7 +112,8 @@ void XpBs::mouseUp(short button, short shift, float x, float y)
 void XpBs::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    mouseDown(buttonCode(event->button()), shiftState(event->modifiers()), float(at.x()), float(at.y()));
+    mouseDown(buttonCode(event->button()), shiftState(event->modifiers()), float(at.x()),
+              float(at.y()));
 }
 
 // The second press of a double click is one more press, so a double click gives two clicks.
@@ -145,7 +147,8 @@ void XpBs::mouseMoveEvent(QMouseEvent* event)
 void XpBs::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    mouseUp(buttonCode(event->button()), shiftState(event->modifiers()), float(at.x()), float(at.y()));
+    mouseUp(buttonCode(event->button()), shiftState(event->modifiers()), float(at.x()),
+            float(at.y()));
 }
 
 // The pointer has left when the window under it is another one, which is also the case over a

@@ -12,10 +12,7 @@ const XpBsProperties Defaults;
 // The picture size a definition stands for when it does not say.
 constexpr qint32 DefaultOriginalPicSize = 32;
 
-qint32 int32Of(OleColor colour)
-{
-    return qint32(colour);
-}
+qint32 int32Of(OleColor colour) { return qint32(colour); }
 
 } // namespace
 
@@ -43,13 +40,16 @@ void XpBs::ReadProperties(const XpPropertyBag& bag)
     p_.MousePointer = bag.readInt16(QStringLiteral("MousePointer"), d.MousePointer);
     applyPointer();
     p_.URL = bag.readString(QStringLiteral("URL"), d.URL);
-    p_.XPColor_Pressed = OleColor(bag.readInt32(QStringLiteral("XPColor_Pressed"), int32Of(d.XPColor_Pressed)));
-    p_.XPColor_Hover = OleColor(bag.readInt32(QStringLiteral("XPColor_Hover"), int32Of(d.XPColor_Hover)));
+    p_.XPColor_Pressed =
+        OleColor(bag.readInt32(QStringLiteral("XPColor_Pressed"), int32Of(d.XPColor_Pressed)));
+    p_.XPColor_Hover =
+        OleColor(bag.readInt32(QStringLiteral("XPColor_Hover"), int32Of(d.XPColor_Hover)));
     p_.XPDefaultColors = bag.readBool(QStringLiteral("XPDefaultColors"), d.XPDefaultColors);
     p_.SoundOver = bag.readString(QStringLiteral("SoundOver"), d.SoundOver);
     p_.SoundClick = bag.readString(QStringLiteral("SoundClick"), d.SoundClick);
     p_.DefCurHand = bag.readBool(QStringLiteral("DefCurHand"), d.DefCurHand);
-    p_.XPShowBorderAlways = bag.readBool(QStringLiteral("XPShowBorderAlways"), d.XPShowBorderAlways);
+    p_.XPShowBorderAlways =
+        bag.readBool(QStringLiteral("XPShowBorderAlways"), d.XPShowBorderAlways);
     p_.MaskColor = OleColor(bag.readInt32(QStringLiteral("MaskColor"), int32Of(d.MaskColor)));
     p_.TransparentBG = bag.readBool(QStringLiteral("TransparentBG"), d.TransparentBG);
     p_.BEVEL = bag.readInt16(QStringLiteral("BEVEL"), d.BEVEL);
@@ -77,15 +77,18 @@ void XpBs::WriteProperties(XpPropertyBag& bag) const
     bag.writeInt16(QStringLiteral("MousePointer"), p_.MousePointer, d.MousePointer);
     bag.writeBool(QStringLiteral("ShowFocusRect"), p_.ShowFocusRect, d.ShowFocusRect);
     bag.writeString(QStringLiteral("URL"), p_.URL, d.URL);
-    bag.writeInt32(QStringLiteral("XPColor_Pressed"), int32Of(p_.XPColor_Pressed), int32Of(d.XPColor_Pressed));
-    bag.writeInt32(QStringLiteral("XPColor_Hover"), int32Of(p_.XPColor_Hover), int32Of(d.XPColor_Hover));
+    bag.writeInt32(QStringLiteral("XPColor_Pressed"), int32Of(p_.XPColor_Pressed),
+                   int32Of(d.XPColor_Pressed));
+    bag.writeInt32(QStringLiteral("XPColor_Hover"), int32Of(p_.XPColor_Hover),
+                   int32Of(d.XPColor_Hover));
     bag.writeBool(QStringLiteral("XPDefaultColors"), p_.XPDefaultColors, d.XPDefaultColors);
     bag.writeInt32(QStringLiteral("BackColor"), int32Of(p_.BackColor), int32Of(d.BackColor));
     bag.writeInt32(QStringLiteral("ForeColor"), int32Of(p_.ForeColor), int32Of(d.ForeColor));
     bag.writeString(QStringLiteral("SoundOver"), p_.SoundOver, d.SoundOver);
     bag.writeString(QStringLiteral("SoundClick"), p_.SoundClick, d.SoundClick);
     bag.writeBool(QStringLiteral("DefCurHand"), p_.DefCurHand, d.DefCurHand);
-    bag.writeBool(QStringLiteral("XPShowBorderAlways"), p_.XPShowBorderAlways, d.XPShowBorderAlways);
+    bag.writeBool(QStringLiteral("XPShowBorderAlways"), p_.XPShowBorderAlways,
+                  d.XPShowBorderAlways);
     bag.writeInt32(QStringLiteral("MaskColor"), int32Of(p_.MaskColor), int32Of(d.MaskColor));
     bag.writeBool(QStringLiteral("TransparentBG"), p_.TransparentBG, d.TransparentBG);
     bag.writeInt16(QStringLiteral("BEVEL"), p_.BEVEL, d.BEVEL);

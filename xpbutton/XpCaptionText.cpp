@@ -97,7 +97,10 @@ public:
     }
 
     // The text block centred in a room whose top-left is `at`.
-    QRectF block(QPointF at) const { return {at.x() + (room_.width() - width_) / 2, at.y(), width_, height_}; }
+    QRectF block(QPointF at) const
+    {
+        return {at.x() + (room_.width() - width_) / 2, at.y(), width_, height_};
+    }
 
     // Each line centred on its own; text beyond the room is cut off when the block overflows it.
     void draw(QPainter& painter, QPointF at) const
@@ -110,7 +113,8 @@ public:
             painter.setClipRect(room, Qt::IntersectClip);
         for (int i = 0; i < layout_->lineCount(); ++i) {
             const QTextLine line = layout_->lineAt(i);
-            line.draw(&painter, QPointF(at.x() + (room_.width() - line.horizontalAdvance()) / 2, at.y()));
+            line.draw(&painter,
+                      QPointF(at.x() + (room_.width() - line.horizontalAdvance()) / 2, at.y()));
         }
         painter.restore();
     }
@@ -136,19 +140,20 @@ QSize XpCaptionText::measure(const QFont& font, const QString& caption, int widt
     return measured_.size;
 }
 
-const XpCaptionText::Layer& XpCaptionText::layer(const QFont& font, const QString& caption, QRect block,
-                                                 QSize targetSize, QRgb colour)
+const XpCaptionText::Layer& XpCaptionText::layer(const QFont& font, const QString& caption,
+                                                 QRect block, QSize targetSize, QRgb colour)
 {
     for (const Layer& kept : layers_) {
-        if (kept.colour == colour && kept.block == block && kept.targetSize == targetSize && kept.caption == caption
-            && kept.font == font)
+        if (kept.colour == colour && kept.block == block && kept.targetSize == targetSize
+            && kept.caption == caption && kept.font == font)
             return kept;
     }
     Layer& fresh = layers_[nextLayer_];
     nextLayer_ = (nextLayer_ + 1) % layers_.size();
     // Only the part on the target is set, however long the caption.
     const QRect visible = block & QRect(QPoint(0, 0), targetSize);
-    fresh = {font, caption, block, targetSize, colour, QImage(visible.size(), QImage::Format_ARGB32_Premultiplied)};
+    fresh = {font,       caption, block,
+             targetSize, colour,  QImage(visible.size(), QImage::Format_ARGB32_Premultiplied)};
     fresh.image.fill(Qt::transparent);
     QPainter painter(&fresh.image);
     painter.translate(-visible.topLeft());
@@ -156,17 +161,19 @@ const XpCaptionText::Layer& XpCaptionText::layer(const QFont& font, const QStrin
     painter.setPen(QColor(colour));
     const int margin = averageCharWidth(font);
     const QSizeF room(std::max(block.width() - 2 * margin, 1), block.height());
-    CaptionLines(painter.font(), caption, room).draw(painter, QPointF(block.left() + margin, block.top()));
+    CaptionLines(painter.font(), caption, room)
+        .draw(painter, QPointF(block.left() + margin, block.top()));
     return fresh;
 }
 
-void XpCaptionText::draw(QImage& target, const QFont& font, const QString& caption, QPoint at, QSize size,
-                         QRgb colour)
+void XpCaptionText::draw(QImage& target, const QFont& font, const QString& caption, QPoint at,
+                         QSize size, QRgb colour)
 {
     const QRect block(at, size);
     if (!block.intersects(target.rect()))
         return;
-    QPainter(&target).drawImage((block & target.rect()).topLeft(), layer(font, caption, block, target.size(), colour).image);
+    QPainter(&target).drawImage((block & target.rect()).topLeft(),
+                                layer(font, caption, block, target.size(), colour).image);
 }
 
 } // namespace xpbutton

@@ -17,7 +17,8 @@ public:
     // The text block's size when wrapped within `width`, margins included.
     QSize measure(const QFont& font, const QString& caption, int width);
     // Sets the caption in `colour` into the block of `size` whose top-left is `at` on `target`.
-    void draw(QImage& target, const QFont& font, const QString& caption, QPoint at, QSize size, QRgb colour);
+    void draw(QImage& target, const QFont& font, const QString& caption, QPoint at, QSize size,
+              QRgb colour);
 
 private:
     struct Measured {
@@ -36,7 +37,8 @@ private:
         QImage image;
     };
 
-    const Layer& layer(const QFont& font, const QString& caption, QRect block, QSize targetSize, QRgb colour);
+    const Layer& layer(const QFont& font, const QString& caption, QRect block, QSize targetSize,
+                       QRgb colour);
 
     Measured measured_;
     std::array<Layer, 2> layers_;

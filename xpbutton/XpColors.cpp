@@ -9,10 +9,7 @@ namespace {
 
 constexpr OleColor RgbMask = 0x00FFFFFF;
 
-int clampComponent(qint64 value)
-{
-    return int(std::clamp<qint64>(value, 0, 255));
-}
+int clampComponent(qint64 value) { return int(std::clamp<qint64>(value, 0, 255)); }
 
 // The scheme entries this program's buttons name, and the few others a stored colour may.
 OleColor schemeColour(OleColor entry, const QPalette& palette)
@@ -26,7 +23,10 @@ OleColor schemeColour(OleColor entry, const QPalette& palette)
     case 14: role = QPalette::HighlightedText; break;
     case 15: role = QPalette::Button; break;
     case 16: role = QPalette::Dark; break;
-    case 17: group = QPalette::Disabled; role = QPalette::Text; break;
+    case 17:
+        group = QPalette::Disabled;
+        role = QPalette::Text;
+        break;
     case 18: role = QPalette::ButtonText; break;
     case 20: role = QPalette::Light; break;
     case 21: role = QPalette::Shadow; break;
@@ -79,9 +79,6 @@ QRgb toQRgb(OleColor rgb)
     return qRgb(c.red, c.green, c.blue);
 }
 
-OleColor fromQRgb(QRgb rgb)
-{
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
+OleColor fromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
 } // namespace xpbutton

@@ -17,7 +17,8 @@ constexpr int Gap = 4;
 // within the range of a coordinate.
 int coordinate(qint64 value)
 {
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 // Whole-number halving toward zero: a block wider than its room starts left of it by half the
@@ -37,15 +38,16 @@ void MeasureCaption(XpContentLayout& layout, const QFont& font, const QString& c
 {
     const QSize block = layout.text.measure(font, caption, layout.caption.width());
     const XpRect& c = layout.content;
-    layout.caption = sized(centred(c.width(), block.width(), c.left),
-                           centred(c.height(), block.height(), c.top), block.width(), block.height());
+    layout.caption =
+        sized(centred(c.width(), block.width(), c.left), centred(c.height(), block.height(), c.top),
+              block.width(), block.height());
 }
 
-void drawText(XpSurface& surface, XpContentLayout& layout, const QFont& font, const QString& caption,
-              const XpRect& rect, OleColor colour)
+void drawText(XpSurface& surface, XpContentLayout& layout, const QFont& font,
+              const QString& caption, const XpRect& rect, OleColor colour)
 {
-    layout.text.draw(surface.image(), font, caption, QPoint(rect.left, rect.top), QSize(rect.width(), rect.height()),
-                     toQRgb(colour));
+    layout.text.draw(surface.image(), font, caption, QPoint(rect.left, rect.top),
+                     QSize(rect.width(), rect.height()), toQRgb(colour));
 }
 
 } // namespace
@@ -63,7 +65,8 @@ void LayoutContent(XpContentLayout& layout, const XpSurface& surface, const XpPa
         return;
     }
     if (p.Caption.isEmpty()) {
-        layout.picture = sized(centred(c.width(), pw, c.left), centred(c.height(), ph, c.top), pw, ph);
+        layout.picture =
+            sized(centred(c.width(), pw, c.left), centred(c.height(), ph, c.top), pw, ph);
         return;
     }
     layout.caption = c;
@@ -74,23 +77,30 @@ void LayoutContent(XpContentLayout& layout, const XpSurface& surface, const XpPa
     const qint64 th = caption.height();
     switch (p.PicturePosition) {
     case PictureAbove:
-        picture = sized(centred(c.width(), pw, c.left), centred(c.height(), ph + th + Gap, c.top), pw, ph);
-        caption = sized(centred(c.width(), tw, c.left), coordinate(picture.bottom + qint64(Gap)), tw, th);
+        picture = sized(centred(c.width(), pw, c.left), centred(c.height(), ph + th + Gap, c.top),
+                        pw, ph);
+        caption =
+            sized(centred(c.width(), tw, c.left), coordinate(picture.bottom + qint64(Gap)), tw, th);
         break;
     case PictureLeft:
-        picture = sized(centred(c.width(), pw + tw + Gap, c.left), centred(c.height(), ph, c.top), pw, ph);
-        caption = sized(coordinate(picture.right + qint64(Gap)), centred(c.height(), th, c.top), tw, th);
+        picture = sized(centred(c.width(), pw + tw + Gap, c.left), centred(c.height(), ph, c.top),
+                        pw, ph);
+        caption =
+            sized(coordinate(picture.right + qint64(Gap)), centred(c.height(), th, c.top), tw, th);
         break;
     case PictureRight:
-        caption = sized(centred(c.width(), pw + tw + Gap, c.left), centred(c.height(), th, c.top), tw, th);
-        picture = sized(coordinate(caption.right + qint64(Gap)), centred(c.height(), ph, c.top), pw, ph);
+        caption = sized(centred(c.width(), pw + tw + Gap, c.left), centred(c.height(), th, c.top),
+                        tw, th);
+        picture =
+            sized(coordinate(caption.right + qint64(Gap)), centred(c.height(), ph, c.top), pw, ph);
         break;
     case PictureBelow:
-        caption = sized(centred(c.width(), tw, c.left), centred(c.height(), ph + th + Gap, c.top), tw, th);
-        picture = sized(centred(c.width(), pw, c.left), coordinate(caption.bottom + qint64(Gap)), pw, ph);
+        caption = sized(centred(c.width(), tw, c.left), centred(c.height(), ph + th + Gap, c.top),
+                        tw, th);
+        picture =
+            sized(centred(c.width(), pw, c.left), coordinate(caption.bottom + qint64(Gap)), pw, ph);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -100,13 +110,16 @@ void PaintCaption(XpSurface& surface, const XpPaintContext& context, XpContentLa
     if (p.Caption.isEmpty())
         return;
     // Pressed content moves one pixel down and right, except in the flat look.
-    const XpRect rect = layout.caption.shifted(context.flags.Pressed && p.ButtonStyle != FlatHighlight ? 1 : 0);
+    const XpRect rect =
+        layout.caption.shifted(context.flags.Pressed && p.ButtonStyle != FlatHighlight ? 1 : 0);
     if (context.enabled) {
         drawText(surface, layout, context.font, p.Caption, rect, surface.resolve(p.ForeColor));
         return;
     }
-    drawText(surface, layout, context.font, p.Caption, rect.shifted(1), surface.resolve(SystemColor::Highlight3D));
-    drawText(surface, layout, context.font, p.Caption, rect, surface.resolve(SystemColor::ButtonShadow));
+    drawText(surface, layout, context.font, p.Caption, rect.shifted(1),
+             surface.resolve(SystemColor::Highlight3D));
+    drawText(surface, layout, context.font, p.Caption, rect,
+             surface.resolve(SystemColor::ButtonShadow));
 }
 
 } // namespace xpbutton

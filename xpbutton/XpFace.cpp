@@ -63,20 +63,22 @@ void paintPressedFace(XpSurface& surface, const XpPaintContext& context)
 {
     const int w = surface.width();
     const int h = surface.height();
-    const OleColor base = ShadeColor(ShadeColor(surface.resolve(context.properties.BackColor), 48), -32);
+    const OleColor base =
+        ShadeColor(ShadeColor(surface.resolve(context.properties.BackColor), 48), -32);
     for (int i = 1; i <= h; ++i)
         surface.drawLine(0, h - i, w, h - i, ShadeColor(base, gradientShade(15, h, i)));
     drawDarkOutline(surface);
-    drawEdges(surface, base, {
-        {16, 2, h - 2, w - 2, h - 2},
-        {10, 1, h - 3, w - 2, h - 3},
-        {5, w - 2, 2, w - 2, h - 2},
-        {0, w - 3, 3, w - 3, h - 3},
-        {-32, 2, 1, w - 2, 1},
-        {-24, 1, 2, w - 2, 2},
-        {-32, 1, 2, 1, h - 2},
-        {-22, 2, 2, 2, h - 2},
-    });
+    drawEdges(surface, base,
+              {
+                  {16, 2, h - 2, w - 2, h - 2},
+                  {10, 1, h - 3, w - 2, h - 3},
+                  {5, w - 2, 2, w - 2, h - 2},
+                  {0, w - 3, 3, w - 3, h - 3},
+                  {-32, 2, 1, w - 2, 1},
+                  {-24, 1, 2, w - 2, 2},
+                  {-32, 1, 2, 1, h - 2},
+                  {-22, 2, 2, 2, h - 2},
+              });
 }
 
 // How far each edge of a ring is shaded from the ring's colour.
@@ -93,13 +95,14 @@ void drawRing(XpSurface& surface, OleColor ring, RingShades shades)
     const int w = surface.width();
     const int h = surface.height();
     surface.drawBox(1, 2, w - 1, h - 2, ring, false);
-    drawEdges(surface, surface.resolve(ring), {
-        {shades.bottom, 2, h - 2, w - 2, h - 2},
-        {shades.top, 2, 1, w - 2, 1},
-        {shades.second, 1, 2, w - 1, 2},
-        {shades.sides, 2, 3, 2, h - 3},
-        {shades.sides, w - 3, 3, w - 3, h - 3},
-    });
+    drawEdges(surface, surface.resolve(ring),
+              {
+                  {shades.bottom, 2, h - 2, w - 2, h - 2},
+                  {shades.top, 2, 1, w - 2, 1},
+                  {shades.second, 1, 2, w - 1, 2},
+                  {shades.sides, 2, 3, 2, h - 3},
+                  {shades.sides, w - 3, 3, w - 3, h - 3},
+              });
 }
 
 void paintNormalFace(XpSurface& surface, const XpPaintContext& context, bool hot)
@@ -115,19 +118,21 @@ void paintNormalFace(XpSurface& surface, const XpPaintContext& context, bool hot
         drawRing(surface, p.XPDefaultColors ? DefaultFocusRing : p.XPColor_Pressed,
                  {-33, 65, 50, 31});
     } else {
-        drawEdges(surface, top, {
-            {-48, 2, h - 2, w - 2, h - 2},
-            {-32, 1, h - 3, w - 2, h - 3},
-            {-36, w - 2, 2, w - 2, h - 2},
-            {-24, w - 3, 3, w - 3, h - 3},
-            {16, 2, 1, w - 2, 1},
-            {10, 1, 2, w - 2, 2},
-            {-5, 1, 2, 1, h - 2},
-            {-10, 2, 3, 2, h - 3},
-        });
+        drawEdges(surface, top,
+                  {
+                      {-48, 2, h - 2, w - 2, h - 2},
+                      {-32, 1, h - 3, w - 2, h - 3},
+                      {-36, w - 2, 2, w - 2, h - 2},
+                      {-24, w - 3, 3, w - 3, h - 3},
+                      {16, 2, 1, w - 2, 1},
+                      {10, 1, 2, w - 2, 2},
+                      {-5, 1, 2, 1, h - 2},
+                      {-10, 2, 3, 2, h - 3},
+                  });
     }
     if (hot)
-        drawRing(surface, p.XPDefaultColors ? DefaultHoverRing : p.XPColor_Hover, {-40, 90, 35, 20});
+        drawRing(surface, p.XPDefaultColors ? DefaultHoverRing : p.XPColor_Hover,
+                 {-40, 90, 35, 20});
 }
 
 } // namespace
@@ -148,10 +153,10 @@ QRegion XPOutline(int width, int height)
     const int w = width;
     const int h = height;
     QRegion outline(0, 0, w, h);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1),
-                                QPoint(w - 2, 0), QPoint(w - 1, 0), QPoint(w - 1, 1),
-                                QPoint(0, h - 1), QPoint(1, h - 1), QPoint(0, h - 2),
-                                QPoint(w - 2, h - 1), QPoint(w - 1, h - 1), QPoint(w - 1, h - 2)})
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(w - 2, 0), QPoint(w - 1, 0),
+          QPoint(w - 1, 1), QPoint(0, h - 1), QPoint(1, h - 1), QPoint(0, h - 2),
+          QPoint(w - 2, h - 1), QPoint(w - 1, h - 1), QPoint(w - 1, h - 2)})
         outline -= QRegion(corner.x(), corner.y(), 1, 1);
     return outline;
 }

@@ -65,20 +65,15 @@ void ThinBorder(XpSurface& surface, int inset, OleColor farSide, OleColor nearSi
     surface.drawBox(0, 0, w + 1, h + 1, nearSide, false);
 }
 
-OleColor bevelBase(const XpSurface& surface)
-{
-    return surface.resolve(surface.background());
-}
+OleColor bevelBase(const XpSurface& surface) { return surface.resolve(surface.background()); }
 
-bool bevelled(const XpPaintContext& context)
-{
-    return context.properties.BEVEL >= 2;
-}
+bool bevelled(const XpPaintContext& context) { return context.properties.BEVEL >= 2; }
 
 void RaisedBorder(XpSurface& surface, const XpPaintContext& context)
 {
     if (bevelled(context))
-        RaisedBevel(surface, bevelBase(surface), context.properties.BEVEL, context.properties.BEVELDEPTH);
+        RaisedBevel(surface, bevelBase(surface), context.properties.BEVEL,
+                    context.properties.BEVELDEPTH);
     else
         ThinBorder(surface, 0, SystemColor::ButtonShadow, SystemColor::Highlight3D);
 }
@@ -86,7 +81,8 @@ void RaisedBorder(XpSurface& surface, const XpPaintContext& context)
 void SunkenBorder(XpSurface& surface, const XpPaintContext& context)
 {
     if (bevelled(context))
-        SunkenBevel(surface, bevelBase(surface), context.properties.BEVEL, context.properties.BEVELDEPTH);
+        SunkenBevel(surface, bevelBase(surface), context.properties.BEVEL,
+                    context.properties.BEVELDEPTH);
     else
         ThinBorder(surface, 0, SystemColor::Highlight3D, SystemColor::ButtonShadow);
 }
@@ -94,7 +90,8 @@ void SunkenBorder(XpSurface& surface, const XpPaintContext& context)
 void DefaultFrame(XpSurface& surface, const XpPaintContext& context)
 {
     if (bevelled(context))
-        RaisedBevel(surface, bevelBase(surface), context.properties.BEVEL, context.properties.BEVELDEPTH + 3);
+        RaisedBevel(surface, bevelBase(surface), context.properties.BEVEL,
+                    context.properties.BEVELDEPTH + 3);
     else
         ThinBorder(surface, 1, SystemColor::ButtonShadow, SystemColor::Highlight3D);
 }
@@ -115,8 +112,7 @@ void PaintBackground(XpSurface& surface, const XpPaintContext& context)
     const XpBsProperties& p = context.properties;
     const XpBsFlags& f = context.flags;
     switch (p.ButtonStyle) {
-    case XPTheme:
-        return;
+    case XPTheme: return;
     case FlatHighlight:
         if (!f.Pressed && p.TransparentBG)
             PaintParentBackdrop(surface, context);

@@ -11,7 +11,8 @@ bool isAll(const QImage& image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (!std::all_of(row, row + image.width(), [colour](QRgb pixel) { return pixel == colour; }))
+        if (!std::all_of(row, row + image.width(),
+                         [colour](QRgb pixel) { return pixel == colour; }))
             return false;
     }
     return true;

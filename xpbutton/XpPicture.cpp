@@ -19,7 +19,8 @@ constexpr qint64 MaximumDocumentSize = 1 << 20;
 
 bool fits(QSize size)
 {
-    return size.isValid() && !size.isEmpty() && size.width() <= MaximumSide && size.height() <= MaximumSide;
+    return size.isValid() && !size.isEmpty() && size.width() <= MaximumSide
+           && size.height() <= MaximumSide;
 }
 
 // A drawing's size is its root element's width and height, in (optionally "px") pixels.
@@ -70,10 +71,11 @@ XpPicture XpPicture::icon(const QImage& image)
 
 XpPicture XpPicture::drawing(QSize size)
 {
-    const QByteArray blank = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\"/>\n")
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .toUtf8();
+    const QByteArray blank =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\"/>\n")
+            .arg(size.width())
+            .arg(size.height())
+            .toUtf8();
     return XpPicture(Kind::Drawing, QImage(), size, blank);
 }
 
@@ -113,14 +115,16 @@ bool XpPicture::save(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = kind_ == Kind::Drawing ? file.write(document_) == document_.size()
-                                                : image_.save(&file, fileSuffix().toLatin1().constData());
+    const bool written = kind_ == Kind::Drawing
+                             ? file.write(document_) == document_.size()
+                             : image_.save(&file, fileSuffix().toLatin1().constData());
     return written && file.commit();
 }
 
 bool XpPicture::operator==(const XpPicture& other) const
 {
-    return kind_ == other.kind_ && size_ == other.size_ && image_ == other.image_ && document_ == other.document_;
+    return kind_ == other.kind_ && size_ == other.size_ && image_ == other.image_
+           && document_ == other.document_;
 }
 
 } // namespace xpbutton

@@ -60,14 +60,15 @@ void stamp(QImage& destination, const QImage& source, QPoint at, QRgb colour, Is
 // A greyed picture: as a flat grey silhouette (the shadow of a lifted picture), or embossed as
 // the desktop draws disabled images: lit one pixel down and right, shadowed in place.
 template <class IsInk>
-void greyed(QImage& destination, const QImage& source, QPoint at, bool shadow, const XpSurface& surface,
-            IsInk isInk)
+void greyed(QImage& destination, const QImage& source, QPoint at, bool shadow,
+            const XpSurface& surface, IsInk isInk)
 {
     if (shadow) {
         stamp(destination, source, at, ShadowGrey, isInk);
         return;
     }
-    stamp(destination, source, at + QPoint(1, 1), toQRgb(surface.resolve(SystemColor::Highlight3D)), isInk);
+    stamp(destination, source, at + QPoint(1, 1), toQRgb(surface.resolve(SystemColor::Highlight3D)),
+          isInk);
     stamp(destination, source, at, toQRgb(surface.resolve(SystemColor::ButtonShadow)), isInk);
 }
 
@@ -87,7 +88,8 @@ struct PictureDraw {
         // The key may name a scheme colour, like every other colour of the button.
         const QRgb key = toQRgb(surface.resolve(properties.MaskColor));
         if (!greyedLook) {
-            QImage original = scratch(properties.OriginalPicSizeW, properties.OriginalPicSizeH, Black);
+            QImage original =
+                scratch(properties.OriginalPicSizeW, properties.OriginalPicSizeH, Black);
             QPainter(&original).drawImage(0, 0, bits);
             TransparentBlit(stretched(original), surface.image(), rect.topLeft(), key);
             return;
@@ -111,7 +113,8 @@ struct PictureDraw {
             return;
         }
         QImage original = scratch(properties.OriginalPicSizeW, properties.OriginalPicSizeH, Black);
-        greyed(original, image, QPoint(0, 0), shadow, surface, [](QRgb pixel) { return qAlpha(pixel) >= 128; });
+        greyed(original, image, QPoint(0, 0), shadow, surface,
+               [](QRgb pixel) { return qAlpha(pixel) >= 128; });
         TransparentBlit(stretched(original), surface.image(), rect.topLeft(), Black);
     }
 
@@ -126,7 +129,8 @@ struct PictureDraw {
 
 } // namespace
 
-void PaintPictureContent(XpSurface& surface, const XpPaintContext& context, const XpContentLayout& layout)
+void PaintPictureContent(XpSurface& surface, const XpPaintContext& context,
+                         const XpContentLayout& layout)
 {
     const XpBsProperties& p = context.properties;
     const XpBsFlags& f = context.flags;
@@ -137,7 +141,9 @@ void PaintPictureContent(XpSurface& surface, const XpPaintContext& context, cons
     const bool pressedDown = f.Pressed && p.ButtonStyle != FlatHighlight;
     const XpRect& at = layout.picture;
     const QRect laidOut(at.left, at.top, p.PictureWidth, p.PictureHeight);
-    const QRect moved = laidOut.translated(lifted ? QPoint(-3, -3) : pressedDown ? QPoint(1, 1) : QPoint());
+    const QRect moved = laidOut.translated(lifted        ? QPoint(-3, -3)
+                                           : pressedDown ? QPoint(1, 1)
+                                                         : QPoint());
     if (!context.enabled) {
         PictureDraw{surface, p, moved}.draw(true, false);
         return;

@@ -112,7 +112,8 @@ bool isPlainFileName(const QString& name)
 
 bool XpPropertyBag::contains(const QString& key) const
 {
-    return std::any_of(values_.begin(), values_.end(), [&](const auto& entry) { return entry.first == key; });
+    return std::any_of(values_.begin(), values_.end(),
+                       [&](const auto& entry) { return entry.first == key; });
 }
 
 QVariant XpPropertyBag::value(const QString& key) const
@@ -218,9 +219,9 @@ void XpPropertyBag::writePicture(const QString& key, const XpPicture& value)
 QString XpPropertyBag::fontText(const QFont& font)
 {
     // A font set by pixel size has no point size; either is written so that it reads back exact.
-    const QString size = font.pointSizeF() > 0
-        ? QString::number(font.pointSizeF(), 'g', QLocale::FloatingPointShortest)
-        : QString::number(font.pixelSize()) + PixelSuffix;
+    const QString size = font.pointSizeF() > 0 ? QString::number(font.pointSizeF(), 'g',
+                                                                 QLocale::FloatingPointShortest)
+                                               : QString::number(font.pixelSize()) + PixelSuffix;
     QStringList parts{font.family(), size};
     if (font.bold())
         parts << QStringLiteral("bold");

@@ -18,10 +18,7 @@ void XpSurface::fill(OleColor colour)
     clear();
 }
 
-void XpSurface::clear()
-{
-    image_.fill(toQRgb(resolve(background_)));
-}
+void XpSurface::clear() { image_.fill(toQRgb(resolve(background_))); }
 
 namespace {
 
@@ -51,7 +48,8 @@ void XpSurface::fillRect(int x1, int y1, int x2, int y2, QRgb pixel)
     auto* first = reinterpret_cast<QRgb*>(bits + y1 * stride) + x1;
     fillSpan(first, x2 - x1, pixel);
     for (int y = y1 + 1; y < y2; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + x1, first, std::size_t(x2 - x1) * sizeof(QRgb));
+        std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + x1, first,
+                    std::size_t(x2 - x1) * sizeof(QRgb));
 }
 
 void XpSurface::drawLine(int x1, int y1, int x2, int y2, OleColor colour)
@@ -106,4 +104,3 @@ void XpSurface::invertFocusRect(int x1, int y1, int x2, int y2)
 }
 
 } // namespace xpbutton
-

@@ -183,8 +183,8 @@ public:
                             httplib::Params(request.form.begin(), request.form.end()));
             else
                 client.Get(request.target, headers);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-                           .count();
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
         return seconds;
     }

@@ -52,9 +52,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QObject guard;
 
-    const Measurement sleeping = measure([&](const bool& arrived) {
-        platform::waitUntil(&guard, [&] { return arrived; });
-    });
+    const Measurement sleeping =
+        measure([&](const bool& arrived) { platform::waitUntil(&guard, [&] { return arrived; }); });
     const Measurement spinning = measure([](const bool& arrived) {
         while (!arrived)
             QCoreApplication::processEvents();

@@ -31,7 +31,8 @@ QByteArrayList engineSwitches(bool engineDefaults)
     QByteArrayList switches = qgetenv(ChromiumFlagsVariable).simplified().split(' ');
     qunsetenv(ChromiumFlagsVariable);
     // The test session repeats the program's switches; they are left to engineDefaults.
-    for (const QByteArray& programSwitch : platform::programEngineSwitches() + QByteArrayList{QByteArray()})
+    for (const QByteArray& programSwitch :
+         platform::programEngineSwitches() + QByteArrayList{QByteArray()})
         switches.removeAll(programSwitch);
     if (!engineDefaults)
         switches.append(platform::programEngineSwitches());
@@ -82,10 +83,9 @@ bool LocalProgram::startUpLoggedIn()
         // a failed login ends the benchmark instead of keeping it waiting.
         QObject guard;
         bool settled = false;
-        QObject::connect(&session, &account::Session::loginStateChanged, &guard,
-                         [&settled](const QString& state) {
-                             settled = state == QLatin1String("in");
-                         });
+        QObject::connect(
+            &session, &account::Session::loginStateChanged, &guard,
+            [&settled](const QString& state) { settled = state == QLatin1String("in"); });
         account::frmlog2& login = program().frmlog2();
         QObject::connect(&login, &account::frmlog2::loginEnded, &guard,
                          [&settled] { settled = true; });

@@ -104,7 +104,8 @@ ProcessReading read(pid_t pid, const QString& role)
 // of address space that it never touches.
 bool addPageFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
 {
-    const int pagemap = ::open(QStringLiteral("/proc/%1/pagemap").arg(pid).toLocal8Bit().constData(), O_RDONLY);
+    const int pagemap =
+        ::open(QStringLiteral("/proc/%1/pagemap").arg(pid).toLocal8Bit().constData(), O_RDONLY);
     if (pagemap < 0)
         return false;
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -118,8 +119,9 @@ bool addPageFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
             end = range.at(1).toULongLong(nullptr, 16);
         } else if (fields.size() >= 2 && fields.at(0) == "Rss:" && fields.at(1).toLong() > 0) {
             std::vector<std::uint64_t> entries((end - start) / pageSize);
-            const ssize_t bytes = ::pread(pagemap, entries.data(), entries.size() * sizeof(std::uint64_t),
-                                          off_t(start / pageSize * sizeof(std::uint64_t)));
+            const ssize_t bytes =
+                ::pread(pagemap, entries.data(), entries.size() * sizeof(std::uint64_t),
+                        off_t(start / pageSize * sizeof(std::uint64_t)));
             for (ssize_t i = 0; i < bytes / ssize_t(sizeof(std::uint64_t)); ++i) {
                 constexpr std::uint64_t Present = std::uint64_t(1) << 63;
                 constexpr std::uint64_t FrameBits = (std::uint64_t(1) << 55) - 1;
@@ -139,13 +141,15 @@ bool addPageFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
 // count from zero.
 template <typename Count>
 Count growthSince(const std::vector<ProcessReading>& before, const ProcessReading& after,
-                  QHash<pid_t, Count> ProcessReading::*counts)
+                  QHash<pid_t, Count> ProcessReading::* counts)
 {
-    const auto earlier = std::find_if(before.begin(), before.end(),
-                                      [&](const ProcessReading& process) { return process.pid == after.pid; });
+    const auto earlier =
+        std::find_if(before.begin(), before.end(),
+                     [&](const ProcessReading& process) { return process.pid == after.pid; });
     Count growth = 0;
     for (auto thread = (after.*counts).cbegin(); thread != (after.*counts).cend(); ++thread)
-        growth += thread.value() - (earlier == before.end() ? 0 : ((*earlier).*counts).value(thread.key(), 0));
+        growth += thread.value()
+                  - (earlier == before.end() ? 0 : ((*earlier).*counts).value(thread.key(), 0));
     return growth;
 }
 
@@ -154,7 +158,8 @@ Count growthSince(const std::vector<ProcessReading>& before, const ProcessReadin
 std::vector<ProcessReading> readProcessFamily(pid_t root)
 {
     QHash<pid_t, pid_t> parents;
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+    for (const QString& name :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
         const pid_t pid = pid_t(name.toLong());
         const QList<QByteArray> fields = statFields(pid);
         if (fields.size() > 1)
@@ -199,7 +204,8 @@ FamilyMemory familyMemory(const std::vector<ProcessReading>& family)
 {
     FamilyMemory memory;
     for (const ProcessReading& process : family) {
-        (process.role == QLatin1String("program") ? memory.programPssKiB : memory.enginePssKiB) += process.pssKiB;
+        (process.role == QLatin1String("program") ? memory.programPssKiB : memory.enginePssKiB) +=
+            process.pssKiB;
         memory.rssKiB += process.rssKiB;
         memory.renderers += process.role == QLatin1String("renderer") ? 1 : 0;
     }
@@ -232,7 +238,8 @@ double cpuSecondsBetween(const std::vector<ProcessReading>& before, const Proces
     return growthSince(before, after, &ProcessReading::threadCpuSeconds);
 }
 
-double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
+double cpuSecondsBetween(const std::vector<ProcessReading>& before,
+                         const std::vector<ProcessReading>& after)
 {
     double seconds = 0;
     for (const ProcessReading& process : after)
@@ -240,7 +247,8 @@ double cpuSecondsBetween(const std::vector<ProcessReading>& before, const std::v
     return seconds;
 }
 
-long runsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after)
+long runsBetween(const std::vector<ProcessReading>& before,
+                 const std::vector<ProcessReading>& after)
 {
     long runs = 0;
     for (const ProcessReading& process : after)

@@ -37,7 +37,8 @@ std::vector<ProcessReading> readProcessFamily(pid_t root);
 std::vector<ProcessReading> readCpuOf(const std::vector<ProcessReading>& family);
 
 // Times the family's threads were put on a processor between two readings (see threadRuns).
-long runsBetween(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after);
+long runsBetween(const std::vector<ProcessReading>& before,
+                 const std::vector<ProcessReading>& after);
 
 // The calling thread's time on a processor so far. /proc counts a thread's time when the
 // scheduler takes it off the processor or at a clock tick, so there a running thread reading

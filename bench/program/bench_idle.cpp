@@ -6,7 +6,8 @@
 // own work.
 //
 // Needs a display:
-//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--settle N] [--opengl-painting]
+//   scripts/test-session build/bench/program/bench_idle [--seconds N] [--settle N]
+//   [--opengl-painting]
 // --opengl-painting paints the views with Qt Quick's OpenGL renderer instead (to compare);
 // --settle is the time left to the engine after the login before measuring (10 s).
 // Measures twice: as the program idles, then with the hidden popup's activity bar ticking as
@@ -55,7 +56,8 @@ public:
         QMap<QString, int> named;
         for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) {
             const auto [ownerClass, interval] = it.key();
-            named[ownerClass ? QString::fromLatin1(ownerClass->className()) + QStringLiteral(" (own timer)")
+            named[ownerClass ? QString::fromLatin1(ownerClass->className())
+                                   + QStringLiteral(" (own timer)")
                              : QStringLiteral("QTimer every %1 ms").arg(interval)] += it.value();
         }
         return named;
@@ -78,7 +80,8 @@ int intOption(int argc, char* argv[], const char* name, int fallback)
 QString threadName(pid_t pid, pid_t tid)
 {
     QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(tid));
-    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                          : QString();
 }
 
 // The threads that used at least 0.01 % of a core or woke at all, busiest first: what is left to
@@ -96,21 +99,27 @@ void printBusyThreads(const std::vector<bench::ProcessReading>& before,
         const auto earlier = std::find_if(before.begin(), before.end(), [&](const auto& reading) {
             return reading.pid == process.pid;
         });
-        for (auto it = process.threadCpuSeconds.cbegin(); it != process.threadCpuSeconds.cend(); ++it) {
+        for (auto it = process.threadCpuSeconds.cbegin(); it != process.threadCpuSeconds.cend();
+             ++it) {
             const bool known = earlier != before.end();
-            const double percent = 100.0 * (it.value() - (known ? earlier->threadCpuSeconds.value(it.key()) : 0))
+            const double percent =
+                100.0 * (it.value() - (known ? earlier->threadCpuSeconds.value(it.key()) : 0))
                 / wallSeconds;
-            const long runs = process.threadRuns.value(it.key()) - (known ? earlier->threadRuns.value(it.key()) : 0);
+            const long runs = process.threadRuns.value(it.key())
+                              - (known ? earlier->threadRuns.value(it.key()) : 0);
             if (percent >= 0.01 || runs > 0)
-                busy.push_back({process.role + QLatin1Char('/') + threadName(process.pid, it.key())
-                                    + (it.key() == process.pid ? QStringLiteral(" (main thread)") : QString()),
-                                percent, runs});
+                busy.push_back(
+                    {process.role + QLatin1Char('/') + threadName(process.pid, it.key())
+                         + (it.key() == process.pid ? QStringLiteral(" (main thread)") : QString()),
+                     percent, runs});
         }
     }
-    std::sort(busy.begin(), busy.end(), [](const Busy& a, const Busy& b) { return a.percent > b.percent; });
+    std::sort(busy.begin(), busy.end(),
+              [](const Busy& a, const Busy& b) { return a.percent > b.percent; });
     std::printf("threads that used at least 0.01 %% of a core or woke:\n");
     for (const Busy& thread : busy)
-        std::printf("  %5.2f %%  %5ld runs  %s\n", thread.percent, thread.runs, qPrintable(thread.name));
+        std::printf("  %5.2f %%  %5ld runs  %s\n", thread.percent, thread.runs,
+                    qPrintable(thread.name));
 }
 
 // CPU use of the program's family over a time of idling, by process, and the timers that
@@ -123,7 +132,8 @@ double measureIdle(int seconds)
     // thread is the program's user-interface thread: its own count is taken last at the start
     // and first at the end, so that reading the others is not charged to the program, and from
     // its exact clock, since /proc's count of a running thread lags by up to a tick.
-    std::vector<bench::ProcessReading> before = bench::readCpuOf(bench::readProcessFamily(getpid()));
+    std::vector<bench::ProcessReading> before =
+        bench::readCpuOf(bench::readProcessFamily(getpid()));
     before.front().threadCpuSeconds.insert(gettid(), bench::callingThreadCpuSeconds());
     QElapsedTimer wall;
     wall.start();
@@ -140,7 +150,8 @@ double measureIdle(int seconds)
         std::printf("| %-10s | %8d | %8.2f %% |\n", qPrintable(process.role), int(process.pid),
                     100.0 * bench::cpuSecondsBetween(before, process) / wallSeconds);
     printBusyThreads(before, after, wallSeconds);
-    std::printf("runs of the family's threads: %.1f per second\n", bench::runsBetween(before, after) / wallSeconds);
+    std::printf("runs of the family's threads: %.1f per second\n",
+                bench::runsBetween(before, after) / wallSeconds);
     std::printf("timer events on the user-interface thread, per second:\n");
     const QMap<QString, int> timerCounts = tally.counts();
     for (auto it = timerCounts.cbegin(); it != timerCounts.cend(); ++it)
@@ -172,7 +183,8 @@ int main(int argc, char* argv[])
 
     std::printf("Idle with the bar shown, logged in, nothing running, %d s\n", seconds);
     const double percent = measureIdle(seconds);
-    std::printf("idle CPU, program and engine together: %.2f %% of one core (target: at most %.1f %%: %s)\n\n",
+    std::printf("idle CPU, program and engine together: %.2f %% of one core (target: at most %.1f "
+                "%%: %s)\n\n",
                 percent, TargetPercent, percent <= TargetPercent ? "met" : "NOT met");
 
     // As the program idled before: the hidden popup's bar ticking every 50 ms, to compare in
@@ -180,9 +192,11 @@ int main(int argc, char* argv[])
     shell::frmmsg& popup = program().frmmsg();
     popup.animate1.release();
     popup.animate2.release();
-    std::printf("The same with the hidden popup's activity bar ticking (as before), %d s\n", seconds);
+    std::printf("The same with the hidden popup's activity bar ticking (as before), %d s\n",
+                seconds);
     const double tickingPercent = measureIdle(seconds);
-    std::printf("idle CPU with the bar ticking while hidden: %.2f %% of one core (the ticks' share: %.2f %%)\n",
+    std::printf("idle CPU with the bar ticking while hidden: %.2f %% of one core (the ticks' "
+                "share: %.2f %%)\n",
                 tickingPercent, tickingPercent - percent);
     program().reset();
     return 0;

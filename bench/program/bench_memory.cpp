@@ -75,14 +75,18 @@ int main(int argc, char* argv[])
 
     bench::LocalProgram local;
     if (!local.start() || !local.startUpLoggedIn()) {
-        std::fprintf(stderr, "bench_memory: the local game site did not start or the login failed\n");
+        std::fprintf(stderr,
+                     "bench_memory: the local game site did not start or the login failed\n");
         return 1;
     }
     // The login and account check windows have their pages; the other four get one each.
-    const bool opened = openWithPage(program().frmdaily(), local.pageAddress(QStringLiteral("/bank.phtml")))
-                        && openWithPage(program().frmcheap(), local.pageAddress(QStringLiteral("/market.phtml?type=wizard")))
-                        && openWithPage(program().frmmoney2(), local.pageAddress(QStringLiteral("/donations.phtml")))
-                        && openWithPage(program().frmrandom(), local.pageAddress(QStringLiteral("/objects.phtml")));
+    const bool opened =
+        openWithPage(program().frmdaily(), local.pageAddress(QStringLiteral("/bank.phtml")))
+        && openWithPage(program().frmcheap(),
+                        local.pageAddress(QStringLiteral("/market.phtml?type=wizard")))
+        && openWithPage(program().frmmoney2(),
+                        local.pageAddress(QStringLiteral("/donations.phtml")))
+        && openWithPage(program().frmrandom(), local.pageAddress(QStringLiteral("/objects.phtml")));
     if (!opened) {
         std::fprintf(stderr, "bench_memory: a window's page did not load\n");
         return 1;
@@ -96,20 +100,25 @@ int main(int argc, char* argv[])
                 openGlPainting ? ", views painted with OpenGL" : "");
     // Where the resident memory sits: the window sizes decide the back buffers and the
     // bitmaps each shown view keeps on the heap.
-    std::printf("| %-10s | %8s | %10s | %10s | %10s | %10s | %10s | %10s |\n", "process", "pid", "RSS", "PSS",
-                "files", "heap", "X buffers", "engine shm");
-    std::printf("|------------|----------|------------|------------|------------|------------|------------|------------|\n");
+    std::printf("| %-10s | %8s | %10s | %10s | %10s | %10s | %10s | %10s |\n", "process", "pid",
+                "RSS", "PSS", "files", "heap", "X buffers", "engine shm");
+    std::printf("|------------|----------|------------|------------|------------|------------|-----"
+                "-------|------------|\n");
     for (const bench::ProcessReading& process : family) {
         const bench::MemoryKinds kinds = bench::memoryKinds(process.pid);
-        std::printf("| %-10s | %8d | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB |\n",
-                    qPrintable(process.role), int(process.pid), mb(process.rssKiB), mb(process.pssKiB),
-                    mb(kinds.filesKiB), mb(kinds.heapKiB), mb(kinds.windowBuffersKiB), mb(kinds.engineSharedKiB));
+        std::printf(
+            "| %-10s | %8d | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB | %6.1f MB |\n",
+            qPrintable(process.role), int(process.pid), mb(process.rssKiB), mb(process.pssKiB),
+            mb(kinds.filesKiB), mb(kinds.heapKiB), mb(kinds.windowBuffersKiB),
+            mb(kinds.engineSharedKiB));
     }
     std::printf("windows shown:");
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
-            std::printf(" %s %dx%d%s", window->metaObject()->className(), window->width(), window->height(),
-                        window->geometry().intersects(window->screen()->geometry()) ? "" : " (out of sight)");
+            std::printf(
+                " %s %dx%d%s", window->metaObject()->className(), window->width(), window->height(),
+                window->geometry().intersects(window->screen()->geometry()) ? ""
+                                                                            : " (out of sight)");
     }
     std::printf("\n");
     std::printf("renderer processes: %d\n", memory.renderers);

@@ -70,11 +70,11 @@ public:
     // Whether the sample square of the window shows the splash's white panel yet.
     bool showsPanel(xcb_window_t window)
     {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, PanelX, PanelY, PanelSide,
-                          PanelSide, ~0u),
-            nullptr);
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                              PanelX, PanelY, PanelSide, PanelSide, ~0u),
+                                nullptr);
         if (!image)
             return false;
         const uint8_t* pixels = xcb_get_image_data(image);
@@ -91,7 +91,8 @@ private:
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
@@ -140,7 +141,8 @@ QProcessEnvironment freshHome(const QTemporaryDir& home)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       home.filePath(QStringLiteral(".local/share")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
     return environment;
 }
@@ -211,7 +213,7 @@ int main(int argc, char* argv[])
         mapped.push_back(startup->mappedMs);
         painted.push_back(startup->paintedMs);
     }
-    std::printf("start to splash on screen (median): mapped %.1f ms, painted %.1f ms\n", median(mapped),
-                median(painted));
+    std::printf("start to splash on screen (median): mapped %.1f ms, painted %.1f ms\n",
+                median(mapped), median(painted));
     return 0;
 }

@@ -6,7 +6,8 @@
 // Quick run (about two minutes):
 //   scripts/test-session build/bench/tools/bench_tools
 // Full run (memory after 1 and after 10 minutes of grabbing):
-//   scripts/test-session build/bench/tools/bench_tools --rate-seconds 30 --memory-first 60 --memory-last 600
+//   scripts/test-session build/bench/tools/bench_tools --rate-seconds 30 --memory-first 60
+//   --memory-last 600
 
 #include "account/Session.h"
 #include "account/frmlog2.h"
@@ -58,7 +59,8 @@ bool runFor(int ms)
     return platform::waitUntil(&guard, [&] { return done; });
 }
 
-std::size_t countRequests(const gamesim::GameSite& site, const std::string& method, const std::string& targetStart)
+std::size_t countRequests(const gamesim::GameSite& site, const std::string& method,
+                          const std::string& targetStart)
 {
     std::size_t count = 0;
     for (const auto& request : site.requestLog())
@@ -115,8 +117,7 @@ public:
     // Loads the tree and follows its first take link.
     bool grabCycle(const QString& base)
     {
-        return load(base + QStringLiteral("/donations.phtml"))
-               && actAndWait(QStringLiteral(R"JS(
+        return load(base + QStringLiteral("/donations.phtml")) && actAndWait(QStringLiteral(R"JS(
 (function () {
     const link = document.querySelector('a[href*="takedonation_new.phtml"]');
     if (link)
@@ -179,8 +180,8 @@ void measureBare(Rate& rate, int seconds, const std::function<bool()>& oneCycle)
 }
 
 // The program's work, counted as the requests of one kind that reach the site while it runs.
-void measureProgram(Rate& rate, const gamesim::GameSite& site, int seconds, const std::string& method,
-                    const std::string& target)
+void measureProgram(Rate& rate, const gamesim::GameSite& site, int seconds,
+                    const std::string& method, const std::string& target)
 {
     runFor(1000); // past the first loads
     const std::size_t before = countRequests(site, method, target);
@@ -222,7 +223,8 @@ Memory residentMemory()
     Memory memory{rssKiB(getpid()), 0};
     QList<pid_t> family{getpid()};
     bool grew = true;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    const QStringList pids =
+        QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
     while (grew) {
         grew = false;
         for (const QString& pid : pids) {
@@ -248,21 +250,26 @@ void logIn(gamesim::GameSite& site)
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2().login();
-    platform::waitUntil(qApp, [&] { return site.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
+    platform::waitUntil(qApp,
+                        [&] { return site.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
 }
 
 Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption rate(QStringLiteral("rate-seconds"), QStringLiteral("Seconds of each rate measurement, in three rounds."),
-                                  QStringLiteral("s"), QStringLiteral("15"));
-    const QCommandLineOption first(QStringLiteral("memory-first"),
-                                   QStringLiteral("Seconds of grabbing before the first memory reading."),
-                                   QStringLiteral("s"), QStringLiteral("15"));
-    const QCommandLineOption last(QStringLiteral("memory-last"),
-                                  QStringLiteral("Seconds of grabbing before the last memory reading."),
-                                  QStringLiteral("s"), QStringLiteral("60"));
+    const QCommandLineOption rate(
+        QStringLiteral("rate-seconds"),
+        QStringLiteral("Seconds of each rate measurement, in three rounds."), QStringLiteral("s"),
+        QStringLiteral("15"));
+    const QCommandLineOption first(
+        QStringLiteral("memory-first"),
+        QStringLiteral("Seconds of grabbing before the first memory reading."), QStringLiteral("s"),
+        QStringLiteral("15"));
+    const QCommandLineOption last(
+        QStringLiteral("memory-last"),
+        QStringLiteral("Seconds of grabbing before the last memory reading."), QStringLiteral("s"),
+        QStringLiteral("60"));
     parser.addOptions({rate, first, last});
     parser.process(app);
     return {parser.value(rate).toInt(), parser.value(first).toInt(), parser.value(last).toInt()};
@@ -274,8 +281,8 @@ void printRate(const char* what, const Rate& bareRate, const Rate& programRate)
     const double program = programRate.perSecond();
     const double bareMs = 1000.0 / bare;
     const double programMs = 1000.0 / program;
-    std::printf("| %-14s | %7.1f /s  %7.1f ms | %7.1f /s  %7.1f ms | %+6.1f %% |\n", what, bare, bareMs,
-                program, programMs, 100.0 * (programMs - bareMs) / bareMs);
+    std::printf("| %-14s | %7.1f /s  %7.1f ms | %7.1f /s  %7.1f ms | %+6.1f %% |\n", what, bare,
+                bareMs, program, programMs, 100.0 * (programMs - bareMs) / bareMs);
 }
 
 } // namespace
@@ -296,7 +303,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString base = QString::fromStdString(site.baseUrl());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+              QStringLiteral("Pawtend"))
         .setValue(QStringLiteral("Settings/GameServerBase"), base);
     platform::useWebEngineViews();
     logIn(site);
@@ -331,7 +339,8 @@ int main(int argc, char* argv[])
 
     std::printf("| %-14s | %-23s | %-23s | %-8s |\n", "per second", "bare view (pages' time)",
                 "program", "added");
-    std::printf("|----------------|-------------------------|-------------------------|----------|\n");
+    std::printf(
+        "|----------------|-------------------------|-------------------------|----------|\n");
     printRate("grabber cycles", bareGrab, programGrab);
     printRate("cheap searches", bareSearch, programSearch);
     std::printf("target: the program adds at most 20 %% to the pages' own time per cycle\n\n");
@@ -349,15 +358,19 @@ int main(int argc, char* argv[])
     const Memory last = residentMemory();
     program().frmmoney2().close();
 
-    std::printf("| %-24s | %13s | %13s | %13s |\n", "resident memory", "own process", "engine", "together");
+    std::printf("| %-24s | %13s | %13s | %13s |\n", "resident memory", "own process", "engine",
+                "together");
     std::printf("|--------------------------|---------------|---------------|---------------|\n");
-    const QByteArray firstLabel = QStringLiteral("after %1 s of grabbing").arg(options.memoryFirst).toUtf8();
-    const QByteArray lastLabel = QStringLiteral("after %1 s of grabbing").arg(options.memoryLast).toUtf8();
+    const QByteArray firstLabel =
+        QStringLiteral("after %1 s of grabbing").arg(options.memoryFirst).toUtf8();
+    const QByteArray lastLabel =
+        QStringLiteral("after %1 s of grabbing").arg(options.memoryLast).toUtf8();
     printMemory(firstLabel.constData(), first);
     printMemory(lastLabel.constData(), last);
     const long firstTotal = first.ownKiB + first.engineKiB;
     const long lastTotal = last.ownKiB + last.engineKiB;
-    std::printf("change: %+.1f %% (target: within 10 %%)\n", 100.0 * (lastTotal - firstTotal) / double(firstTotal));
+    std::printf("change: %+.1f %% (target: within 10 %%)\n",
+                100.0 * (lastTotal - firstTotal) / double(firstTotal));
 
     program().reset();
     return 0;

@@ -2,8 +2,8 @@
 // rest and under the pointer, next to a QPushButton of the same size and caption painted by the
 // Fusion style. The XP button should take no longer than the Fusion push button.
 //
-// Run: bench_xpbutton_repaint [repaints per sample]   (offscreen unless QT_QPA_PLATFORM says otherwise)
-// Build with -DCMAKE_BUILD_TYPE=Release to compare: Qt's style is always optimised.
+// Run: bench_xpbutton_repaint [repaints per sample]   (offscreen unless QT_QPA_PLATFORM says
+// otherwise) Build with -DCMAKE_BUILD_TYPE=Release to compare: Qt's style is always optimised.
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -42,8 +42,8 @@ double microsecondsPerRepaint(int repaints, const std::function<void()>& repaint
 void pointerOver(QWidget* widget)
 {
     const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, inside, widget->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, inside, widget->mapToGlobal(inside), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -58,7 +58,8 @@ int main(int argc, char** argv)
 
     QWidget window;
     window.setFont(QFont(QStringLiteral("Arial"), 9));
-    xpbutton::XpBs* xp = xpbutton::loadButton(&window, QStringLiteral("frmdaily"), QStringLiteral("XpBs1"));
+    xpbutton::XpBs* xp =
+        xpbutton::loadButton(&window, QStringLiteral("frmdaily"), QStringLiteral("XpBs1"));
     QPushButton push(QStringLiteral("Start Now!"), &window);
     push.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     push.setGeometry(xp->geometry().translated(0, 40));
@@ -81,16 +82,19 @@ int main(int argc, char** argv)
     const double pushHot = microsecondsPerRepaint(repaints, repaintPush);
 
     QTextStream out(stdout);
-    out << "One full repaint of the 249 x 25 \"Start Now!\" button (median of " << Samples << " x " << repaints
-        << " repaints)\n";
+    out << "One full repaint of the 249 x 25 \"Start Now!\" button (median of " << Samples << " x "
+        << repaints << " repaints)\n";
     const QString buildType = QStringLiteral(PAWTEND_BUILD_TYPE);
-    out << "Button code built: " << (buildType.isEmpty() ? QStringLiteral("without a build type (unoptimised)") : buildType)
+    out << "Button code built: "
+        << (buildType.isEmpty() ? QStringLiteral("without a build type (unoptimised)") : buildType)
         << "\n\n";
-    out << qSetFieldWidth(20) << Qt::left << "state" << qSetFieldWidth(14) << Qt::right << "XpBs (us)"
+    out << qSetFieldWidth(20) << Qt::left << "state" << qSetFieldWidth(14) << Qt::right
+        << "XpBs (us)"
         << "Fusion (us)" << "XpBs/Fusion" << qSetFieldWidth(0) << "\n";
     const auto row = [&](const char* state, double xpTime, double pushTime) {
-        out << qSetFieldWidth(20) << Qt::left << state << qSetFieldWidth(14) << Qt::right << Qt::fixed
-            << qSetRealNumberPrecision(2) << xpTime << pushTime << xpTime / pushTime << qSetFieldWidth(0) << "\n";
+        out << qSetFieldWidth(20) << Qt::left << state << qSetFieldWidth(14) << Qt::right
+            << Qt::fixed << qSetRealNumberPrecision(2) << xpTime << pushTime << xpTime / pushTime
+            << qSetFieldWidth(0) << "\n";
     };
     row("at rest", xpRest, pushRest);
     row("under the pointer", xpHot, pushHot);

@@ -12,16 +12,19 @@ inline bool inThrowAwaySession()
     return QDir::homePath().contains(QLatin1String("/pawtend-session."));
 }
 
-#define REQUIRE_THROW_AWAY_SESSION()                                                           \
-    do {                                                                                       \
-        if (!inThrowAwaySession())                                                             \
-            QSKIP("writes the secret store: run under scripts/test-session");                  \
+#define REQUIRE_THROW_AWAY_SESSION()                                                               \
+    do {                                                                                           \
+        if (!inThrowAwaySession())                                                                 \
+            QSKIP("writes the secret store: run under scripts/test-session");                      \
     } while (false)
 
 // Points the per-user settings file at a folder of the test's own for as long as it lives.
 class OwnSettingsFolder {
 public:
-    OwnSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path()); }
+    OwnSettingsFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    }
     QString path() const { return dir_.path(); }
 
 private:

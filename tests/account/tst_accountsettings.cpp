@@ -49,10 +49,7 @@ private:
     OwnSettingsFolder settingsFolder_;
 };
 
-void tst_accountsettings::initTestCase()
-{
-    REQUIRE_THROW_AWAY_SESSION();
-}
+void tst_accountsettings::initTestCase() { REQUIRE_THROW_AWAY_SESSION(); }
 
 void tst_accountsettings::init()
 {

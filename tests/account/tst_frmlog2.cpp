@@ -1,6 +1,6 @@
-#include "account/Session.h"
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
+#include "account/Session.h"
 #include "tests/support/PopupTrace.h"
 #include "tests/support/ScriptedView.h"
 
@@ -56,7 +56,9 @@ private:
 
     QString page(const QString& address) const
     {
-        const auto html = [](const QString& body) { return "<html><body>" + body + "</body></html>"; };
+        const auto html = [](const QString& body) {
+            return "<html><body>" + body + "</body></html>";
+        };
         if (address == Base + "/loginpage.phtml")
             return html("<form><input type=text name=username>"
                         "<input type=submit value='Log In to Neopets!'></form>");
@@ -180,9 +182,9 @@ void tst_frmlog2::goodLogin()
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::LoggedIn);
     QCOMPARE(site_.posts, (QStringList{"username demo", "password right"}));
-    QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Logging in...",
-                                            "Entering username...", "Entering password...",
-                                            "Login completed."}));
+    QCOMPARE(trace_->messages,
+             (QStringList{"Logging in...", "Logging in...", "Entering username...",
+                          "Entering password...", "Login completed."}));
     QVERIFY(!popup().isVisible());
     QCOMPARE(view_->navigations().last(), Base + "/petcentral.phtml");
     verifyBarToldOfLogin();
@@ -283,14 +285,11 @@ void tst_frmlog2::failedLoginSaysWhy()
     switch (outcome) {
     case platform::LoadOutcome::Loaded:
         site_.welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
-                                        "logged in, or perhaps you have not created an account "
-                                        "yet!</p>");
+                                       "logged in, or perhaps you have not created an account "
+                                       "yet!</p>");
         break;
-    case platform::LoadOutcome::TimedOut:
-        view_->setUnanswered(Base + path);
-        break;
-    default:
-        view_->setLoadOutcome(Base + path, outcome);
+    case platform::LoadOutcome::TimedOut: view_->setUnanswered(Base + path); break;
+    default: view_->setLoadOutcome(Base + path, outcome);
     }
     QList<bool> ends;
     connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
@@ -335,7 +334,8 @@ void tst_frmlog2::refusalWithoutTheDialog()
     account::frmlog2& window = program().frmlog2();
     window.setRefusalOpensAccountDialog(false);
     QList<bool> ends;
-    connect(&window, &account::frmlog2::loginEnded, this, [&](bool loggedIn) { ends.append(loggedIn); });
+    connect(&window, &account::frmlog2::loginEnded, this,
+            [&](bool loggedIn) { ends.append(loggedIn); });
     QSignalSpy finished(&window, &account::frmlog2::loginFinished);
     window.login();
     settle();

@@ -24,10 +24,7 @@ namespace {
 
 const QString PasswordKey = QStringLiteral("Userinformation/Password");
 
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-}
+QSettings userSettings() { return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")); }
 
 // Sets or (for a null value) removes one remembered value; the password lives in the secret
 // store.
@@ -131,9 +128,9 @@ bool tst_frmlogin::loginStarted()
 
 void tst_frmlogin::activationRefill_data()
 {
-    QTest::addColumn<QString>("user");      // stored; null for none
-    QTest::addColumn<QString>("password");  // stored; null for none
-    QTest::addColumn<QString>("remember");  // stored; null for none
+    QTest::addColumn<QString>("user");     // stored; null for none
+    QTest::addColumn<QString>("password"); // stored; null for none
+    QTest::addColumn<QString>("remember"); // stored; null for none
     QTest::addColumn<QString>("accountUser");
     QTest::addColumn<QString>("accountPassword");
     QTest::addColumn<bool>("tickedBefore");
@@ -143,12 +140,12 @@ void tst_frmlogin::activationRefill_data()
     QTest::addColumn<bool>("passwordFocused");
 
     const QString none;
-    QTest::newRow("nothing stored") << none << none << none << "" << "" << false
-                                    << "" << "" << false << false;
-    QTest::newRow("remembered account") << "demo" << "pw1" << "1" << "" << "" << false
-                                        << "demo" << "pw1" << true << true;
-    QTest::newRow("remember 0 clears the box") << none << none << "0" << "" << "" << true
-                                               << "" << "" << false << false;
+    QTest::newRow("nothing stored")
+        << none << none << none << "" << "" << false << "" << "" << false << false;
+    QTest::newRow("remembered account")
+        << "demo" << "pw1" << "1" << "" << "" << false << "demo" << "pw1" << true << true;
+    QTest::newRow("remember 0 clears the box")
+        << none << none << "0" << "" << "" << true << "" << "" << false << false;
     QTest::newRow("remember not a number keeps a ticked box")
         << none << none << "yes" << "" << "" << true << "" << "" << true << false;
     QTest::newRow("remember not a number keeps a clear box")

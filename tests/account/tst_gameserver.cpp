@@ -29,8 +29,7 @@ void tst_gameserver::gameServerBase_data()
     QTest::newRow("slash only") << "/" << "https://www.neopets.com";
     QTest::newRow("as written") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
     QTest::newRow("blanks around") << "  http://game.test\t" << "http://game.test";
-    QTest::newRow("trailing slash dropped")
-        << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
+    QTest::newRow("trailing slash dropped") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080";
     QTest::newRow("every trailing slash dropped") << "http://game.test//" << "http://game.test";
     QTest::newRow("scheme and host in lower case")
         << "HTTPS://WWW.Neopets.COM" << "https://www.neopets.com";
@@ -83,8 +82,8 @@ void tst_gameserver::isGamePage_data()
     QTest::newRow("other path") << "http://game.test" << "http://game.test/bank.phtml" << false;
     QTest::newRow("other path on https")
         << "http://game.test" << "https://game.test/bank.phtml" << false;
-    QTest::newRow("other query")
-        << "http://game.test" << "http://game.test/market.phtml?type=your" << false;
+    QTest::newRow("other query") << "http://game.test" << "http://game.test/market.phtml?type=your"
+                                 << false;
     QTest::newRow("letter case of the path counts")
         << "http://game.test" << "http://game.test/Market.phtml?type=till" << false;
     QTest::newRow("letter case of the path counts on https")

@@ -104,8 +104,8 @@ void tst_login_view::goodLogin()
         if (request.target == "/favicon.ico")
             continue;
         QString line = QString::fromStdString(request.method + " " + request.target);
-        if (const auto user = request.form.find("username"); user != request.form.end()
-            && request.form.count("password") == 0)
+        if (const auto user = request.form.find("username");
+            user != request.form.end() && request.form.count("password") == 0)
             line += " username=" + QString::fromStdString(user->second);
         if (request.form.count("password"))
             passwordSent = !request.form.find("password")->second.empty();

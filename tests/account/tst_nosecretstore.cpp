@@ -1,5 +1,5 @@
-#include "account/Session.h"
 #include "SessionGuard.h"
+#include "account/Session.h"
 #include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"

@@ -11,8 +11,8 @@
 
 using account::ClickFailures;
 using account::PageDriver;
-using testsupport::ScriptedView;
 using platform::ViewStatus;
+using testsupport::ScriptedView;
 
 namespace {
 
@@ -159,7 +159,8 @@ void tst_pagedriver::submitMatching_data()
     QTest::newRow("tag in lower case counts as input")
         << "<input type=submit value=Go>" << true << "Go" << "Go";
     QTest::newRow("label with * matches a same-case prefix")
-        << "<input type=submit value='Collect Interest'>" << false << "Collect*" << "Collect Interest";
+        << "<input type=submit value='Collect Interest'>" << false << "Collect*"
+        << "Collect Interest";
     QTest::newRow("label with * misses an other-case prefix")
         << "<input type=submit value='collect interest'>" << false << "Collect*" << QString();
     QTest::newRow("text input with the value is no button")
@@ -239,8 +240,7 @@ void tst_pagedriver::clickFailures_data()
         << QStringList{"-2147024891 - Access is denied."} << 1;
     QTest::newRow("reported: every refused click is reported")
         << ClickFailures::Reported << QList<ViewStatus>{denied, denied} << ViewStatus{}
-        << QStringList{"-2147024891 - Access is denied.", "-2147024891 - Access is denied."}
-        << 0;
+        << QStringList{"-2147024891 - Access is denied.", "-2147024891 - Access is denied."} << 0;
     QTest::newRow("silent: no count, nothing")
         << ClickFailures::Silent << QList<ViewStatus>{} << noDocument << QStringList{} << 0;
     QTest::newRow("reported: no count is reported, nothing visited")
@@ -283,9 +283,8 @@ void tst_pagedriver::setFieldValueFillsOnlyTheFirstMatch()
 void tst_pagedriver::setFieldValueWithoutMatchLeavesThePage()
 {
     Window window;
-    window.load(QStringLiteral(
-        "<html><body><form><input type=text name=user value=kept>"
-        "<textarea name=username></textarea></form></body></html>"));
+    window.load(QStringLiteral("<html><body><form><input type=text name=user value=kept>"
+                               "<textarea name=username></textarea></form></body></html>"));
     window.driver.SetFieldValue(QStringLiteral("username"), QStringLiteral("demo"));
     QCOMPARE(window.valueAt(3), QStringLiteral("kept"));
     QCOMPARE(window.valueAt(4), QString());
@@ -295,8 +294,8 @@ void tst_pagedriver::setFieldValueWithoutMatchLeavesThePage()
 void tst_pagedriver::setFieldValueFailureIsQuiet()
 {
     Window window(ClickFailures::Reported);
-    window.load(QStringLiteral(
-        "<html><body><input name=password><input name=password></body></html>"));
+    window.load(
+        QStringLiteral("<html><body><input name=password><input name=password></body></html>"));
     window.view->failNextActions({ViewStatus{5, QStringLiteral("Refused")}});
     window.driver.SetFieldValue(QStringLiteral("password"), QStringLiteral("secret"));
     QCOMPARE(window.valueAt(2), QString());

@@ -25,7 +25,8 @@ void tst_patternmatch::matches_data()
     QTest::newRow("both empty") << "" << "" << true;
     QTest::newRow("empty value") << "" << "a" << false;
     QTest::newRow("empty pattern") << "a" << "" << false;
-    QTest::newRow("non-ASCII literal") << QString::fromUtf8("Café") << QString::fromUtf8("Café") << true;
+    QTest::newRow("non-ASCII literal")
+        << QString::fromUtf8("Café") << QString::fromUtf8("Café") << true;
     QTest::newRow("closing bracket alone is literal") << "a]" << "a]" << true;
     QTest::newRow("exclamation outside a list is literal") << "!x" << "!x" << true;
 

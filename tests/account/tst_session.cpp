@@ -14,10 +14,7 @@ private slots:
     void clearForgetsTheAccountAndSignalsTheStateItLeaves();
 };
 
-void tst_Session::init()
-{
-    account::session().clear();
-}
+void tst_Session::init() { account::session().clear(); }
 
 void tst_Session::loginStateChangeSignalsOncePerChange_data()
 {

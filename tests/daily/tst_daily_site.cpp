@@ -1,10 +1,10 @@
 // The Daily To Dos window with real browser views against the local game site: what reaches the
 // site, in which order, and what the player is told.
 
-#include "account/Session.h"
 #include "../account/TestSettings.h"
 #include "../platform/ViewTestSupport.h"
 #include "../support/PopupTrace.h"
+#include "account/Session.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
@@ -119,8 +119,8 @@ void tst_daily_site::run(const QString& endingRequest)
     leftBeforeRun_ = window.x();
     leftEdgesDuringRun_.clear();
     // Where the window stands each time the player is told something.
-    const auto watch = connect(program().frmmsg().Label4, &shell::AutoSizeLabel::textChanged,
-                               this, [this, &window](const QString& text) {
+    const auto watch = connect(program().frmmsg().Label4, &shell::AutoSizeLabel::textChanged, this,
+                               [this, &window](const QString& text) {
                                    if (!text.isEmpty())
                                        leftEdgesDuringRun_.append(window.x());
                                });
@@ -128,8 +128,7 @@ void tst_daily_site::run(const QString& endingRequest)
     site_.clearRequestLog();
 
     QTest::mouseClick(window.XpBs1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(requests().contains(endingRequest)
-                                 && window.x() == leftBeforeRun_
+    QTRY_VERIFY_WITH_TIMEOUT(requests().contains(endingRequest) && window.x() == leftBeforeRun_
                                  && !program().frmmsg().isVisible(),
                              RunTimeoutMs);
     disconnect(watch);
@@ -161,8 +160,7 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
         return;
     QCOMPARE(requests(), FirstRunRequests);
     QCOMPARE(log(), LoggedChores);
-    QCOMPARE(popup_->messages.mid(0, 2),
-             QStringList({"Visiting bank...", "Collecting 1234 NP"}));
+    QCOMPARE(popup_->messages.mid(0, 2), QStringList({"Visiting bank...", "Collecting 1234 NP"}));
     QCOMPARE(site_.bankBalance("demo"), 123400 + 1234);
     QVERIFY(popup_->messages.contains("Withdrawing 1234NP from shop till..."));
     QCOMPARE(site_.till("demo"), 0);
@@ -188,19 +186,19 @@ void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
     });
     QCOMPARE(requests(), expected);
     QCOMPARE(popup_->messages, QStringList({
-        "Visiting bank...",
-        "No bank interest",
-        "Cannot spin Wheel of Mediocrity",
-        "Cannot grab Free Omelette",
-        "Cannot spin wheel of Excitement",
-        "Cannot heal pet(s)",
-        "The shrine didn't do anything",
-        "Cannot spin Fruit Machine",
-        "No shop till",
-    }));
-    QCOMPARE(log(), LoggedChores + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
-                                                "Visited Coltzan's Shrine",
-                                                "Played Fruit Machine"}));
+                                   "Visiting bank...",
+                                   "No bank interest",
+                                   "Cannot spin Wheel of Mediocrity",
+                                   "Cannot grab Free Omelette",
+                                   "Cannot spin wheel of Excitement",
+                                   "Cannot heal pet(s)",
+                                   "The shrine didn't do anything",
+                                   "Cannot spin Fruit Machine",
+                                   "No shop till",
+                               }));
+    QCOMPARE(log(), LoggedChores
+                        + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
+                                       "Visited Coltzan's Shrine", "Played Fruit Machine"}));
 }
 
 void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()

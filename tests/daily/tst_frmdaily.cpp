@@ -162,9 +162,9 @@ void tst_frmdaily::layout()
     QCOMPARE(window.font().family(), QStringLiteral("Arial"));
     QCOMPARE(window.font().pointSize(), 9);
 
-    const QStringList captions = {"Collect Bank Interest", "Wheel of Mediocrity", "Free omelete",
-                                  "Wheel of Excitement",  "Healing Spring",      "Coltzan's Shrine",
-                                  "Fruit Machine",        "Collect Shop Till"};
+    const QStringList captions = {
+        "Collect Bank Interest", "Wheel of Mediocrity", "Free omelete",  "Wheel of Excitement",
+        "Healing Spring",        "Coltzan's Shrine",    "Fruit Machine", "Collect Shop Till"};
     const QCheckBox* const boxes[] = {window.Check1, window.Check2, window.Check3, window.Check4,
                                       window.Check5, window.Check6, window.Check7, window.Check8};
     for (int i = 0; i < 8; ++i) {
@@ -182,10 +182,9 @@ void tst_frmdaily::layout()
     // Only the chore frame (and the Start button) show; the rest works beyond the client area.
     const QRect client = window.rect();
     QVERIFY(client.contains(window.Frame1->geometry()));
-    for (const QWidget* unseen : {static_cast<QWidget*>(window.Frame2),
-                                  static_cast<QWidget*>(window.tb),
-                                  static_cast<QWidget*>(window.tb2),
-                                  static_cast<QWidget*>(window.WebBrowser1)})
+    for (const QWidget* unseen :
+         {static_cast<QWidget*>(window.Frame2), static_cast<QWidget*>(window.tb),
+          static_cast<QWidget*>(window.tb2), static_cast<QWidget*>(window.WebBrowser1)})
         QVERIFY(!client.contains(unseen->geometry().topLeft()));
 
     window.show();
@@ -233,47 +232,47 @@ void tst_frmdaily::fullRunDoesEveryChoreInChainOrder()
     game.run();
 
     QCOMPARE(game.trace(), QStringList({
-        "load /bank.phtml",
-        "press Collect 37 NP of Interest!",
-        "load /bank.phtml?done",
-        "load /prehistoric/mediocrity.phtml",
-        "press Spin Spin Spin the Wheel of Mediocrity!",
-        "load /prehistoric/mediocrity.phtml?spun",
-        "press Collect your Prize",
-        "load /prehistoric/mediocrity.phtml?prize",
-        "load /prehistoric/omelette.phtml",
-        "press Grab some Omelette",
-        "load /prehistoric/omelette.phtml?done",
-        "load /faerieland/wheel.phtml",
-        "press Spin Spin Spin the Wheel of Excitement!",
-        "load /faerieland/wheel.phtml?spun",
-        "press Collect your Prize",
-        "load /faerieland/wheel.phtml?prize",
-        "load /faerieland/springs.phtml",
-        "press Heal My Pets",
-        "load /faerieland/springs.phtml?done",
-        "load /desert/shrine.phtml",
-        "press Approach the Shrine",
-        "load /desert/shrine.phtml?done",
-        "load /desert/fruitmachine.phtml",
-        "press Spin The Wheel!!!",
-        "load /desert/fruitmachine.phtml?done",
-        "load /market.phtml?type=till",
-        "press Withdraw [amount=1234]",
-        "load /market.phtml?type=till&done",
-    }));
+                               "load /bank.phtml",
+                               "press Collect 37 NP of Interest!",
+                               "load /bank.phtml?done",
+                               "load /prehistoric/mediocrity.phtml",
+                               "press Spin Spin Spin the Wheel of Mediocrity!",
+                               "load /prehistoric/mediocrity.phtml?spun",
+                               "press Collect your Prize",
+                               "load /prehistoric/mediocrity.phtml?prize",
+                               "load /prehistoric/omelette.phtml",
+                               "press Grab some Omelette",
+                               "load /prehistoric/omelette.phtml?done",
+                               "load /faerieland/wheel.phtml",
+                               "press Spin Spin Spin the Wheel of Excitement!",
+                               "load /faerieland/wheel.phtml?spun",
+                               "press Collect your Prize",
+                               "load /faerieland/wheel.phtml?prize",
+                               "load /faerieland/springs.phtml",
+                               "press Heal My Pets",
+                               "load /faerieland/springs.phtml?done",
+                               "load /desert/shrine.phtml",
+                               "press Approach the Shrine",
+                               "load /desert/shrine.phtml?done",
+                               "load /desert/fruitmachine.phtml",
+                               "press Spin The Wheel!!!",
+                               "load /desert/fruitmachine.phtml?done",
+                               "load /market.phtml?type=till",
+                               "press Withdraw [amount=1234]",
+                               "load /market.phtml?type=till&done",
+                           }));
 
     QCOMPARE(game.messages(), QStringList({
-        "Visiting bank...",
-        "Collecting 37 NP",
-        "Spinning Wheel of Mediocrity",
-        "You grabbed one omelette!",
-        "Spinning Wheel of Excitement",
-        "Visiting Healing Spring",
-        "Visiting Coltzan's Shrine",
-        "Spinning Fruit Machine",
-        "Withdrawing 1234NP from shop till...",
-    }));
+                                  "Visiting bank...",
+                                  "Collecting 37 NP",
+                                  "Spinning Wheel of Mediocrity",
+                                  "You grabbed one omelette!",
+                                  "Spinning Wheel of Excitement",
+                                  "Visiting Healing Spring",
+                                  "Visiting Coltzan's Shrine",
+                                  "Spinning Fruit Machine",
+                                  "Withdrawing 1234NP from shop till...",
+                              }));
     // The prize is collected before the next chore starts; the withdrawal message is timed.
     QCOMPARE(game.popupAt("load /prehistoric/mediocrity.phtml?prize"),
              QStringLiteral("Spinning Wheel of Mediocrity"));
@@ -317,8 +316,7 @@ void tst_frmdaily::bankInterest_data()
                         << collected;
     QTest::newRow("1,234: the page's button, the amount told without commas")
         << form(submit("Collect 1,234 NP of Interest!"))
-        << QStringList{"press Collect 1,234 NP of Interest!"} << "Collecting 1234 NP"
-        << collected;
+        << QStringList{"press Collect 1,234 NP of Interest!"} << "Collecting 1234 NP" << collected;
     QTest::newRow("1,234 in the text, a button without the commas")
         << form("<INPUT type=hidden value=\"Collect 1,234 NP of Interest!\">"
                 + submit("Collect 1234 NP of Interest!"))
@@ -363,14 +361,13 @@ void tst_frmdaily::till_data()
                            << QStringList{"Collected shop till"};
     QTest::newRow("empty till") << EmptyTill << tillOnly << QStringList{"No shop till"} << "0"
                                 << QStringList{};
-    QTest::newRow("no amount marker")
-        << body("<P>You have no shop.</P>") << tillOnly << QStringList{"No shop till"} << ""
-        << QStringList{};
+    QTest::newRow("no amount marker") << body("<P>You have no shop.</P>") << tillOnly
+                                      << QStringList{"No shop till"} << "" << QStringList{};
     QTest::newRow("an earlier NP than the amount")
         << body("<P>Prices in NP</P>") + tillPage("1,234") << tillOnly
         << QStringList{"No shop till"} << "" << QStringList{};
-    QTest::newRow("negative amount") << tillPage("-5") << tillOnly << QStringList{"No shop till"}
-                                     << "-5" << QStringList{};
+    QTest::newRow("negative amount")
+        << tillPage("-5") << tillOnly << QStringList{"No shop till"} << "-5" << QStringList{};
     QTest::newRow("no Withdraw button")
         << body("<P>You currently have <B>50 NP</B> in your till.</P>") << tillOnly
         << QStringList{"Withdrawing 50NP from shop till..."} << "50" << QStringList{};
@@ -482,12 +479,12 @@ void tst_frmdaily::missingButtonsHandOver_data()
     QTest::addColumn<QString>("popup"); // when the next chore's page arrives
 
     QTest::newRow("mediocrity spin") << 2 << Mediocrity << "Cannot spin Wheel of Mediocrity";
-    QTest::newRow("mediocrity prize") << 2 << Mediocrity + "?spun"
-                                      << "Cannot spin Wheel of Mediocrity";
+    QTest::newRow("mediocrity prize")
+        << 2 << Mediocrity + "?spun" << "Cannot spin Wheel of Mediocrity";
     QTest::newRow("omelette") << 3 << Omelette << "";
     QTest::newRow("excitement spin") << 4 << Excitement << "Cannot spin wheel of Excitement";
-    QTest::newRow("excitement prize") << 4 << Excitement + "?spun"
-                                      << "Cannot spin Wheel of Excitement";
+    QTest::newRow("excitement prize")
+        << 4 << Excitement + "?spun" << "Cannot spin Wheel of Excitement";
     QTest::newRow("springs") << 5 << Springs << "";
     QTest::newRow("shrine") << 6 << Shrine << "";
     QTest::newRow("fruit machine") << 7 << FruitMachine << "Error spinning wheel";
@@ -583,8 +580,7 @@ void tst_frmdaily::loggedOutPageEndsTheRun_data()
         << "om";
     // The chore that waits for its own page must not go on to the next chore, whose messages
     // would replace the notice before the player has read it.
-    QTest::newRow("a chore's own page") << Omelette << QStringList{"load " + Omelette}
-                                        << "freeom";
+    QTest::newRow("a chore's own page") << Omelette << QStringList{"load " + Omelette} << "freeom";
 }
 
 void tst_frmdaily::loggedOutPageEndsTheRun()
@@ -700,8 +696,8 @@ void tst_frmdaily::failedPageEndsTheRun()
 void tst_frmdaily::logGrowsOverRunsAndReopeningEmptiesIt()
 {
     const QStringList oneRun = {"Collected bank interest", "Visited Giant Omelette",
-                                "Visited Healing Spring", "Visited Coltzan's Shrine",
-                                "Played Fruit Machine", "Collected shop till"};
+                                "Visited Healing Spring",  "Visited Coltzan's Shrine",
+                                "Played Fruit Machine",    "Collected shop till"};
     ScriptedGame game;
     setUpFreshDay(game);
     game.run();

@@ -23,8 +23,8 @@ void tst_pagereadings::bankInterest_data()
     QTest::addColumn<QString>("interest"); // as the page writes it: the button's label carries it
     QTest::addColumn<QString>("amount");   // as the player is told it
 
-    QTest::newRow("plain amount")
-        << "<INPUT type=submit value=\"Collect 37 NP of Interest!\">" << "37" << "37";
+    QTest::newRow("plain amount") << "<INPUT type=submit value=\"Collect 37 NP of Interest!\">"
+                                  << "37" << "37";
     QTest::newRow("grouping commas kept for the label")
         << "<INPUT type=submit value=\"Collect 1,234,567 NP of Interest!\">" << "1,234,567"
         << "1234567";
@@ -63,8 +63,7 @@ void tst_pagereadings::tillAmountText_data()
     QTest::newRow("no amount marker: cut from the eighth character")
         << "0123456789 NP" << true << "789";
     QTest::newRow("no amount marker, NP too early") << "ab NP" << false << "";
-    QTest::newRow("marker case matters")
-        << "you have <b>77 NP</b>" << true << "e <b>77";
+    QTest::newRow("marker case matters") << "you have <b>77 NP</b>" << true << "e <b>77";
 }
 
 void tst_pagereadings::tillAmountText()

@@ -80,8 +80,10 @@ struct StoredSettings {
         const account::RememberedAccount account = account::AccountSettings().load();
         stored.username = account.username;
         stored.passwordDigest = QString::fromLatin1(
-            QCryptographicHash::hash(account.password.toUtf8(), QCryptographicHash::Sha256).toHex());
-        stored.remember = account.remember ? QString::number(*account.remember) : QStringLiteral("none");
+            QCryptographicHash::hash(account.password.toUtf8(), QCryptographicHash::Sha256)
+                .toHex());
+        stored.remember =
+            account.remember ? QString::number(*account.remember) : QStringLiteral("none");
         return stored;
     }
 };
@@ -106,10 +108,7 @@ inline QString refusingBase()
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
-inline void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
+inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 // The text the popup shows now; empty while it is hidden.
 inline QString popupText()
@@ -212,7 +211,8 @@ public:
             click(program().frmmnu3().XpBs2); // "&Cheap Search"
             tools::frmcheap& window = program().frmcheap();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Green Apple"));
+            window.findChild<QLineEdit*>(QStringLiteral("Text1"))
+                ->setText(QStringLiteral("Green Apple"));
             window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("120"));
             click(window.findChild<xpbutton::XpBs*>(QStringLiteral("command1")));
             break;

@@ -29,10 +29,7 @@ public:
     }
 
     // A window manager has taken the display (it announces itself on the root window).
-    bool windowManagerRunning() const
-    {
-        return !windowList("_NET_SUPPORTING_WM_CHECK").isEmpty();
-    }
+    bool windowManagerRunning() const { return !windowList("_NET_SUPPORTING_WM_CHECK").isEmpty(); }
 
     // The window's outermost window under the root: the frame the manager put round it, or the
     // window itself when nothing did.
@@ -110,7 +107,8 @@ private:
     struct FreeReply {
         void operator()(void* reply) const { std::free(reply); }
     };
-    template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+    template <class T>
+    using Reply = std::unique_ptr<T, FreeReply>;
 
     static bool xdotool(const QStringList& arguments)
     {
@@ -134,8 +132,8 @@ private:
             return {};
         // The border the server draws round a window is part of what the player sees.
         const int border = geometry->border_width;
-        return QRect(origin->dst_x - border, origin->dst_y - border,
-                     geometry->width + 2 * border, geometry->height + 2 * border);
+        return QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                     geometry->height + 2 * border);
     }
 
     QList<xcb_window_t> rootChildrenBottomToTop() const
@@ -163,7 +161,8 @@ private:
         if (!value || value->format != 32)
             return {};
         const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(value.get()));
-        return QList<xcb_window_t>(windows, windows + xcb_get_property_value_length(value.get()) / 4);
+        return QList<xcb_window_t>(windows,
+                                   windows + xcb_get_property_value_length(value.get()) / 4);
     }
 
     xcb_connection_t* connection_;

@@ -77,10 +77,7 @@ void tst_daily_command::init()
     QVERIFY(account::AccountSettings().remember(User, Password));
 }
 
-void tst_daily_command::cleanupTestCase()
-{
-    account::AccountSettings().forget();
-}
+void tst_daily_command::cleanupTestCase() { account::AccountSettings().forget(); }
 
 Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop,
                                 const QString& loggingRules)
@@ -150,12 +147,12 @@ void tst_daily_command::badArguments_data()
     QTest::newRow("unknown option") << QStringList{"--dialy"} << "dialy";
     QTest::newRow("stray argument") << QStringList{"--daily", "now"} << "now";
     QTest::newRow("server missing its value") << QStringList{"--daily", "--server"} << "server";
-    QTest::newRow("server not http") << QStringList{"--daily", "--server", "ftp://game.test"}
-                                     << "ftp://game.test";
-    QTest::newRow("server without host") << QStringList{"--daily", "--server", "http://"}
-                                         << "http://";
-    QTest::newRow("unknown chore") << QStringList{"--daily", "--chores", "bank,lottery"}
-                                   << "lottery";
+    QTest::newRow("server not http")
+        << QStringList{"--daily", "--server", "ftp://game.test"} << "ftp://game.test";
+    QTest::newRow("server without host")
+        << QStringList{"--daily", "--server", "http://"} << "http://";
+    QTest::newRow("unknown chore")
+        << QStringList{"--daily", "--chores", "bank,lottery"} << "lottery";
     QTest::newRow("chore number out of range") << QStringList{"--daily", "--chores", "0"} << "'0'";
     QTest::newRow("chores without daily") << QStringList{"--chores", "bank"} << "--daily";
 }
@@ -187,16 +184,17 @@ void tst_daily_command::completesEveryChore()
     const std::int64_t balance = site_.bankBalance(User.toStdString());
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
                        QStringLiteral("Pawtend"));
-    settings.setValue(QStringLiteral("Settings/GameServerBase"), QStringLiteral("http://elsewhere.test"));
+    settings.setValue(QStringLiteral("Settings/GameServerBase"),
+                      QStringLiteral("http://elsewhere.test"));
     settings.sync();
 
     const Finished finished = run({"--daily", "--server", siteAddress() + "/"}, withDesktop);
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     QCOMPARE(finished.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
-    const QStringList expectedLog = {
-        "Collected bank interest", "Visited Giant Omelette", "Visited Healing Spring",
-        "Visited Coltzan's Shrine", "Played Fruit Machine", "Collected shop till"};
+    const QStringList expectedLog = {"Collected bank interest", "Visited Giant Omelette",
+                                     "Visited Healing Spring",  "Visited Coltzan's Shrine",
+                                     "Played Fruit Machine",    "Collected shop till"};
     QCOMPARE(finished.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLog);
     QVERIFY(site_.bankBalance(User.toStdString()) > balance);
     QCOMPARE(site_.till(User.toStdString()), 0);
@@ -218,7 +216,8 @@ void tst_daily_command::runsOnlyTheChosenChores()
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     QCOMPARE(finished.out, QStringLiteral("Collected bank interest\nCollected shop till\n"));
     for (const QString& path : paths()) {
-        QVERIFY2(!path.contains(QLatin1String("prehistoric")) && !path.contains(QLatin1String("faerieland"))
+        QVERIFY2(!path.contains(QLatin1String("prehistoric"))
+                     && !path.contains(QLatin1String("faerieland"))
                      && !path.contains(QLatin1String("desert")),
                  qPrintable(path));
     }
@@ -290,15 +289,14 @@ void tst_daily_command::aSecondRunTouchesNothing()
 
 void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
 {
-    const Finished finished =
-        run({"--daily", "--server", siteAddress(), "--chores", "bank"}, false,
-            QStringLiteral("pawtend.*.debug=true"));
+    const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "bank"}, false,
+                                  QStringLiteral("pawtend.*.debug=true"));
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
-    for (const char* told : {"pawtend.platform: load", "pawtend.platform: loaded", "page",
-                             "pawtend.account: press", "pawtend.account: fill field",
-                             "\"password\"", "pawtend.account: login ended",
-                             "pawtend.daily: run ended", "pawtend.shell:"})
+    for (const char* told :
+         {"pawtend.platform: load", "pawtend.platform: loaded", "page", "pawtend.account: press",
+          "pawtend.account: fill field", "\"password\"", "pawtend.account: login ended",
+          "pawtend.daily: run ended", "pawtend.shell:"})
         QVERIFY2(finished.err.contains(QLatin1String(told)), told);
     QVERIFY(!finished.err.contains(Password));
     QVERIFY(!finished.err.contains(QLatin1String("np_session")));

@@ -31,10 +31,14 @@ constexpr int Runs = 50;
 constexpr int RunTimeoutMs = 120000;
 constexpr int PageTimeLimitSeconds = 2;
 
-const std::array<const char*, 8> ChorePaths = {
-    "/bank.phtml",          "/prehistoric/mediocrity.phtml", "/prehistoric/omelette.phtml",
-    "/faerieland/wheel.phtml", "/faerieland/springs.phtml",  "/desert/shrine.phtml",
-    "/desert/fruitmachine.phtml", "/market.phtml"};
+const std::array<const char*, 8> ChorePaths = {"/bank.phtml",
+                                               "/prehistoric/mediocrity.phtml",
+                                               "/prehistoric/omelette.phtml",
+                                               "/faerieland/wheel.phtml",
+                                               "/faerieland/springs.phtml",
+                                               "/desert/shrine.phtml",
+                                               "/desert/fruitmachine.phtml",
+                                               "/market.phtml"};
 
 struct SoakFault {
     const char* name;
@@ -47,7 +51,8 @@ const QString LoggedOutNotice =
 
 const std::array<SoakFault, 7> Faults = {{
     {"healthy", std::nullopt, {}},
-    {"500", Fault{Fault::Kind::Http500}, QStringLiteral("The game site is having trouble. Please try again later.")},
+    {"500", Fault{Fault::Kind::Http500},
+     QStringLiteral("The game site is having trouble. Please try again later.")},
     {"reset", Fault{Fault::Kind::ConnectionReset}, QStringLiteral("Cannot reach the game site.")},
     {"hang", Fault{Fault::Kind::NeverAnswer}, QStringLiteral("The game site did not answer.")},
     {"slow", Fault{Fault::Kind::Delay, 1500}, {}},
@@ -102,8 +107,8 @@ void tst_dailysoak::runsWithAFaultEachAllEnd()
     for (int run = 1; run <= Runs; ++run) {
         const SoakFault& fault = Faults.at(random.bounded(int(Faults.size())));
         const char* path = ChorePaths.at(random.bounded(int(ChorePaths.size())));
-        const QByteArray what = QByteArray("run ") + QByteArray::number(run) + ": " + fault.name
-                                + " at " + path;
+        const QByteArray what =
+            QByteArray("run ") + QByteArray::number(run) + ": " + fault.name + " at " + path;
         site_.clearFaults();
         site_.advanceDay();
         site_.setTill("demo", 100 + run);

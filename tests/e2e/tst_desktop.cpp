@@ -67,7 +67,11 @@ private:
 
 QString describe(const QRect& rect)
 {
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 } // namespace
@@ -184,8 +188,12 @@ void tst_desktop::accountCheckWorksOffEveryScreen()
     account::frmcheckacc& check = program().frmcheckacc();
     shell::frmmsg& popup = program().frmmsg();
     // While the check waits for its page the popup says so; the window must be away by then.
-    Watch watch([&] { return popup.isVisible() && popup.Label4->text() == QLatin1String("Checking Account..."); },
-                [&] { return offScreenFault(check); });
+    Watch watch(
+        [&] {
+            return popup.isVisible()
+                   && popup.Label4->text() == QLatin1String("Checking Account...");
+        },
+        [&] { return offScreenFault(check); });
 
     QTest::mouseClick(program().Form1().Label2, Qt::LeftButton);
     QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton); // returns once checked
@@ -217,24 +225,23 @@ void tst_desktop::dailyRunWorksOffEveryScreenAndComesBack()
         Watch watch([&] { return program().frmmsg().isVisible(); },
                     [&] { return offScreenFault(window); });
         QTest::mouseClick(window.XpBs1, Qt::LeftButton); // "Start Now!"
-        QTRY_VERIFY_WITH_TIMEOUT(window.List1->count() == 6 * run
-                                     && !program().frmmsg().isVisible(),
-                                 FlowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.List1->count() == 6 * run && !program().frmmsg().isVisible(), FlowTimeoutMs);
         QVERIFY(watch.samples() > 0);
         QVERIFY2(watch.firstFailure().isEmpty(),
                  qPrintable(QStringLiteral("run %1: %2").arg(run).arg(watch.firstFailure())));
 
         // Back where it was, in the window manager's hands again, with its frame and title.
-        QTRY_VERIFY2_WITH_TIMEOUT(desktop_.isMapped(window) && desktop_.isManagedWithFrame(window)
-                                      && desktop_.outerGeometry(window) == home,
-                                  qPrintable(QStringLiteral("run %1: at %2 (was %3), %4")
-                                                 .arg(run)
-                                                 .arg(describe(desktop_.outerGeometry(window)),
-                                                      describe(home),
-                                                      desktop_.isManagedWithFrame(window)
-                                                          ? QStringLiteral("managed")
-                                                          : QStringLiteral("not managed"))),
-                                  ManagerTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            desktop_.isMapped(window) && desktop_.isManagedWithFrame(window)
+                && desktop_.outerGeometry(window) == home,
+            qPrintable(QStringLiteral("run %1: at %2 (was %3), %4")
+                           .arg(run)
+                           .arg(describe(desktop_.outerGeometry(window)), describe(home),
+                                desktop_.isManagedWithFrame(window)
+                                    ? QStringLiteral("managed")
+                                    : QStringLiteral("not managed"))),
+            ManagerTimeoutMs);
         QCOMPARE(window.pos(), qtHome);
         QVERIFY(window.isVisible());
         QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -297,8 +304,8 @@ void tst_desktop::popupClosedByTheWindowManagerActsAsClose_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("shownFor"); // 0: no time limit
     QTest::newRow("untimed") << QStringLiteral("Checking Account...") << 0;
-    QTest::newRow("timed, its countdown still running") << QStringLiteral("You are logged in.")
-                                                         << 60000;
+    QTest::newRow("timed, its countdown still running")
+        << QStringLiteral("You are logged in.") << 60000;
 }
 
 void tst_desktop::popupClosedByTheWindowManagerActsAsClose()

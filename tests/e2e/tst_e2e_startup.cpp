@@ -76,9 +76,10 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
     shell::Form1& bar = program().Form1();
     QVERIFY(bar.isVisible());
     const QScreen* screen = QGuiApplication::primaryScreen();
-    QCOMPARE(bar.pos(), QPoint(platform::twipsToPixels(platform::pixelsToTwips(
-                                   screen->availableGeometry().width()) - 10000),
-                               0));
+    QCOMPARE(bar.pos(),
+             QPoint(platform::twipsToPixels(
+                        platform::pixelsToTwips(screen->availableGeometry().width()) - 10000),
+                    0));
     QTRY_COMPARE_WITH_TIMEOUT(bar.Label1->text(), QStringLiteral("User: demo"),
                               viewtest::pageLoadTimeoutMs);
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));

@@ -44,7 +44,8 @@ constexpr int DefaultPageTimeLimitSeconds = 30;
 const QString LoggedOutNotice =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 const QString Unreachable = QStringLiteral("Cannot reach the game site.");
-const QString ServerError = QStringLiteral("The game site is having trouble. Please try again later.");
+const QString ServerError =
+    QStringLiteral("The game site is having trouble. Please try again later.");
 const QString NoAnswer = QStringLiteral("The game site did not answer.");
 const QString SessionLost =
     QStringLiteral("The game site ended the session at once. Please try to log in again.");
@@ -192,7 +193,8 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList fullLogin = {"Logging in...", "Entering username...", "Entering password...",
                                    "Login completed."};
     const QStringList notLoggedIn = {"Checking Account...", "You are not logged in."};
-    const QStringList dailyTail = {"Spinning Fruit Machine", "Withdrawing 1234NP from shop till..."};
+    const QStringList dailyTail = {"Spinning Fruit Machine",
+                                   "Withdrawing 1234NP from shop till..."};
 
     // The rows are records laid out by hand: a formatter would set them in columns.
     // clang-format off
@@ -467,9 +469,9 @@ void tst_sitefaults::grabberGivesUpWhenItsLoginFails()
     QVERIFY(!program().hasFrmmoney2());
     QCOMPARE(site_.donationItemCount(), std::size_t(3));
     const QString warning = shell::frmtest::grabWarning();
-    QVERIFY2(inOrder(trace_->messages, {warning, "Logging in...", "Entering password...",
-                                        ServerError, shell::frmmnu2::aboutText(), "Logging in...",
-                                        "Login completed."}),
+    QVERIFY2(inOrder(trace_->messages,
+                     {warning, "Logging in...", "Entering password...", ServerError,
+                      shell::frmmnu2::aboutText(), "Logging in...", "Login completed."}),
              qPrintable(describe()));
     QCOMPARE(trace_->messages.count(warning), 1);
     verifyUnchanged(before);
@@ -491,14 +493,10 @@ void tst_sitefaults::closedWhileItWaits_data()
 QWidget* tst_sitefaults::toolWindowOf(Flow flow)
 {
     switch (flow) {
-    case Flow::DailyRun:
-        return &program().frmdaily();
-    case Flow::CheapSearch:
-        return &program().frmcheap();
-    case Flow::Grabber:
-        return &program().frmmoney2();
-    default:
-        return nullptr;
+    case Flow::DailyRun: return &program().frmdaily();
+    case Flow::CheapSearch: return &program().frmcheap();
+    case Flow::Grabber: return &program().frmmoney2();
+    default: return nullptr;
     }
 }
 
@@ -559,21 +557,15 @@ void tst_sitefaults::arm(const FaultCase& c)
 {
     const std::string path = c.path.toStdString();
     switch (c.trouble) {
-    case Trouble::Http500:
-        site_.setFault(path, {Fault::Kind::Http500});
-        break;
-    case Trouble::ConnectionReset:
-        site_.setFault(path, {Fault::Kind::ConnectionReset});
-        break;
+    case Trouble::Http500: site_.setFault(path, {Fault::Kind::Http500}); break;
+    case Trouble::ConnectionReset: site_.setFault(path, {Fault::Kind::ConnectionReset}); break;
     case Trouble::RefusedPort: {
         const QString base = refusingBase();
         QVERIFY(!base.isEmpty());
         settings_.setGameServerBase(base);
         break;
     }
-    case Trouble::Frames:
-        site_.setFault(path, {Fault::Kind::Frames});
-        break;
+    case Trouble::Frames: site_.setFault(path, {Fault::Kind::Frames}); break;
     case Trouble::SlowAnswer:
         site_.setFault(path, {Fault::Kind::Delay, SlowAnswerMs});
         probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
@@ -627,21 +619,19 @@ bool tst_sitefaults::completed(Flow flow) const
     switch (flow) {
     case Flow::Login:
         return account::session().LoginState() == QLatin1String("in")
-               && !program().frmmsg().isVisible()
-               && !trace_->messages.isEmpty()
+               && !program().frmmsg().isVisible() && !trace_->messages.isEmpty()
                && trace_->messages.last() == QLatin1String("Login completed.");
     case Flow::AccountCheck:
-    case Flow::Logout:
-        return !starter_.checking();
+    case Flow::Logout: return !starter_.checking();
     case Flow::DailyRun:
         // What the popup shows at the end is the row's to say (settled).
         return starter_.dailyWindowBack();
     case Flow::CheapSearch: {
-        const auto* view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
+        const auto* view =
+            program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
         return view->documentMarkup().contains(QLatin1String("Shop Owner"));
     }
-    case Flow::Grabber:
-        return site_.donationItemCount() == 0;
+    case Flow::Grabber: return site_.donationItemCount() == 0;
     }
     return false;
 }
@@ -671,9 +661,10 @@ void tst_sitefaults::verifyPauses()
     for (int failure = 1; failure < failedLoadTimes_.size(); ++failure) {
         const qint64 pauseMs = (1000LL << (failure - 1)) * 95 / 100;
         const qint64 gapMs = failedLoadTimes_.at(failure) - failedLoadTimes_.at(failure - 1);
-        QVERIFY2(gapMs >= pauseMs, qPrintable(QStringLiteral("failure %1 came %2 ms after the one before")
-                                                  .arg(failure + 1)
-                                                  .arg(gapMs)));
+        QVERIFY2(gapMs >= pauseMs,
+                 qPrintable(QStringLiteral("failure %1 came %2 ms after the one before")
+                                .arg(failure + 1)
+                                .arg(gapMs)));
     }
 }
 
@@ -682,12 +673,9 @@ bool tst_sitefaults::settled(const FaultCase& c) const
     if (!inOrder(trace_->messages, c.messages) || popupText() != c.finalPopup)
         return false;
     switch (c.outcome) {
-    case Outcome::Completes:
-        return completed(c.flow);
-    case Outcome::Stops:
-        return metTheTrouble(c);
-    case Outcome::KeepsTrying:
-        return keepsTrying(c.flow);
+    case Outcome::Completes: return completed(c.flow);
+    case Outcome::Stops: return metTheTrouble(c);
+    case Outcome::KeepsTrying: return keepsTrying(c.flow);
     }
     return false;
 }
@@ -709,7 +697,8 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
         break;
     case Flow::AccountCheck: {
         // A check that could not reach the site leaves the account as it was: logged in.
-        const bool in = c.finalPopup == QLatin1String("You are logged in.") || isFailureText(c.finalPopup);
+        const bool in =
+            c.finalPopup == QLatin1String("You are logged in.") || isFailureText(c.finalPopup);
         QCOMPARE(account::session().LoginState(),
                  in ? QStringLiteral("in") : QStringLiteral("out"));
         // "&Daily To Dos" is open to a logged-in account (the bar as a whole is switched off
@@ -737,8 +726,7 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
                 QCOMPARE(log->item(log->count() - 1)->text(), c.finalPopup);
         }
         break;
-    case Flow::Grabber:
-        break;
+    case Flow::Grabber: break;
     }
     if (c.outcome == Outcome::KeepsTrying)
         verifyPauses();
@@ -761,18 +749,18 @@ void tst_sitefaults::watchFlowView(Flow flow)
     if (flow == Flow::CheapSearch)
         view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
     if (flow == Flow::Grabber)
-        view = program().frmmoney2().findChild<platform::BrowserView*>(QStringLiteral("WebBrowser1"));
+        view =
+            program().frmmoney2().findChild<platform::BrowserView*>(QStringLiteral("WebBrowser1"));
     if (!view)
         return;
     viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
     failedLoadTimes_.clear();
     sinceStart_.start();
     failureRecorder_ = std::make_unique<QObject>();
-    connect(view, &platform::BrowserView::DocumentComplete, failureRecorder_.get(),
-            [this, view] {
-                if (view->loadOutcome() != platform::LoadOutcome::Loaded)
-                    failedLoadTimes_.append(sinceStart_.elapsed());
-            });
+    connect(view, &platform::BrowserView::DocumentComplete, failureRecorder_.get(), [this, view] {
+        if (view->loadOutcome() != platform::LoadOutcome::Loaded)
+            failedLoadTimes_.append(sinceStart_.elapsed());
+    });
 }
 
 // Whether the flow's view has had the failing page (any page, where the whole site fails).
@@ -797,10 +785,7 @@ std::size_t tst_sitefaults::requestCount(const QString& path) const
     return count;
 }
 
-bool tst_sitefaults::requestSeen(const QString& path) const
-{
-    return requestCount(path) > 0;
-}
+bool tst_sitefaults::requestSeen(const QString& path) const { return requestCount(path) > 0; }
 
 QString tst_sitefaults::describe() const
 {

@@ -142,12 +142,9 @@ enum class Page { Lines, OneLine, Binary, UnclosedTags, MarkersCutOff };
 std::string pageOf(Page page)
 {
     switch (page) {
-    case Page::Lines:
-        return PageStart + fillerText(BigPageBytes, true) + Markers;
-    case Page::OneLine:
-        return PageStart + fillerText(BigPageBytes, false) + Markers;
-    case Page::Binary:
-        return PageStart + binaryBytes(SmallPageBytes) + Markers;
+    case Page::Lines: return PageStart + fillerText(BigPageBytes, true) + Markers;
+    case Page::OneLine: return PageStart + fillerText(BigPageBytes, false) + Markers;
+    case Page::Binary: return PageStart + binaryBytes(SmallPageBytes) + Markers;
     case Page::UnclosedTags:
         return PageStart + unclosedTags(UnclosedTagBytes) + Markers + "<div title=\"cut off";
     case Page::MarkersCutOff:
@@ -193,10 +190,7 @@ void tst_sitefaults_pages::initTestCase()
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
-void tst_sitefaults_pages::cleanupTestCase()
-{
-    site_.stop();
-}
+void tst_sitefaults_pages::cleanupTestCase() { site_.stop(); }
 
 void tst_sitefaults_pages::cleanup()
 {
@@ -257,7 +251,8 @@ void tst_sitefaults_pages::flowReadsHostilePage()
     if (flow == Flow::CheapSearch) {
         // One search, which found a shop, or none at all where the form was cut off.
         QTest::qWait(1000);
-        QCOMPARE(site_.requests().count(QStringLiteral("POST /market.phtml")), markersWhole ? 1 : 0);
+        QCOMPARE(site_.requests().count(QStringLiteral("POST /market.phtml")),
+                 markersWhole ? 1 : 0);
     }
     if (flow == Flow::Grabber)
         program().frmmoney2().close();
@@ -279,22 +274,23 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
                && account::session().LoginState() == (markersWhole ? "in" : "out");
     case Flow::DailyRun:
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
-               && inOrder(messages, {"Visiting bank...", markersWhole ? "Collecting 500 NP"
-                                                                      : "No bank interest"})
+               && inOrder(messages, {"Visiting bank...",
+                                     markersWhole ? "Collecting 500 NP" : "No bank interest"})
                && site_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
     case Flow::CheapSearch:
         // The wizard's page, then the result page of its search.
         return viewLoads_->count() >= (markersWhole ? 2 : 1)
-               && viewLoads_->address(viewLoads_->count() - 1).endsWith(
-                   markersWhole ? QLatin1String("/market.phtml") : QLatin1String("?type=wizard"));
+               && viewLoads_->address(viewLoads_->count() - 1)
+                      .endsWith(markersWhole ? QLatin1String("/market.phtml")
+                                             : QLatin1String("?type=wizard"));
     case Flow::Grabber: {
-        const QString status = program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        const QString status =
+            program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"))->text();
         const bool took = site_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
         return markersWhole ? took : status == QLatin1String("Total Items: 0");
     }
     case Flow::Login:
-    case Flow::Logout:
-        break;
+    case Flow::Logout: break;
     }
     return false;
 }

@@ -28,15 +28,9 @@ QTemporaryDir& workFolder()
 }
 
 // Where definitions and the pictures they name are found.
-QDir buttonsFolder()
-{
-    return QDir(workFolder().filePath(QStringLiteral("resources/buttons")));
-}
+QDir buttonsFolder() { return QDir(workFolder().filePath(QStringLiteral("resources/buttons"))); }
 
-QString definitionPath()
-{
-    return buttonsFolder().filePath(Window + QStringLiteral(".xpbs"));
-}
+QString definitionPath() { return buttonsFolder().filePath(Window + QStringLiteral(".xpbs")); }
 
 // Buttons find their definitions through the working directory, as the program finds its own
 // files. Only while they load, so that libFuzzer's own relative paths keep their meaning.
@@ -54,7 +48,8 @@ private:
 void writeDefinition(const std::uint8_t* data, std::size_t size)
 {
     QFile file(definitionPath());
-    fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the definition can be written");
+    fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
+                  "the definition can be written");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
 }
 
@@ -75,7 +70,8 @@ bool sameValues(const xpbutton::XpPropertyBag& a, const xpbutton::XpPropertyBag&
     if (a.keys() != b.keys())
         return false;
     const QStringList keys = a.keys();
-    return std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return a.value(key) == b.value(key); });
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return a.value(key) == b.value(key); });
 }
 
 void checkWrittenBack(const xpbutton::ButtonDefinitions& definitions)
@@ -95,7 +91,8 @@ void checkWrittenBack(const xpbutton::ButtonDefinitions& definitions)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startWidgetApplication();
-    fuzz::require(workFolder().isValid() && QDir(workFolder().path()).mkpath(QStringLiteral("resources/buttons")),
+    fuzz::require(workFolder().isValid()
+                      && QDir(workFolder().path()).mkpath(QStringLiteral("resources/buttons")),
                   "a work folder can be made");
     // Pictures that definitions may name, one of each kind a button reads.
     QImage picture(5, 3, QImage::Format_ARGB32);

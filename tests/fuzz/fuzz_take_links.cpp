@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(view.elementCount(&count).ok(), "the scripted view counts its elements");
     int previous = 0;
     for (const int position : tools::findTakeLinks(view)) {
-        fuzz::require(position > previous && position < count, "take links stand in document order");
+        fuzz::require(position > previous && position < count,
+                      "take links stand in document order");
         const auto element = view.Item(position);
         fuzz::require(element && tools::isTakeLink(*element), "each position holds a take link");
         previous = position;

@@ -13,7 +13,8 @@
 namespace gamesim::test {
 
 inline constexpr std::string_view kNotLoggedIn =
-    "Oops! You cannot view this page because you are not logged in, or perhaps you have not created an account yet!";
+    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
+    "created an account yet!";
 
 struct Page {
     int status = 0; // 0: the site gave no answer
@@ -24,7 +25,10 @@ struct Page {
     bool has(std::string_view text) const { return body.find(text) != std::string::npos; }
     bool hasIgnoringCase(std::string_view text) const
     {
-        const auto same = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)); };
+        const auto same = [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a))
+                   == std::toupper(static_cast<unsigned char>(b));
+        };
         return std::search(body.begin(), body.end(), text.begin(), text.end(), same) != body.end();
     }
     bool hasSubmit(std::string_view label) const
@@ -45,7 +49,10 @@ public:
     void setReadTimeoutMs(int ms) { client_.set_read_timeout(ms / 1000, (ms % 1000) * 1000); }
 
     Page get(const std::string& target) { return take(client_.Get(target, cookie())); }
-    Page post(const std::string& path, const httplib::Params& fields) { return take(client_.Post(path, cookie(), fields)); }
+    Page post(const std::string& path, const httplib::Params& fields)
+    {
+        return take(client_.Post(path, cookie(), fields));
+    }
     Page postRaw(const std::string& path, const std::string& body, const std::string& contentType)
     {
         return take(client_.Post(path, cookie(), body, contentType));

@@ -23,13 +23,11 @@ std::string between(const std::string& text, std::string_view from, std::string_
     if (start == std::string::npos)
         return {};
     const std::size_t end = text.find(to, start + from.size());
-    return end == std::string::npos ? std::string() : text.substr(start + from.size(), end - start - from.size());
+    return end == std::string::npos ? std::string()
+                                    : text.substr(start + from.size(), end - start - from.size());
 }
 
-std::string str(const QByteArray& bytes)
-{
-    return bytes.toStdString();
-}
+std::string str(const QByteArray& bytes) { return bytes.toStdString(); }
 
 } // namespace
 
@@ -104,7 +102,8 @@ void tst_gamesite_pages::loginTakesTwoStepsAndGreets()
     QVERIFY(passwordPage.hasSubmit("Submit"));
     QVERIFY(!passwordPage.hasIgnoringCase("Sorry, but "));
 
-    const Page welcome = browser_->post("/login.phtml", {{"username", "demo"}, {"password", "demo"}});
+    const Page welcome =
+        browser_->post("/login.phtml", {{"username", "demo"}, {"password", "demo"}});
     QCOMPARE(welcome.status, 303);
     QCOMPARE(welcome.location, std::string("/petcentral.phtml"));
     QCOMPARE(browser_->session.size(), std::size_t(32));
@@ -152,7 +151,8 @@ void tst_gamesite_pages::unknownUserIsRefused()
     QVERIFY(refusal.has("Sorry, but "));
     QVERIFY(!refusal.has("name=\"password\""));
     // Skipping the first step changes nothing.
-    QVERIFY(browser_->post("/login.phtml", {{"username", str(user)}, {"password", "demo"}}).has("Sorry, but "));
+    QVERIFY(browser_->post("/login.phtml", {{"username", str(user)}, {"password", "demo"}})
+                .has("Sorry, but "));
     QVERIFY(browser_->session.empty());
 }
 
@@ -172,8 +172,8 @@ void tst_gamesite_pages::wrongPasswordEndsOnBadPasswordPage()
 void tst_gamesite_pages::loggedOutPagesNeverSayHi_data()
 {
     QTest::addColumn<QByteArray>("target");
-    for (const char* target : {"/loginpage.phtml", "/bank.phtml", "/badpassword.phtml", "/logout.phtml",
-                               "/objects.phtml", "/", "/no-such-page.phtml"}) {
+    for (const char* target : {"/loginpage.phtml", "/bank.phtml", "/badpassword.phtml",
+                               "/logout.phtml", "/objects.phtml", "/", "/no-such-page.phtml"}) {
         QTest::newRow(target) << QByteArray(target);
     }
 }
@@ -190,11 +190,12 @@ void tst_gamesite_pages::loggedOutPagesNeverSayHi()
 void tst_gamesite_pages::pagesNeedingLoginShowNotice_data()
 {
     QTest::addColumn<QByteArray>("target");
-    for (const char* target : {"/petcentral.phtml", "/bank.phtml", "/prehistoric/mediocrity.phtml",
-                               "/prehistoric/omelette.phtml", "/faerieland/wheel.phtml", "/faerieland/springs.phtml",
-                               "/desert/shrine.phtml", "/desert/fruitmachine.phtml", "/market.phtml?type=till",
-                               "/market.phtml?type=wizard", "/market.phtml", "/process_market.phtml",
-                               "/donations.phtml", "/takedonation_new.phtml?donation_id=1"}) {
+    for (const char* target :
+         {"/petcentral.phtml", "/bank.phtml", "/prehistoric/mediocrity.phtml",
+          "/prehistoric/omelette.phtml", "/faerieland/wheel.phtml", "/faerieland/springs.phtml",
+          "/desert/shrine.phtml", "/desert/fruitmachine.phtml", "/market.phtml?type=till",
+          "/market.phtml?type=wizard", "/market.phtml", "/process_market.phtml", "/donations.phtml",
+          "/takedonation_new.phtml?donation_id=1"}) {
         QTest::newRow(target) << QByteArray(target);
     }
 }
@@ -280,7 +281,8 @@ void tst_gamesite_pages::wheelSpinsThenCollectsOncePerDay()
     QVERIFY(browser_->get(str(path)).hasSubmit("Collect your Prize")); // the prize waits
 
     const Page collected = browser_->post(str(path), {{"type", "collect"}});
-    const std::string prizeText = between(collected.body, "width=150 height=150 border=1><p><b>", "</b></center>");
+    const std::string prizeText =
+        between(collected.body, "width=150 height=150 border=1><p><b>", "</b></center>");
     QVERIFY2(!prizeText.empty(), collected.body.c_str());
     QVERIFY(!collected.has("type=\"submit\""));
 
@@ -297,15 +299,18 @@ void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone_data()
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QByteArray>("doneMarker");
     QTest::addColumn<bool>("ignoringCase");
-    QTest::newRow("omelette") << QByteArray("/prehistoric/omelette.phtml") << QByteArray("Grab some Omelette")
+    QTest::newRow("omelette") << QByteArray("/prehistoric/omelette.phtml")
+                              << QByteArray("Grab some Omelette")
                               << QByteArray("<b>Sabre-X</b> growls") << true;
-    QTest::newRow("springs") << QByteArray("/faerieland/springs.phtml") << QByteArray("Heal My Pets")
-                             << QByteArray("Sorry") << false;
-    QTest::newRow("shrine") << QByteArray("/desert/shrine.phtml") << QByteArray("Approach the Shrine")
-                            << QByteArray("Maybe you should wait a while before visiting the shrine again....")
-                            << false;
-    QTest::newRow("fruit machine") << QByteArray("/desert/fruitmachine.phtml") << QByteArray("Spin The Wheel!!!")
-                                   << QByteArray("You have already played today.") << false;
+    QTest::newRow("springs") << QByteArray("/faerieland/springs.phtml")
+                             << QByteArray("Heal My Pets") << QByteArray("Sorry") << false;
+    QTest::newRow("shrine")
+        << QByteArray("/desert/shrine.phtml") << QByteArray("Approach the Shrine")
+        << QByteArray("Maybe you should wait a while before visiting the shrine again....")
+        << false;
+    QTest::newRow("fruit machine")
+        << QByteArray("/desert/fruitmachine.phtml") << QByteArray("Spin The Wheel!!!")
+        << QByteArray("You have already played today.") << false;
 }
 
 void tst_gamesite_pages::dailyVisitAnswersDifferentlyOnceDone()
@@ -365,7 +370,8 @@ void tst_gamesite_pages::tillShowsAmountAndWithdraws()
     QVERIFY(page.has("name=\"amount\""));
     QVERIFY(page.hasSubmit("Withdraw"));
 
-    const Page withdrawn = browser_->post("/process_market.phtml", {{"type", "withdraw"}, {"amount", std::to_string(till)}});
+    const Page withdrawn = browser_->post("/process_market.phtml",
+                                          {{"type", "withdraw"}, {"amount", std::to_string(till)}});
     QCOMPARE(withdrawn.status, 200);
     QCOMPARE(site_->till("demo"), qint64(0));
     QCOMPARE(site_->neopointsOnHand("demo"), onHand + till);
@@ -394,7 +400,8 @@ void tst_gamesite_pages::tillRefusesBadWithdrawals()
     QFETCH(int, status);
     site_->setTill("demo", 1000);
     logInDemo();
-    const Page refusal = browser_->post("/process_market.phtml", {{"type", str(type)}, {"amount", str(amount)}});
+    const Page refusal =
+        browser_->post("/process_market.phtml", {{"type", str(type)}, {"amount", str(amount)}});
     QCOMPARE(refusal.status, status);
     QVERIFY(refusal.has("</html>"));
     QCOMPARE(site_->till("demo"), qint64(1000));
@@ -411,7 +418,8 @@ void tst_gamesite_pages::wizardFindsOfferAfterMisses()
     QVERIFY(form.has("name=\"max_price\""));
     QVERIFY(form.hasSubmit("search shops"));
 
-    const httplib::Params search{{"type", "process_wizard"}, {"shopwizard", "Green Apple"}, {"max_price", "1500"}};
+    const httplib::Params search{
+        {"type", "process_wizard"}, {"shopwizard", "Green Apple"}, {"max_price", "1500"}};
     for (int miss = 0; miss < 2; ++miss) {
         const Page nothing = browser_->post("/market.phtml", search);
         QCOMPARE(nothing.status, 200);
@@ -424,8 +432,11 @@ void tst_gamesite_pages::wizardFindsOfferAfterMisses()
     QVERIFY(browser_->post("/market.phtml", search).has("Shop Owner"));
 
     // Every item has listings of its own.
-    QVERIFY(!browser_->post("/market.phtml", {{"type", "process_wizard"}, {"shopwizard", "Red Apple"},
-                                               {"max_price", "1500"}}).has("Shop Owner"));
+    QVERIFY(!browser_
+                 ->post("/market.phtml", {{"type", "process_wizard"},
+                                          {"shopwizard", "Red Apple"},
+                                          {"max_price", "1500"}})
+                 .has("Shop Owner"));
 }
 
 void tst_gamesite_pages::wizardEchoesSearchSafely_data()
@@ -435,20 +446,28 @@ void tst_gamesite_pages::wizardEchoesSearchSafely_data()
     QTest::addColumn<QByteArray>("escapedItem");
     QTest::addColumn<bool>("offered");
     const QByteArray longName = QByteArray(1500, 'x') + "<y>";
-    QTest::newRow("markup") << QByteArray("<script>alert(\"x\")</script> & 'y'") << QByteArray("100")
-                            << QByteArray("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;y&#39;") << true;
-    QTest::newRow("non-ASCII") << QByteArray("Ümläut 中文 🐾") << QByteArray("100") << QByteArray("Ümläut 中文 🐾")
-                               << true;
-    QTest::newRow("raw bytes") << QByteArray("\xff\xfe\0x", 4) << QByteArray("100") << QByteArray("\xff\xfe\0x", 4)
-                               << true;
-    QTest::newRow("long") << longName << QByteArray("100") << QByteArray(1500, 'x') + "&lt;y&gt;" << true;
-    QTest::newRow("price in words") << QByteArray("Pen") << QByteArray("cheap") << QByteArray("Pen") << false;
-    QTest::newRow("price empty") << QByteArray("Pen") << QByteArray("") << QByteArray("Pen") << false;
-    QTest::newRow("price grouped") << QByteArray("Pen") << QByteArray("1,000") << QByteArray("Pen") << false;
-    QTest::newRow("price zero") << QByteArray("Pen") << QByteArray("0") << QByteArray("Pen") << false;
-    QTest::newRow("price negative") << QByteArray("Pen") << QByteArray("-5") << QByteArray("Pen") << false;
-    QTest::newRow("price huge") << QByteArray("Pen") << QByteArray("99999999999999999999") << QByteArray("Pen")
+    QTest::newRow("markup")
+        << QByteArray("<script>alert(\"x\")</script> & 'y'") << QByteArray("100")
+        << QByteArray("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;y&#39;")
+        << true;
+    QTest::newRow("non-ASCII") << QByteArray("Ümläut 中文 🐾") << QByteArray("100")
+                               << QByteArray("Ümläut 中文 🐾") << true;
+    QTest::newRow("raw bytes") << QByteArray("\xff\xfe\0x", 4) << QByteArray("100")
+                               << QByteArray("\xff\xfe\0x", 4) << true;
+    QTest::newRow("long") << longName << QByteArray("100") << QByteArray(1500, 'x') + "&lt;y&gt;"
+                          << true;
+    QTest::newRow("price in words")
+        << QByteArray("Pen") << QByteArray("cheap") << QByteArray("Pen") << false;
+    QTest::newRow("price empty") << QByteArray("Pen") << QByteArray("") << QByteArray("Pen")
+                                 << false;
+    QTest::newRow("price grouped")
+        << QByteArray("Pen") << QByteArray("1,000") << QByteArray("Pen") << false;
+    QTest::newRow("price zero") << QByteArray("Pen") << QByteArray("0") << QByteArray("Pen")
                                 << false;
+    QTest::newRow("price negative")
+        << QByteArray("Pen") << QByteArray("-5") << QByteArray("Pen") << false;
+    QTest::newRow("price huge") << QByteArray("Pen") << QByteArray("99999999999999999999")
+                                << QByteArray("Pen") << false;
     QTest::newRow("item empty") << QByteArray("") << QByteArray("100") << QByteArray("") << false;
 }
 
@@ -459,8 +478,9 @@ void tst_gamesite_pages::wizardEchoesSearchSafely()
     QFETCH(QByteArray, escapedItem);
     QFETCH(bool, offered);
     logInDemo();
-    const Page result = browser_->post("/market.phtml",
-                                        {{"type", "process_wizard"}, {"shopwizard", str(item)}, {"max_price", str(price)}});
+    const Page result = browser_->post(
+        "/market.phtml",
+        {{"type", "process_wizard"}, {"shopwizard", str(item)}, {"max_price", str(price)}});
     QCOMPARE(result.status, 200);
     QCOMPARE(result.has("Shop Owner"), offered);
     QVERIFY(result.has("<b>" + str(escapedItem) + "</b>"));
@@ -475,7 +495,8 @@ void tst_gamesite_pages::donationTreeItemsCanBeTakenOnce()
     const Page tree = browser_->get("/donations.phtml");
     const std::string link = "<a href=\"takedonation_new.phtml?donation_id=";
     std::size_t links = 0;
-    for (std::size_t at = tree.body.find(link); at != std::string::npos; at = tree.body.find(link, at + 1))
+    for (std::size_t at = tree.body.find(link); at != std::string::npos;
+         at = tree.body.find(link, at + 1))
         ++links;
     QCOMPARE(links, std::size_t(3));
     QVERIFY(tree.has("Fishy &lt;Hat&gt;</a>"));

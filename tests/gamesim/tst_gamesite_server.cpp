@@ -31,10 +31,7 @@ Q_DECLARE_METATYPE(Fault::Kind)
 
 namespace {
 
-std::string str(const QByteArray& bytes)
-{
-    return bytes.toStdString();
-}
+std::string str(const QByteArray& bytes) { return bytes.toStdString(); }
 
 // A connection that speaks whatever bytes a test sends, or nothing at all.
 class RawConnection {
@@ -51,7 +48,10 @@ public:
     ~RawConnection() { ::close(sock_); }
 
     bool connected() const { return connected_; }
-    void send(std::string_view bytes) { QCOMPARE(::send(sock_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    void send(std::string_view bytes)
+    {
+        QCOMPARE(::send(sock_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
     // Everything the site writes until it closes the connection.
     std::string readAll()
     {
@@ -134,7 +134,8 @@ void tst_gamesite_server::cleanup()
 std::size_t tst_gamesite_server::requestsTo(const std::string& target) const
 {
     const auto log = site_->requestLog();
-    return std::count_if(log.begin(), log.end(), [&](const LoggedRequest& request) { return request.target == target; });
+    return std::count_if(log.begin(), log.end(),
+                         [&](const LoggedRequest& request) { return request.target == target; });
 }
 
 void tst_gamesite_server::faultsChangeTheAnswer_data()
@@ -143,7 +144,8 @@ void tst_gamesite_server::faultsChangeTheAnswer_data()
     QTest::addColumn<int>("status"); // 0: no answer
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("delay") << Fault::Kind::Delay << 200 << QByteArray("Current balance");
-    QTest::newRow("server error") << Fault::Kind::Http500 << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("server error") << Fault::Kind::Http500 << 500
+                                  << QByteArray("Internal Server Error");
     QTest::newRow("connection reset") << Fault::Kind::ConnectionReset << 0 << QByteArray();
     QTest::newRow("logged out") << Fault::Kind::LoggedOut << 200 << QByteArray(kNotLoggedIn.data());
 }
@@ -159,7 +161,8 @@ void tst_gamesite_server::faultsChangeTheAnswer()
 
     QElapsedTimer timer;
     timer.start();
-    const Page page = browser_->get("/bank.phtml?from=test"); // a fault holds for the path whatever the query
+    const Page page =
+        browser_->get("/bank.phtml?from=test"); // a fault holds for the path whatever the query
     QCOMPARE(page.status, status);
     QVERIFY(page.has(str(text)));
     if (kind == Fault::Kind::Delay)
@@ -230,7 +233,8 @@ void tst_gamesite_server::heldRequestAnswersOnceReleased()
     QCOMPARE(browser_->get("/objects.phtml").status, 0);
 
     const int port = site_->port();
-    auto held = std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); });
+    auto held =
+        std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); });
     QTRY_COMPARE(requestsTo("/objects.phtml"), std::size_t(2));
     if (replaceWithServerError)
         site_->setFault("/objects.phtml", {Fault::Kind::Http500});
@@ -245,7 +249,8 @@ void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
     const int port = site_->port();
     std::vector<std::future<Page>> held;
     for (int i = 0; i < 3; ++i)
-        held.push_back(std::async(std::launch::async, [port] { return SiteBrowser(port).get("/objects.phtml"); }));
+        held.push_back(std::async(std::launch::async,
+                                  [port] { return SiteBrowser(port).get("/objects.phtml"); }));
     QTRY_COMPARE(requestsTo("/objects.phtml"), std::size_t(3));
     RawConnection idle(port); // says nothing, so its worker waits to read
     QVERIFY(idle.connected());
@@ -271,14 +276,17 @@ void tst_gamesite_server::requestLogRecordsWhatArrived()
     const LoggedRequest& till = log[0];
     QCOMPARE(till.method, std::string("GET"));
     QCOMPARE(till.target, std::string("/market.phtml?type=till&note=%C3%BC+x%26y"));
-    QCOMPARE(till.form, (std::multimap<std::string, std::string>{{"type", "till"}, {"note", "\xC3\xBC x&y"}}));
+    QCOMPARE(till.form,
+             (std::multimap<std::string, std::string>{{"type", "till"}, {"note", "\xC3\xBC x&y"}}));
     QCOMPARE(till.account, std::string());
 
     QCOMPARE(log[2].target, std::string("/hi.phtml"));
     QCOMPARE(log[2].form, (std::multimap<std::string, std::string>{{"username", "demo"}}));
     // The password never stands in the log, though whether one was sent does.
-    QCOMPARE(log[3].form, (std::multimap<std::string, std::string>{{"username", "demo"}, {"password", "********"}}));
-    QCOMPARE(log[5].form, (std::multimap<std::string, std::string>{{"username", "demo"}, {"password", ""}}));
+    QCOMPARE(log[3].form, (std::multimap<std::string, std::string>{{"username", "demo"},
+                                                                   {"password", "********"}}));
+    QCOMPARE(log[5].form,
+             (std::multimap<std::string, std::string>{{"username", "demo"}, {"password", ""}}));
 
     const LoggedRequest& collect = log[4];
     QCOMPARE(collect.method, std::string("POST"));
@@ -320,23 +328,35 @@ void tst_gamesite_server::badRequestsGetAPage_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("body"); // url-encoded form
     QTest::addColumn<int>("status");
-    QTest::newRow("unknown page") << QByteArray("GET") << QByteArray("/nowhere.phtml") << QByteArray() << 404;
-    QTest::newRow("unknown page posted") << QByteArray("POST") << QByteArray("/nowhere.phtml") << QByteArray("a=b") << 404;
-    QTest::newRow("line break in path") << QByteArray("GET") << QByteArray("/a%0Ab.phtml") << QByteArray() << 404;
-    QTest::newRow("login without a name") << QByteArray("GET") << QByteArray("/hi.phtml") << QByteArray() << 400;
-    QTest::newRow("password without a name") << QByteArray("POST") << QByteArray("/login.phtml") << QByteArray("password=x") << 400;
-    QTest::newRow("password in the address") << QByteArray("GET") << QByteArray("/login.phtml?username=demo&password=demo")
-                                             << QByteArray() << 400;
-    QTest::newRow("broken escapes") << QByteArray("POST") << QByteArray("/hi.phtml") << QByteArray("username=%ZZ%") << 200;
-    QTest::newRow("bank, unknown action") << QByteArray("POST") << QByteArray("/bank.phtml") << QByteArray("type=steal") << 400;
-    QTest::newRow("wheel, unknown action") << QByteArray("POST") << QByteArray("/faerieland/wheel.phtml")
-                                           << QByteArray("type=cheat") << 400;
-    QTest::newRow("market, unknown action") << QByteArray("POST") << QByteArray("/market.phtml") << QByteArray("type=buy") << 400;
+    QTest::newRow("unknown page") << QByteArray("GET") << QByteArray("/nowhere.phtml")
+                                  << QByteArray() << 404;
+    QTest::newRow("unknown page posted")
+        << QByteArray("POST") << QByteArray("/nowhere.phtml") << QByteArray("a=b") << 404;
+    QTest::newRow("line break in path")
+        << QByteArray("GET") << QByteArray("/a%0Ab.phtml") << QByteArray() << 404;
+    QTest::newRow("login without a name")
+        << QByteArray("GET") << QByteArray("/hi.phtml") << QByteArray() << 400;
+    QTest::newRow("password without a name")
+        << QByteArray("POST") << QByteArray("/login.phtml") << QByteArray("password=x") << 400;
+    QTest::newRow("password in the address")
+        << QByteArray("GET") << QByteArray("/login.phtml?username=demo&password=demo")
+        << QByteArray() << 400;
+    QTest::newRow("broken escapes")
+        << QByteArray("POST") << QByteArray("/hi.phtml") << QByteArray("username=%ZZ%") << 200;
+    QTest::newRow("bank, unknown action")
+        << QByteArray("POST") << QByteArray("/bank.phtml") << QByteArray("type=steal") << 400;
+    QTest::newRow("wheel, unknown action")
+        << QByteArray("POST") << QByteArray("/faerieland/wheel.phtml") << QByteArray("type=cheat")
+        << 400;
+    QTest::newRow("market, unknown action")
+        << QByteArray("POST") << QByteArray("/market.phtml") << QByteArray("type=buy") << 400;
     QTest::newRow("wizard without fields") << QByteArray("POST") << QByteArray("/market.phtml")
                                            << QByteArray("type=process_wizard") << 400;
-    QTest::newRow("take without item") << QByteArray("GET") << QByteArray("/takedonation_new.phtml") << QByteArray() << 400;
-    QTest::newRow("take, item in words") << QByteArray("GET") << QByteArray("/takedonation_new.phtml?donation_id=abc")
-                                         << QByteArray() << 400;
+    QTest::newRow("take without item")
+        << QByteArray("GET") << QByteArray("/takedonation_new.phtml") << QByteArray() << 400;
+    QTest::newRow("take, item in words")
+        << QByteArray("GET") << QByteArray("/takedonation_new.phtml?donation_id=abc")
+        << QByteArray() << 400;
     QTest::newRow("form too large") << QByteArray("POST") << QByteArray("/hi.phtml")
                                     << "username=" + QByteArray(2 << 20, 'a') << 400;
 }
@@ -349,7 +369,8 @@ void tst_gamesite_server::badRequestsGetAPage()
     QFETCH(int, status);
     browser_->logIn("demo", "demo");
     const Page page = method == "GET" ? browser_->get(str(target))
-                                      : browser_->postRaw(str(target), str(body), "application/x-www-form-urlencoded");
+                                      : browser_->postRaw(str(target), str(body),
+                                                          "application/x-www-form-urlencoded");
     QCOMPARE(page.status, status);
     QVERIFY(page.has("</html>"));
     QCOMPARE(browser_->get("/objects.phtml").status, 200);
@@ -373,11 +394,14 @@ void tst_gamesite_server::multipartFormsAreRead()
 void tst_gamesite_server::accountsFileAddsAccounts()
 {
     QTemporaryFile file;
-    const QString path = writeAccountsFile(file, "# players\n\n  alice   open sesame  \r\nbob pw\n");
+    const QString path =
+        writeAccountsFile(file, "# players\n\n  alice   open sesame  \r\nbob pw\n");
     QVERIFY(site_->loadAccounts(path.toStdString()));
     QCOMPARE(browser_->logIn("alice", "open sesame").location, std::string("/petcentral.phtml"));
-    QCOMPARE(SiteBrowser(site_->port()).logIn("bob", "pw").location, std::string("/petcentral.phtml"));
-    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location, std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(site_->port()).logIn("bob", "pw").location,
+             std::string("/petcentral.phtml"));
+    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location,
+             std::string("/petcentral.phtml"));
 }
 
 void tst_gamesite_server::accountsFileProblemsAreReported_data()
@@ -391,7 +415,8 @@ void tst_gamesite_server::accountsFileProblemsAreReported()
 {
     QFETCH(QByteArray, lines);
     QTemporaryFile file;
-    const QString path = lines.isEmpty() ? QStringLiteral("/nonexistent/accounts.txt") : writeAccountsFile(file, lines);
+    const QString path = lines.isEmpty() ? QStringLiteral("/nonexistent/accounts.txt")
+                                         : writeAccountsFile(file, lines);
     QVERIFY(!site_->loadAccounts(path.toStdString()));
     if (!lines.isEmpty()) // the good lines count all the same
         QCOMPARE(browser_->logIn("dave", "secret").location, std::string("/petcentral.phtml"));
@@ -402,7 +427,8 @@ void tst_gamesite_server::addAccountSetsPassword()
     site_->addAccount("eve", "x y");
     QCOMPARE(browser_->logIn("eve", "x y").location, std::string("/petcentral.phtml"));
     site_->addAccount("demo", "changed");
-    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location, std::string("/badpassword.phtml"));
+    QCOMPARE(SiteBrowser(site_->port()).logIn("demo", "demo").location,
+             std::string("/badpassword.phtml"));
 }
 
 void tst_gamesite_server::startAndStop()
@@ -461,7 +487,8 @@ void tst_gamesite_server::programRefusesBadArguments_data()
     QTest::newRow("port out of range") << QStringList{"--port", "65536"} << 2;
     QTest::newRow("port missing") << QStringList{"--port"} << 2;
     QTest::newRow("unknown option") << QStringList{"--verbose", "1"} << 2;
-    QTest::newRow("no accounts file") << QStringList{"--accounts", "/nonexistent/accounts.txt"} << 1;
+    QTest::newRow("no accounts file")
+        << QStringList{"--accounts", "/nonexistent/accounts.txt"} << 1;
     QTest::newRow("port taken") << QStringList{"--port", "TAKEN"} << 1;
 }
 

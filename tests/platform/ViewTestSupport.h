@@ -44,10 +44,7 @@ public:
     }
 
     // Sleeps until a page-load event has arrived since construction; false on time-out.
-    bool wait(int timeoutMs = pageLoadTimeoutMs)
-    {
-        return !spy_.isEmpty() || spy_.wait(timeoutMs);
-    }
+    bool wait(int timeoutMs = pageLoadTimeoutMs) { return !spy_.isEmpty() || spy_.wait(timeoutMs); }
     int count() const { return int(spy_.size()); }
     bool topLevel(int event = 0) const { return spy_.at(event).at(0).toBool(); }
     QString address(int event = 0) const { return spy_.at(event).at(1).toString(); }

@@ -20,9 +20,11 @@ private slots:
             QRegularExpression(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS:-([^}]*)\\}"))
                 .match(QString::fromUtf8(script.readAll()));
         QVERIFY(defaults.hasMatch());
-        const QStringList sessionSwitches = defaults.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList sessionSwitches =
+            defaults.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QByteArray& programSwitch : platform::programEngineSwitches())
-            QVERIFY2(sessionSwitches.contains(QString::fromUtf8(programSwitch)), programSwitch.constData());
+            QVERIFY2(sessionSwitches.contains(QString::fromUtf8(programSwitch)),
+                     programSwitch.constData());
     }
 
     void switchesFollowTheMarker_data()
@@ -30,13 +32,17 @@ private slots:
         QTest::addColumn<QByteArrayList>("given");
         QTest::addColumn<QByteArrayList>("switches");
         QTest::addColumn<QByteArrayList>("expected");
-        QTest::newRow("no arguments") << QByteArrayList{"pawtend"} << QByteArrayList{"--process-per-site"}
-                                      << QByteArrayList{"pawtend", "--webEngineArgs", "--process-per-site"};
-        QTest::newRow("the player's own switches") << QByteArrayList{"pawtend", "-style", "fusion", "--webEngineArgs", "--lang=de"}
-                                                   << QByteArrayList{"--process-per-site"}
-                                                   << QByteArrayList{"pawtend", "-style", "fusion", "--webEngineArgs", "--lang=de", "--process-per-site"};
-        QTest::newRow("no switches") << QByteArrayList{"pawtend", "-style", "fusion"} << QByteArrayList{}
-                                     << QByteArrayList{"pawtend", "-style", "fusion"};
+        QTest::newRow("no arguments")
+            << QByteArrayList{"pawtend"} << QByteArrayList{"--process-per-site"}
+            << QByteArrayList{"pawtend", "--webEngineArgs", "--process-per-site"};
+        QTest::newRow("the player's own switches")
+            << QByteArrayList{"pawtend", "-style", "fusion", "--webEngineArgs", "--lang=de"}
+            << QByteArrayList{"--process-per-site"}
+            << QByteArrayList{"pawtend",         "-style",    "fusion",
+                              "--webEngineArgs", "--lang=de", "--process-per-site"};
+        QTest::newRow("no switches")
+            << QByteArrayList{"pawtend", "-style", "fusion"} << QByteArrayList{}
+            << QByteArrayList{"pawtend", "-style", "fusion"};
     }
     void switchesFollowTheMarker()
     {

@@ -16,8 +16,8 @@ namespace {
 enum class LoadStart {
     Navigate,
     ClickLink,
-    ClickButtonThatLoads,     // a button whose click sends the page to another address
-    NavigateAfterUnanswered,  // a load asked for while one that is never answered is under way
+    ClickButtonThatLoads,    // a button whose click sends the page to another address
+    NavigateAfterUnanswered, // a load asked for while one that is never answered is under way
 };
 
 const QString FormPage = QStringLiteral(
@@ -25,10 +25,7 @@ const QString FormPage = QStringLiteral(
 constexpr int LinkIndex = 2;
 constexpr int ButtonIndex = 3;
 
-int timeLimitMs()
-{
-    return pageTimeLimitSeconds() * 1000;
-}
+int timeLimitMs() { return pageTimeLimitSeconds() * 1000; }
 
 } // namespace
 
@@ -183,8 +180,10 @@ void tst_platform::handOverCarriesTheSchedule()
     ManualClock clock;
     UiTimer first, second;
     QStringList fired;
-    connect(&first, &UiTimer::timeout, [&] { fired << QStringLiteral("first@%1").arg(clock.now()); });
-    connect(&second, &UiTimer::timeout, [&] { fired << QStringLiteral("second@%1").arg(clock.now()); });
+    connect(&first, &UiTimer::timeout,
+            [&] { fired << QStringLiteral("first@%1").arg(clock.now()); });
+    connect(&second, &UiTimer::timeout,
+            [&] { fired << QStringLiteral("second@%1").arg(clock.now()); });
     first.setInterval(50);
     second.setInterval(50);
     first.start();
@@ -221,10 +220,11 @@ void tst_platform::releasedQtTimerFiresAgainEveryInterval()
 
 void tst_platform::scanFindsElementsInDocumentOrder()
 {
-    const auto elements = scanElements(QStringLiteral(
-        "<html><body><!-- <input name=\"hidden\"> --><form action=\"/x\">"
-        "<input type=text name='username' value=\"a &amp; &quot;b&quot;\">"
-        "<INPUT TYPE=\"Submit\" VALUE=\"Log In\"><a href=\"/take?id=1\">take</a></form></body></html>"));
+    const auto elements = scanElements(
+        QStringLiteral("<html><body><!-- <input name=\"hidden\"> --><form action=\"/x\">"
+                       "<input type=text name='username' value=\"a &amp; &quot;b&quot;\">"
+                       "<INPUT TYPE=\"Submit\" VALUE=\"Log In\"><a "
+                       "href=\"/take?id=1\">take</a></form></body></html>"));
     QStringList tags;
     for (const auto& element : elements)
         tags << element.tagName;
@@ -411,7 +411,8 @@ void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit_data()
     QTest::newRow("server error") << LoadStart::Navigate << LoadOutcome::ServerError;
     QTest::newRow("unreachable") << LoadStart::Navigate << LoadOutcome::Unreachable;
     QTest::newRow("link clicked") << LoadStart::ClickLink << LoadOutcome::Loaded;
-    QTest::newRow("button that loads a page") << LoadStart::ClickButtonThatLoads << LoadOutcome::Loaded;
+    QTest::newRow("button that loads a page")
+        << LoadStart::ClickButtonThatLoads << LoadOutcome::Loaded;
     QTest::newRow("load that replaced an unanswered one")
         << LoadStart::NavigateAfterUnanswered << LoadOutcome::Loaded;
 }
@@ -433,15 +434,9 @@ void tst_platform::scriptedViewFinishedLoadDisarmsTheTimeLimit()
     QSignalSpy loads(&view, &BrowserView::DocumentComplete);
     clock.advance(timeLimitMs() / 2);
     switch (start) {
-    case LoadStart::Navigate:
-        view.Navigate("http://site/next");
-        break;
-    case LoadStart::ClickLink:
-        QVERIFY(view.Click(LinkIndex).ok());
-        break;
-    case LoadStart::ClickButtonThatLoads:
-        QVERIFY(view.Click(ButtonIndex).ok());
-        break;
+    case LoadStart::Navigate: view.Navigate("http://site/next"); break;
+    case LoadStart::ClickLink: QVERIFY(view.Click(LinkIndex).ok()); break;
+    case LoadStart::ClickButtonThatLoads: QVERIFY(view.Click(ButtonIndex).ok()); break;
     case LoadStart::NavigateAfterUnanswered:
         view.Navigate("http://site/slow");
         clock.advance(timeLimitMs() / 2);

@@ -23,31 +23,34 @@
 #include <unistd.h>
 
 using platform::WebEngineBrowserView;
-using viewtest::PageLoadWatch;
 using viewtest::navigateAndWait;
+using viewtest::PageLoadWatch;
 
 namespace {
 
 // Serves the pages a test puts on it under "/page/<name>", a form target that records the
 // field "field" it receives (multipart, which carries the value's bytes as they are and has no
-// size limit in the server), a page that answers with status 500, a redirect, and an address that does not answer until the site closes.
+// size limit in the server), a page that answers with status 500, a redirect, and an address that
+// does not answer until the site closes.
 class LocalSite {
 public:
     LocalSite()
     {
-        server_.Get(R"(/page/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            const auto page = pages_.find(request.matches[1]);
-            if (page == pages_.end())
-                response.status = 404;
-            else
-                response.set_content(page->second, htmlType);
-        });
-        server_.Post("/submit", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            received_.push_back(request.get_file_value("field").content);
-            response.set_content("<html><body>Received</body></html>", htmlType);
-        });
+        server_.Get(R"(/page/(\w+))",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        std::lock_guard lock(mutex_);
+                        const auto page = pages_.find(request.matches[1]);
+                        if (page == pages_.end())
+                            response.status = 404;
+                        else
+                            response.set_content(page->second, htmlType);
+                    });
+        server_.Post("/submit",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         std::lock_guard lock(mutex_);
+                         received_.push_back(request.get_file_value("field").content);
+                         response.set_content("<html><body>Received</body></html>", htmlType);
+                     });
         server_.Get("/error", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("<html><body>Internal trouble</body></html>", htmlType);
@@ -166,9 +169,8 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("till marker 'have <B>'")
-            << "You have <b>1,000 NP</b> in your till."
-            << "You have <B>1,000 NP</B> in your till.";
+        QTest::newRow("till marker 'have <B>'") << "You have <b>1,000 NP</b> in your till."
+                                                << "You have <B>1,000 NP</B> in your till.";
         QTest::newRow("bank marker 'value=\"Collect '")
             << "<form action=\"/submit\"><input type=submit value='Collect Interest'></form>"
             << "<FORM action=\"/submit\"><INPUT type=\"submit\" value=\"Collect Interest\"></FORM>";
@@ -193,19 +195,22 @@ private slots:
         QFETCH(QString, expected);
         WebEngineBrowserView view;
         QVERIFY(navigateAndWait(view, site_->setPage("markup", htmlPage(source))));
-        QCOMPARE(view.documentMarkup(), QStringLiteral("<HEAD></HEAD><BODY>%1</BODY>").arg(expected));
+        QCOMPARE(view.documentMarkup(),
+                 QStringLiteral("<HEAD></HEAD><BODY>%1</BODY>").arg(expected));
     }
 
     void elementListFollowsDocumentOrder()
     {
         WebEngineBrowserView view;
-        const QString address = site_->setPage("elements", htmlPage(
-            "<a href=\"/page/target\">go</a>"
-            "<form><input type=TEXT name=user value=\"as written\">"
-            "<select name=pick><option value=1>one<option value=2 selected>two</select></form>"));
+        const QString address = site_->setPage(
+            "elements", htmlPage("<a href=\"/page/target\">go</a>"
+                                 "<form><input type=TEXT name=user value=\"as written\">"
+                                 "<select name=pick><option value=1>one<option value=2 "
+                                 "selected>two</select></form>"));
         QVERIFY(navigateAndWait(view, address));
 
-        const QStringList tags{"HTML", "HEAD", "BODY", "A", "FORM", "INPUT", "SELECT", "OPTION", "OPTION"};
+        const QStringList tags{"HTML",  "HEAD",   "BODY",   "A",     "FORM",
+                               "INPUT", "SELECT", "OPTION", "OPTION"};
         int count = 0;
         QVERIFY(view.elementCount(&count).ok());
         QCOMPARE(count, tags.size());
@@ -223,7 +228,8 @@ private slots:
         QVERIFY(!view.Item(-1));
         QCOMPARE(view.Click(count).code, int(WebEngineBrowserView::NoSuchElement));
         QVERIFY(!view.Click(count).description.isEmpty());
-        QCOMPARE(view.setValue(-1, QStringLiteral("x")).code, int(WebEngineBrowserView::NoSuchElement));
+        QCOMPARE(view.setValue(-1, QStringLiteral("x")).code,
+                 int(WebEngineBrowserView::NoSuchElement));
     }
 
     void fieldValuesReachTheServerExactly_data()
@@ -231,7 +237,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("script breaking out of a string") << "'); document.body.innerHTML=''; ('";
         QTest::newRow("double quotes and backslashes") << "\"); x(\"\\\" \\n \\u0041";
-        QTest::newRow("end of script tag") << "</script><script>document.body.innerHTML=''</script>";
+        QTest::newRow("end of script tag")
+            << "</script><script>document.body.innerHTML=''</script>";
         QTest::newRow("template literal") << "`${document.body.innerHTML=''}`";
         QTest::newRow("form encoding characters") << "a+b&c=d%41%% --boundary";
         QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c");
@@ -243,9 +250,12 @@ private slots:
     {
         QFETCH(QString, value);
         WebEngineBrowserView view;
-        QVERIFY(navigateAndWait(view, site_->setPage("form", htmlPage(
-            "<form method=post enctype=multipart/form-data action=\"/submit\"><input type=text name=field value=before>"
-            "<input type=submit name=send value=Send></form>"))));
+        QVERIFY(navigateAndWait(
+            view,
+            site_->setPage("form",
+                           htmlPage("<form method=post enctype=multipart/form-data "
+                                    "action=\"/submit\"><input type=text name=field value=before>"
+                                    "<input type=submit name=send value=Send></form>"))));
         const int field = viewtest::findInput(view, QStringLiteral("field"));
         const int send = viewtest::findSubmitButton(view);
         QVERIFY(field > 0 && send > 0);
@@ -267,7 +277,8 @@ private slots:
     {
         WebEngineBrowserView view;
         site_->setPage("target", htmlPage("Arrived"));
-        QVERIFY(navigateAndWait(view, site_->setPage("links", htmlPage("<a href=\"/redirect\">go</a>"))));
+        QVERIFY(navigateAndWait(view,
+                                site_->setPage("links", htmlPage("<a href=\"/redirect\">go</a>"))));
         const int link = 3;
         QCOMPARE(view.Item(link)->tagName, QStringLiteral("A"));
 
@@ -288,16 +299,16 @@ private slots:
     {
         QTest::addColumn<bool>("readerInstalled");
         QTest::addColumn<QString>("body");
-        const QString form = QStringLiteral(
-            "<form method=post enctype=multipart/form-data action=\"/submit\">"
-            "<input type=text name=field><input type=submit value=Send></form>");
+        const QString form =
+            QStringLiteral("<form method=post enctype=multipart/form-data action=\"/submit\">"
+                           "<input type=text name=field><input type=submit value=Send></form>");
         const QString addedAtLoad = QStringLiteral(
             "<script>addEventListener('load', () => document.body.insertAdjacentHTML('afterbegin',"
-            " '<form><input type=text name=field><input type=submit value=Send></form>'))</script>");
+            " '<form><input type=text name=field><input type=submit "
+            "value=Send></form>'))</script>");
         QTest::newRow("reader installed") << true << form;
         QTest::newRow("document without the reader") << false << form;
-        QTest::newRow("form moved down by the load event's handler")
-            << true << addedAtLoad + form;
+        QTest::newRow("form moved down by the load event's handler") << true << addedAtLoad + form;
     }
     void pageIsReadAsItWasLeft()
     {
@@ -309,7 +320,8 @@ private slots:
         if (!readerInstalled)
             page->scripts().clear();
         QVERIFY(navigateAndWait(view, site_->setPage("left", htmlPage(body))));
-        QVERIFY2(view.documentMarkup().contains(QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
+        QVERIFY2(view.documentMarkup().contains(
+                     QStringLiteral("<INPUT type=\"submit\" value=\"Send\">")),
                  qPrintable(view.documentMarkup()));
 
         // The last form is the one that posts; its fields come last in the element list.
@@ -374,10 +386,12 @@ private slots:
         const QString first = site_->setPage("first", htmlPage("first"));
         const QString second = site_->setPage("second", htmlPage("second"));
         // Runs after the view has asked for the first page's snapshot.
-        connect(page, &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == QUrl(first))
-                view.Navigate(second);
-        });
+        connect(page, &QWebEnginePage::loadingChanged, &view,
+                [&](const QWebEngineLoadingInfo& info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+                        && info.url() == QUrl(first))
+                        view.Navigate(second);
+                });
         PageLoadWatch watch(view);
         view.Navigate(first);
         QVERIFY(watch.wait());
@@ -398,10 +412,11 @@ private slots:
         QPointer<WebEngineBrowserView> reading = new WebEngineBrowserView;
         QWebEnginePage* page = reading->findChild<QWebEnginePage*>();
         QVERIFY(page);
-        connect(page, &QWebEnginePage::loadingChanged, reading, [&](const QWebEngineLoadingInfo& info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-                reading->deleteLater();
-        });
+        connect(page, &QWebEnginePage::loadingChanged, reading,
+                [&](const QWebEngineLoadingInfo& info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                        reading->deleteLater();
+                });
         PageLoadWatch watch(*reading);
         reading->Navigate(site_->setPage("short", htmlPage("short")));
         QTRY_VERIFY(!reading);

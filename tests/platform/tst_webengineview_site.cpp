@@ -75,7 +75,8 @@ private slots:
     {
         QTest::addColumn<gamesim::Fault::Kind>("fault");
         QTest::addColumn<QString>("markupPart");
-        QTest::newRow("connection reset: nothing to read") << gamesim::Fault::Kind::ConnectionReset << QString();
+        QTest::newRow("connection reset: nothing to read")
+            << gamesim::Fault::Kind::ConnectionReset << QString();
         // The frames' own documents are not part of the top-level markup.
         QTest::newRow("frameset: the top-level document is read")
             << gamesim::Fault::Kind::Frames << QStringLiteral("<FRAME ");

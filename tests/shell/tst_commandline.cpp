@@ -37,15 +37,16 @@ void tst_commandline::modes_data()
     QTest::newRow("version, short") << QStringList{"-v"} << Mode::Version << "";
     // The browser engine's own switches follow its marker and are none of ours.
     QTest::newRow("engine switches passed over")
-        << QStringList{"--daily", "--webEngineArgs", "--no-sandbox", "--bogus"} << Mode::Daily << "";
-    QTest::newRow("unknown option") << QStringList{"--dialy"} << Mode::Invalid
-                                    << "Unknown option 'dialy'.";
-    QTest::newRow("stray argument") << QStringList{"--daily", "today"} << Mode::Invalid
-                                    << "Unexpected argument 'today'.";
-    QTest::newRow("server without its value") << QStringList{"--server"} << Mode::Invalid
-                                              << "Missing value after '--server'.";
-    QTest::newRow("chores without daily") << QStringList{"--chores", "bank"} << Mode::Invalid
-                                          << "--chores goes with --daily.";
+        << QStringList{"--daily", "--webEngineArgs", "--no-sandbox", "--bogus"} << Mode::Daily
+        << "";
+    QTest::newRow("unknown option")
+        << QStringList{"--dialy"} << Mode::Invalid << "Unknown option 'dialy'.";
+    QTest::newRow("stray argument")
+        << QStringList{"--daily", "today"} << Mode::Invalid << "Unexpected argument 'today'.";
+    QTest::newRow("server without its value")
+        << QStringList{"--server"} << Mode::Invalid << "Missing value after '--server'.";
+    QTest::newRow("chores without daily")
+        << QStringList{"--chores", "bank"} << Mode::Invalid << "--chores goes with --daily.";
 }
 
 void tst_commandline::modes()
@@ -78,8 +79,7 @@ void tst_commandline::server()
 {
     QFETCH(QString, written);
     QFETCH(QString, server);
-    const CommandLine line =
-        shell::readCommandLine({"pawtend", "--daily", "--server", written});
+    const CommandLine line = shell::readCommandLine({"pawtend", "--daily", "--server", written});
     QCOMPARE(line.mode, server.isEmpty() ? Mode::Invalid : Mode::Daily);
     QCOMPARE(line.server, server);
     if (server.isEmpty())
@@ -94,8 +94,8 @@ void tst_commandline::chores_data()
     QTest::newRow("all by default") << QStringList{} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("names and numbers, in run order, once each")
         << QStringList{"--chores", "till,1, Shrine,bank"} << QList<int>{0, 5, 7};
-    QTest::newRow("the option twice") << QStringList{"--chores", "8", "--chores", "omelette"}
-                                      << QList<int>{2, 7};
+    QTest::newRow("the option twice")
+        << QStringList{"--chores", "8", "--chores", "omelette"} << QList<int>{2, 7};
     QTest::newRow("unknown chore") << QStringList{"--chores", "bank,lottery"} << QList<int>{};
     QTest::newRow("number out of range") << QStringList{"--chores", "9"} << QList<int>{};
     QTest::newRow("empty list") << QStringList{"--chores", ""} << QList<int>{};

@@ -135,7 +135,8 @@ void tst_form1::loginState()
     loggedIn ? bar().outside() : bar().inside();
     loggedIn ? bar().inside() : bar().outside();
 
-    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(),
+             loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QTEST(bar().Label1->text(), "userLabel");
     QCOMPARE(bar().Label3->isEnabled(), loggedIn);
     QCOMPARE(bar().Label4->isEnabled(), loggedIn);
@@ -279,10 +280,11 @@ void tst_form1::checkAccount()
     QTest::mouseClick(program().frmmnu1().XpBs1, Qt::LeftButton);
 
     QCOMPARE(requests_, QStringList{"/loginpage.phtml | Checking Account..."});
-    QCOMPARE(account::session().LoginState(), loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(account::session().LoginState(),
+             loggedIn ? QStringLiteral("in") : QStringLiteral("out"));
     QCOMPARE(form.Label1->text(), loggedIn ? QStringLiteral("User: demo") : QString());
-    QCOMPARE(popup().Label4->text(),
-             loggedIn ? QStringLiteral("You are logged in.") : QStringLiteral("You are not logged in."));
+    QCOMPARE(popup().Label4->text(), loggedIn ? QStringLiteral("You are logged in.")
+                                              : QStringLiteral("You are not logged in."));
     account::frmcheckacc& check = program().frmcheckacc();
     QVERIFY(check.isVisible());
     // Far beyond the desktop's right edge, and the whole window within X11's 16-bit positions.

@@ -56,10 +56,7 @@ void tst_form1_accessible::initTestCase()
         [](QWidget* parent) { return new platform::ScriptedBrowserView(parent); });
 }
 
-void tst_form1_accessible::init()
-{
-    clock_ = std::make_unique<platform::ManualClock>();
-}
+void tst_form1_accessible::init() { clock_ = std::make_unique<platform::ManualClock>(); }
 
 void tst_form1_accessible::cleanup()
 {
@@ -94,7 +91,8 @@ void tst_form1_accessible::headersArePushButtons()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Button);
     QTEST(iface->text(QAccessible::Name), "name");
-    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(iface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
     // The user label only shows text.
     QCOMPARE(accessible(bar().Label1)->role(), QAccessible::StaticText);
 }
@@ -102,7 +100,9 @@ void tst_form1_accessible::headersArePushButtons()
 void tst_form1_accessible::enabledStateFollowsLoginAndPopup()
 {
     bar().start();
-    const auto disabled = [this](int number) { return accessible(header(number))->state().disabled; };
+    const auto disabled = [this](int number) {
+        return accessible(header(number))->state().disabled;
+    };
 
     bar().outside();
     QVERIFY(!disabled(2));

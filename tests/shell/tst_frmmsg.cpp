@@ -103,23 +103,22 @@ void tst_frmmsg::countdown_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("timemsg hides after its time, once")
-        << QStringList{"time 2000 A", "wait 1999", "expect A", "wait 1", "expect hidden",
-                       "countdown off", "show B", "wait 60000", "expect B"};
+        << QStringList{"time 2000 A",   "wait 1999", "expect A",   "wait 1",  "expect hidden",
+                       "countdown off", "show B",    "wait 60000", "expect B"};
     QTest::newRow("showmsg leaves no countdown")
         << QStringList{"show A", "countdown off", "wait 60000", "expect A"};
     QTest::newRow("showmsg over a timed message is hidden by the earlier countdown")
-        << QStringList{"time 2000 A", "wait 1500", "show B", "expect B", "wait 499", "expect B",
-                       "wait 1", "expect hidden"};
+        << QStringList{"time 2000 A", "wait 1500", "show B", "expect B",
+                       "wait 499",    "expect B",  "wait 1", "expect hidden"};
     QTest::newRow("timemsg over a timed message gets its full time")
-        << QStringList{"time 2000 A", "wait 1500", "time 1000 B", "wait 999", "expect B",
-                       "wait 1", "expect hidden", "countdown off"};
+        << QStringList{"time 2000 A", "wait 1500", "time 1000 B",   "wait 999",
+                       "expect B",    "wait 1",    "expect hidden", "countdown off"};
     QTest::newRow("close leaves the countdown running for the next message")
-        << QStringList{"time 3000 A", "wait 1000", "close", "expect hidden", "countdown on",
-                       "show B", "wait 1999", "expect B", "wait 1", "expect hidden",
-                       "countdown off", "show C", "wait 5000", "expect C"};
-    QTest::newRow("hidemsg leaves the countdown running")
-        << QStringList{"time 2000 A", "hide", "countdown on", "show B", "wait 2000",
-                       "expect hidden"};
+        << QStringList{"time 3000 A",   "wait 1000", "close",     "expect hidden", "countdown on",
+                       "show B",        "wait 1999", "expect B",  "wait 1",        "expect hidden",
+                       "countdown off", "show C",    "wait 5000", "expect C"};
+    QTest::newRow("hidemsg leaves the countdown running") << QStringList{
+        "time 2000 A", "hide", "countdown on", "show B", "wait 2000", "expect hidden"};
 }
 
 void tst_frmmsg::countdown()
@@ -314,8 +313,8 @@ void tst_frmmsg::closeLinkHidesAndUnderlinesOnHover()
 void tst_frmmsg::centredOnFirstShowOnly()
 {
     frmmsg& p = popup();
-    QVERIFY(p.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint
-                                      | Qt::WindowStaysOnTopHint));
+    QVERIFY(
+        p.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     QCOMPARE(p.size(), QSize(216, 111));
     p.showmsg(QStringLiteral("first"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

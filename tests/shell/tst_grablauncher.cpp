@@ -25,7 +25,8 @@ QList<tools::frmmoney2*> shownGrabbers()
 {
     QList<tools::frmmoney2*> grabbers;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* grabber = qobject_cast<tools::frmmoney2*>(widget); grabber && grabber->isVisible())
+        if (auto* grabber = qobject_cast<tools::frmmoney2*>(widget);
+            grabber && grabber->isVisible())
             grabbers.append(grabber);
     return grabbers;
 }
@@ -65,10 +66,7 @@ void tst_grablauncher::initTestCase()
     });
 }
 
-void tst_grablauncher::init()
-{
-    clock_ = std::make_unique<platform::ManualClock>();
-}
+void tst_grablauncher::init() { clock_ = std::make_unique<platform::ManualClock>(); }
 
 void tst_grablauncher::cleanup()
 {

@@ -10,8 +10,8 @@
 #include "platform/ScriptedBrowserView.h"
 #include "platform/SecretStore.h"
 #include "platform/Twips.h"
-#include "platform/Windowing.h"
 #include "platform/UiTimer.h"
+#include "platform/Windowing.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
@@ -31,7 +31,8 @@
 namespace {
 
 // The shown top-level window of the given class, if there is one; creates nothing.
-template <class Window> Window* shownWindow()
+template <class Window>
+Window* shownWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
@@ -78,10 +79,7 @@ void tst_startup::initTestCase()
     });
 }
 
-void tst_startup::init()
-{
-    clock_ = std::make_unique<platform::ManualClock>();
-}
+void tst_startup::init() { clock_ = std::make_unique<platform::ManualClock>(); }
 
 void tst_startup::cleanup()
 {
@@ -125,8 +123,8 @@ void tst_startup::loadingLineCycles()
         clock_->advance(75);
         shown << splash.Label4->text();
     }
-    QCOMPARE(shown, (QStringList{"Loading....", "Loading.....", "Loading", "Loading.",
-                                 "Loading..", "Loading...", "Loading...."}));
+    QCOMPARE(shown, (QStringList{"Loading....", "Loading.....", "Loading", "Loading.", "Loading..",
+                                 "Loading...", "Loading...."}));
     // The line fits its text.
     QCOMPARE(splash.Label4->width(), splash.Label4->sizeHint().width());
 }

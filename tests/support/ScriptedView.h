@@ -4,8 +4,8 @@
 
 #include <QList>
 #include <QSet>
-#include <utility>
 #include <QStringList>
+#include <utility>
 
 namespace testsupport {
 

@@ -19,10 +19,7 @@ namespace tooltest {
 
 inline const QString Base = QStringLiteral("http://game.test");
 
-inline QString page(const QString& path)
-{
-    return Base + path;
-}
+inline QString page(const QString& path) { return Base + path; }
 
 inline const QString NotLoggedIn = QStringLiteral(
     "<html><body><p>Oops! You cannot view this page because you are not logged in, or perhaps "
@@ -38,7 +35,8 @@ public:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
                   QStringLiteral("Pawtend"))
             .setValue(QStringLiteral("Settings/GameServerBase"), Base);
-        platform::setBrowserViewFactory([](QWidget* parent) { return new testsupport::ScriptedView(parent); });
+        platform::setBrowserViewFactory(
+            [](QWidget* parent) { return new testsupport::ScriptedView(parent); });
     }
 
     // Frees every window of the program before any load still under way can finish (the
@@ -86,7 +84,8 @@ inline void addRecoverableFailureRows()
 }
 
 // Makes every later load of address end in failure.
-inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address, platform::LoadOutcome failure)
+inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address,
+                        platform::LoadOutcome failure)
 {
     if (failure == platform::LoadOutcome::TimedOut)
         view.setUnanswered(address);
@@ -95,10 +94,7 @@ inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address,
 }
 
 // Delivers the loads and the other work already queued, once; time stands still.
-inline void settle()
-{
-    QCoreApplication::sendPostedEvents();
-}
+inline void settle() { QCoreApplication::sendPostedEvents(); }
 
 // Lets the failing load asked for last end: at once, or when the page time limit runs out.
 inline void endFailingLoad(platform::ManualClock& clock, platform::LoadOutcome failure)

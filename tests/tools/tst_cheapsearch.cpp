@@ -31,8 +31,9 @@ QString resultPage(const QString& body)
 }
 
 const QString NoShop = resultPage(QStringLiteral("<p>I did not find anything.</p>"));
-const QString OneShop = resultPage(QStringLiteral(
-    "<table><tr><td><b>Shop Owner</b></td><td>Price</td></tr><tr><td>sam</td><td>5 NP</td></tr></table>"));
+const QString OneShop = resultPage(
+    QStringLiteral("<table><tr><td><b>Shop Owner</b></td><td>Price</td></tr><tr><td>sam</td><td>5 "
+                   "NP</td></tr></table>"));
 
 struct Search {
     QString item;
@@ -84,7 +85,8 @@ QLineEdit* box(frmcheap& window, const char* name)
 
 void pressStart(frmcheap& window)
 {
-    QTest::mouseClick(window.findChild<xpbutton::XpBs*>(QStringLiteral("command1")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<xpbutton::XpBs*>(QStringLiteral("command1")),
+                      Qt::LeftButton);
 }
 
 void typeSearch(frmcheap& window, const QString& item, const QString& price)

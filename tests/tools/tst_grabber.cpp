@@ -1,5 +1,5 @@
-#include "account/Session.h"
 #include "ToolTestSupport.h"
+#include "account/Session.h"
 
 #include "account/frmlog2.h"
 #include "platform/Wait.h"
@@ -29,7 +29,9 @@ const QString TreeAddress = page(QStringLiteral("/donations.phtml"));
 
 QString takeLink(int id)
 {
-    return QStringLiteral("<a href=\"%1/takedonation_new.phtml?id=%2\">item %2</a>").arg(Base).arg(id);
+    return QStringLiteral("<a href=\"%1/takedonation_new.phtml?id=%2\">item %2</a>")
+        .arg(Base)
+        .arg(id);
 }
 
 QString treeWith(const QString& body)
@@ -53,13 +55,15 @@ QList<frmmoney2*> additionalGrabbers()
     QList<frmmoney2*> grabbers;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* grabber = qobject_cast<frmmoney2*>(window);
-        if (grabber && grabber->isVisible() && !(program().hasFrmmoney2() && grabber == &program().frmmoney2()))
+        if (grabber && grabber->isVisible()
+            && !(program().hasFrmmoney2() && grabber == &program().frmmoney2()))
             grabbers.append(grabber);
     }
     return grabbers;
 }
 
-const QString GrabWarning = QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
+const QString GrabWarning =
+    QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
 
 } // namespace
 
@@ -111,9 +115,9 @@ void tst_grabber::takeLinksAreFoundByTagAndAddress_data()
         << QStringLiteral("<area href=\"/takedonation_new.phtml?id=1\"><link "
                           "href=\"/takedonation_new.phtml?id=2\">")
         << QList<int>{};
-    QTest::newRow("take text outside the address")
-        << QStringLiteral("<a href=\"/x\" title=\"takedonation_new.phtml\">takedonation_new.phtml</a>")
-        << QList<int>{};
+    QTest::newRow("take text outside the address") << QStringLiteral(
+        "<a href=\"/x\" title=\"takedonation_new.phtml\">takedonation_new.phtml</a>")
+                                                   << QList<int>{};
     QTest::newRow("in document order among others")
         << (takeLink(1) + QStringLiteral("<p><b>x</b></p>") + takeLink(2)) << QList<int>{3, 6};
 }
@@ -148,10 +152,12 @@ void tst_grabber::followsTheOnlyTakeLinkAgainAndAgain()
 {
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
-    view->setPage(TreeAddress,
-                  treeWith(QStringLiteral("<a href=\"/x\">no</a><area href=\"/takedonation_new.phtml?id=9\">")
-                           + takeLink(7)));
-    view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+    view->setPage(
+        TreeAddress,
+        treeWith(QStringLiteral("<a href=\"/x\">no</a><area href=\"/takedonation_new.phtml?id=9\">")
+                 + takeLink(7)));
+    view->setPageSource(
+        [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
 
     grabber.start();
     QTRY_VERIFY(view->clickedElements().size() >= 3);
@@ -226,7 +232,8 @@ void tst_grabber::closingEndsTheRun()
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     ScriptedView* view = viewOf(*grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
-    view->setPageSource([](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+    view->setPageSource(
+        [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
 
     grabber->start(); // the first load of the tree is under way and not held
     view->hold(heldAddress);

@@ -129,7 +129,8 @@ void tst_retrypause::overFollowsEachStartOnce()
 void tst_retrypause::statusTextTellsThePause()
 {
     QCOMPARE(RetryPause::statusText(8), QStringLiteral("Site not answering, trying again in 8 s"));
-    QCOMPARE(RetryPause::statusText(60), QStringLiteral("Site not answering, trying again in 60 s"));
+    QCOMPARE(RetryPause::statusText(60),
+             QStringLiteral("Site not answering, trying again in 60 s"));
 }
 
 QTEST_MAIN(tst_retrypause)

@@ -34,13 +34,16 @@ void tst_tools_exit::exitEndsEveryRun()
     account::session().setLoginState(QStringLiteral("out"));
 
     tools::frmmoney2& grabber = program().frmmoney2();
-    viewOf(grabber)->setPage(tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
-                                                  "</body></html>").arg(Base));
+    viewOf(grabber)->setPage(
+        tree, QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
+                             "</body></html>")
+                  .arg(Base));
     tools::frmcheap& cheap = program().frmcheap();
     ScriptedView* cheapView = viewOf(cheap);
-    cheapView->setPage(wizard, QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
-                                              "name=\"max_price\"><input type=\"submit\" value=\"search "
-                                              "shops\"></form></body></html>"));
+    cheapView->setPage(wizard,
+                       QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
+                                      "name=\"max_price\"><input type=\"submit\" value=\"search "
+                                      "shops\"></form></body></html>"));
     cheapView->setClickHandler([cheapView](const platform::DomElement&) {
         cheapView->Navigate(page(QStringLiteral("/market.phtml")));
     });

@@ -25,8 +25,8 @@ namespace {
 constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
 
 // What reached the site for one path (without its query), in order.
-std::vector<gamesim::LoggedRequest> requestsFor(const gamesim::GameSite& site, const std::string& method,
-                                                const std::string& target)
+std::vector<gamesim::LoggedRequest>
+requestsFor(const gamesim::GameSite& site, const std::string& method, const std::string& target)
 {
     std::vector<gamesim::LoggedRequest> found;
     for (const auto& request : site.requestLog()) {
@@ -53,7 +53,8 @@ QString wizardTrail(const gamesim::GameSite& site)
 QString field(const gamesim::LoggedRequest& request, const std::string& name)
 {
     const auto it = request.form.find(name);
-    return it == request.form.end() ? QStringLiteral("<missing>") : QString::fromStdString(it->second);
+    return it == request.form.end() ? QStringLiteral("<missing>")
+                                    : QString::fromStdString(it->second);
 }
 
 } // namespace
@@ -105,7 +106,8 @@ void tst_tools_view::logIn()
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
+                             PageTimeoutMs);
 }
 
 void tst_tools_view::cheapSearchSearchesUntilAnOffer_data()
@@ -117,7 +119,8 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer_data()
     QTest::newRow("quotes, markup and other scripts")
         << QStringLiteral("\"Faerie\" <b>Pie</b> & 'Äpfel' ✓ 苹果 </form><script>x()</script>")
         << QStringLiteral("75") << 3;
-    QTest::newRow("a thousand characters") << QString(1000, QLatin1Char('z')) << QStringLiteral("9") << 2;
+    QTest::newRow("a thousand characters")
+        << QString(1000, QLatin1Char('z')) << QStringLiteral("9") << 2;
     QTest::newRow("price the site refuses")
         << QStringLiteral("Pie") << QStringLiteral("1\"0 <i>NP</i> ½") << 0;
 }
@@ -142,7 +145,8 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
                              PageTimeoutMs);
     if (searches > 0) {
         auto* view = window->findChild<platform::BrowserView*>(QStringLiteral("web"));
-        QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")), PageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")),
+                                 PageTimeoutMs);
         QTest::qWait(1000);
         QCOMPARE(view->LocationURL(), QString::fromStdString(site_.baseUrl()) + "/market.phtml");
     }
@@ -184,7 +188,8 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
     const std::size_t requestsWhenEmpty = site_.requestLog().size();
     const std::size_t loadsWhenEmpty = treeLoads();
     QTRY_VERIFY_WITH_TIMEOUT(treeLoads() >= loadsWhenEmpty + 5, PageTimeoutMs);
-    QCOMPARE(grabber->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Total Items: 0"));
+    QCOMPARE(grabber->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Total Items: 0"));
     std::size_t takes = 0;
     std::size_t takesOnTheEmptyTree = 0;
     const auto log = site_.requestLog();
@@ -216,7 +221,8 @@ void tst_tools_view::grabberLogsInAgainAndGoesOn()
     site_.expireSessions("demo");
     // The window that met the notice closes; a login follows, then a new window takes the rest.
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), PageTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2() && program().frmmoney2().isVisible(), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2() && program().frmmoney2().isVisible(),
+                             PageTimeoutMs);
     QVERIFY(site_.isLoggedIn("demo"));
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
@@ -227,7 +233,8 @@ void tst_tools_view::eventSeekerKeepsReloading()
 {
     tools::frmrandom& seeker = program().frmrandom();
     seeker.start();
-    QTRY_VERIFY_WITH_TIMEOUT(requestsFor(site_, "GET", "/objects.phtml").size() >= 10, PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(requestsFor(site_, "GET", "/objects.phtml").size() >= 10,
+                             PageTimeoutMs);
     seeker.close();
     QTest::qWait(300);
     const std::size_t loads = requestsFor(site_, "GET", "/objects.phtml").size();

@@ -5,8 +5,8 @@
 
 #include "platform/Wait.h"
 #include "tools/frmcheap.h"
-#include "xpbutton/XpBs.h"
 #include "tools/frmmoney2.h"
+#include "xpbutton/XpBs.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -56,8 +56,9 @@ void tst_toolsoak::grabberOpenRunClose()
             if (++pagesServed == closeAtPage)
                 grabber->close();
             return address == tree
-                       ? QStringLiteral("<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
-                                        "<a href=\"%1/takedonation_new.phtml?id=2\">b</a></body></html>")
+                       ? QStringLiteral(
+                             "<html><body><a href=\"%1/takedonation_new.phtml?id=1\">a</a>"
+                             "<a href=\"%1/takedonation_new.phtml?id=2\">b</a></body></html>")
                              .arg(Base)
                        : QStringLiteral("<html><body>taken</body></html>");
         });
@@ -78,7 +79,8 @@ void tst_toolsoak::cheapSearchOpenRunClose()
                                              "<input name=\"max_price\"><input type=\"submit\" "
                                              "value=\"search shops\"></form></body></html>"));
         view->setPage(result, QStringLiteral("<html><body>nothing</body></html>"));
-        view->setClickHandler([view, result](const platform::DomElement&) { view->Navigate(result); });
+        view->setClickHandler(
+            [view, result](const platform::DomElement&) { view->Navigate(result); });
         window->show();
         window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Apple"));
         emit window->findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();

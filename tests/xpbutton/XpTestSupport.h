@@ -1,8 +1,8 @@
 #pragma once
 
 #include "xpbutton/XpBs.h"
-#include "xpbutton/XpPainter.h"
 #include "xpbutton/XpPaintContext.h"
+#include "xpbutton/XpPainter.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,10 +22,7 @@ inline constexpr OleColor DarkShadow3D = RGB(113, 111, 100);
 inline constexpr OleColor Light3D = RGB(241, 239, 226);
 inline constexpr OleColor Yellow = RGB(255, 255, 0);
 
-inline QColor qcolor(OleColor c)
-{
-    return QColor(toQRgb(c));
-}
+inline QColor qcolor(OleColor c) { return QColor(toQRgb(c)); }
 
 inline void useClassicPalette()
 {

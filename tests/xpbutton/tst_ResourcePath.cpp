@@ -25,8 +25,12 @@ void tst_ResourcePath::workingDirectoryFirstWithEitherSeparator()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const QString expected = QFileInfo(file).absoluteFilePath();
-    QCOMPARE(QFileInfo(platform::findResource(QStringLiteral(".\\resources\\click.wav"))).absoluteFilePath(), expected);
-    QCOMPARE(QFileInfo(platform::findResource(QStringLiteral("./resources/click.wav"))).absoluteFilePath(), expected);
+    QCOMPARE(QFileInfo(platform::findResource(QStringLiteral(".\\resources\\click.wav")))
+                 .absoluteFilePath(),
+             expected);
+    QCOMPARE(QFileInfo(platform::findResource(QStringLiteral("./resources/click.wav")))
+                 .absoluteFilePath(),
+             expected);
     QDir::setCurrent(previous);
 }
 
@@ -35,7 +39,8 @@ void tst_ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(empty.path());
-    const QString found = platform::findResource(QStringLiteral(".\\resources\\buttons\\frmmnu1.xpbs"));
+    const QString found =
+        platform::findResource(QStringLiteral(".\\resources\\buttons\\frmmnu1.xpbs"));
     QDir::setCurrent(previous);
     QVERIFY(found.endsWith(QStringLiteral("resources/buttons/frmmnu1.xpbs")));
     QVERIFY(QFile::exists(found));

@@ -69,12 +69,14 @@ void tst_XpBsAccessible::programButtons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("Check Account") << "frmmnu1" << "XpBs1" << "Check Account" << QStringList{"Alt+A"};
+    QTest::newRow("Check Account")
+        << "frmmnu1" << "XpBs1" << "Check Account" << QStringList{"Alt+A"};
     QTest::newRow("Login") << "frmmnu1" << "XpBs2" << "Login" << QStringList{"Alt+I"};
     QTest::newRow("Logout") << "frmmnu1" << "XpBs3" << "Logout" << QStringList{"Alt+O"};
     QTest::newRow("About") << "frmmnu2" << "XpBs1" << "About" << QStringList{"Alt+B"};
     QTest::newRow("Exit") << "frmmnu2" << "XpBs2" << "Exit" << QStringList{"Alt+E"};
-    QTest::newRow("Donation Grabber") << "frmmnu3" << "XpBs1" << "Donation Grabber" << QStringList{"Alt+D"};
+    QTest::newRow("Donation Grabber")
+        << "frmmnu3" << "XpBs1" << "Donation Grabber" << QStringList{"Alt+D"};
     QTest::newRow("Cheap Search") << "frmmnu3" << "XpBs2" << "Cheap Search" << QStringList{"Alt+C"};
     QTest::newRow("Start Now!") << "frmdaily" << "XpBs1" << "Start Now!" << QStringList();
     QTest::newRow("account dialog") << "frmlogin" << "XpBs1" << "Login" << QStringList();
@@ -93,7 +95,8 @@ void tst_XpBsAccessible::programButtons()
     QTEST(iface->text(QAccessible::Name), "name");
     QVERIFY(!iface->state().disabled);
     QVERIFY(iface->state().focusable);
-    QTEST(iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), "keys");
+    QTEST(iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+          "keys");
 }
 
 void tst_XpBsAccessible::disabledState()

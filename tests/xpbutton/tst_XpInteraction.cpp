@@ -18,18 +18,28 @@ public:
     QStringList log;
 
     void playAsync(const QString& file) override { log << QStringLiteral("sound ") + file; }
-    void shellOpen(const QString& target, QWidget*) override { log << QStringLiteral("shell ") + target; }
+    void shellOpen(const QString& target, QWidget*) override
+    {
+        log << QStringLiteral("shell ") + target;
+    }
     void navigate(const QString& url) override { log << QStringLiteral("link ") + url; }
 
     void listen(XpBs* button)
     {
         const auto mouse = [this](const char* name) {
             return [this, name](short b, short s, float x, float y) {
-                log << QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(name)).arg(b).arg(s).arg(x).arg(y);
+                log << QStringLiteral("%1(%2,%3,%4,%5)")
+                           .arg(QLatin1String(name))
+                           .arg(b)
+                           .arg(s)
+                           .arg(x)
+                           .arg(y);
             };
         };
         const auto key = [this](const char* name) {
-            return [this, name](short k, short s) { log << QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(k).arg(s); };
+            return [this, name](short k, short s) {
+                log << QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(k).arg(s);
+            };
         };
         QObject::connect(button, &XpBs::Click, button, [this] { log << QStringLiteral("Click"); });
         QObject::connect(button, &XpBs::MouseDown, button, mouse("MouseDown"));
@@ -37,9 +47,12 @@ public:
         QObject::connect(button, &XpBs::MouseUp, button, mouse("MouseUp"));
         QObject::connect(button, &XpBs::KeyDown, button, key("KeyDown"));
         QObject::connect(button, &XpBs::KeyUp, button, key("KeyUp"));
-        QObject::connect(button, &XpBs::KeyPress, button, [this](short c) { log << QStringLiteral("KeyPress(%1)").arg(c); });
-        QObject::connect(button, &XpBs::MouseIn, button, [this](short s) { log << QStringLiteral("MouseIn(%1)").arg(s); });
-        QObject::connect(button, &XpBs::MouseOut, button, [this](short s) { log << QStringLiteral("MouseOut(%1)").arg(s); });
+        QObject::connect(button, &XpBs::KeyPress, button,
+                         [this](short c) { log << QStringLiteral("KeyPress(%1)").arg(c); });
+        QObject::connect(button, &XpBs::MouseIn, button,
+                         [this](short s) { log << QStringLiteral("MouseIn(%1)").arg(s); });
+        QObject::connect(button, &XpBs::MouseOut, button,
+                         [this](short s) { log << QStringLiteral("MouseOut(%1)").arg(s); });
     }
 
     QStringList take() { return std::exchange(log, {}); }
@@ -49,7 +62,10 @@ public:
 // exactly the moves it means.
 class MoveEater : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::MouseMove; }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::MouseMove;
+    }
 };
 
 } // namespace
@@ -79,7 +95,10 @@ private slots:
 
 private:
     void press(Qt::MouseButton button, QPoint at) { QTest::mousePress(button_, button, {}, at); }
-    void release(Qt::MouseButton button, QPoint at) { QTest::mouseRelease(button_, button, {}, at); }
+    void release(Qt::MouseButton button, QPoint at)
+    {
+        QTest::mouseRelease(button_, button, {}, at);
+    }
     // Moves the pointer on the desktop and tells the button, as the desktop does while it holds
     // the mouse or the pointer is over it.
     void moveTo(QPoint at, Qt::MouseButtons held = Qt::LeftButton);
@@ -135,7 +154,8 @@ void tst_XpInteraction::pointerAt(QPoint global)
 void tst_XpInteraction::moveTo(QPoint at, Qt::MouseButtons held)
 {
     pointerAt(button_->mapToGlobal(at));
-    QMouseEvent move(QEvent::MouseMove, at, button_->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, button_->mapToGlobal(at), Qt::NoButton, held,
+                     Qt::NoModifier);
     QApplication::sendEvent(button_, &move);
 }
 
@@ -150,8 +170,9 @@ void tst_XpInteraction::leftClick()
     QImage atClick;
     connect(button_, &XpBs::Click, this, [&] { atClick = look(); });
     release(Qt::LeftButton, {10, 10});
-    QCOMPARE(recorder_.take(), (QStringList{"MouseIn(0)", "MouseMove(0,0,10,10)", "MouseDown(1,0,10,10)",
-                                            "sound .\\resources\\click.wav", "Click", "MouseUp(1,0,10,10)"}));
+    QCOMPARE(recorder_.take(),
+             (QStringList{"MouseIn(0)", "MouseMove(0,0,10,10)", "MouseDown(1,0,10,10)",
+                          "sound .\\resources\\click.wav", "Click", "MouseUp(1,0,10,10)"}));
     // Shown released (and still under the pointer) before anyone hears of the click.
     QCOMPARE(atClick, hot);
 }
@@ -189,8 +210,9 @@ void tst_XpInteraction::pressMoveOutAndBack()
     clock_->advance(30);
     QCOMPARE(look(), pressed);
     release(Qt::LeftButton, {12, 10});
-    QCOMPARE(recorder_.take(), (QStringList{"MouseIn(0)", "MouseMove(1,0,12,10)", "sound .\\resources\\click.wav",
-                                            "Click", "MouseUp(1,0,12,10)"}));
+    QCOMPARE(recorder_.take(),
+             (QStringList{"MouseIn(0)", "MouseMove(1,0,12,10)", "sound .\\resources\\click.wav",
+                          "Click", "MouseUp(1,0,12,10)"}));
     QCOMPARE(look(), hot);
 }
 
@@ -199,7 +221,8 @@ void tst_XpInteraction::releaseOutsideIsNoClick()
     press(Qt::LeftButton, {10, 10});
     moveTo({-30, 40});
     release(Qt::LeftButton, {-30, 40});
-    QCOMPARE(recorder_.take(), (QStringList{"MouseDown(1,0,10,10)", "MouseMove(1,0,-30,40)", "MouseUp(1,0,-30,40)"}));
+    QCOMPARE(recorder_.take(),
+             (QStringList{"MouseDown(1,0,10,10)", "MouseMove(1,0,-30,40)", "MouseUp(1,0,-30,40)"}));
 }
 
 void tst_XpInteraction::leavingOverACutCorner()
@@ -234,8 +257,9 @@ void tst_XpInteraction::spaceBar()
     QTest::keyPress(button_, Qt::Key_Space);
     QVERIFY(look() != focused);
     QTest::keyRelease(button_, Qt::Key_Space);
-    QCOMPARE(recorder_.take(), (QStringList{"KeyDown(32,0)", "KeyPress(32)", "sound .\\resources\\click.wav",
-                                            "Click", "link https://example.com/", "MouseUp(1,0,0,0)", "KeyUp(32,0)"}));
+    QCOMPARE(recorder_.take(),
+             (QStringList{"KeyDown(32,0)", "KeyPress(32)", "sound .\\resources\\click.wav", "Click",
+                          "link https://example.com/", "MouseUp(1,0,0,0)", "KeyUp(32,0)"}));
     QCOMPARE(look(), focused);
 }
 
@@ -245,9 +269,11 @@ void tst_XpInteraction::spaceBarHeldRepeats()
     QTest::keyPress(button_, Qt::Key_Space);
     const QImage pressed = look();
     for (int i = 0; i < 3; ++i) {
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                         true);
         QApplication::sendEvent(button_, &repeat);
-        QKeyEvent between(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QKeyEvent between(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                          true);
         QApplication::sendEvent(button_, &between);
     }
     QCOMPARE(look(), pressed);
@@ -267,9 +293,10 @@ void tst_XpInteraction::spaceBarWhileAnotherKeyIsHeld()
     QCOMPARE(look(), focused);
     QTest::keyRelease(button_, Qt::Key_Space);
     QTest::keyRelease(button_, Qt::Key_A);
-    QCOMPARE(recorder_.take(), (QStringList{"KeyDown(65,0)", "KeyPress(97)", "KeyDown(32,0)", "KeyPress(32)",
-                                            "sound .\\resources\\click.wav", "Click", "MouseUp(1,0,0,0)",
-                                            "KeyUp(32,0)", "KeyUp(65,0)"}));
+    QCOMPARE(recorder_.take(),
+             (QStringList{"KeyDown(65,0)", "KeyPress(97)", "KeyDown(32,0)", "KeyPress(32)",
+                          "sound .\\resources\\click.wav", "Click", "MouseUp(1,0,0,0)",
+                          "KeyUp(32,0)", "KeyUp(65,0)"}));
 }
 
 void tst_XpInteraction::accessKey()
@@ -292,8 +319,10 @@ void tst_XpInteraction::urls_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("followed");
     QTest::newRow("mail address") << "mailto:a@b.c" << QStringList{"shell mailto:a@b.c"};
-    QTest::newRow("capitals go to the browser") << "MAILTO:a@b.c" << QStringList{"link MAILTO:a@b.c"};
-    QTest::newRow("web address") << "https://example.com/x" << QStringList{"link https://example.com/x"};
+    QTest::newRow("capitals go to the browser")
+        << "MAILTO:a@b.c" << QStringList{"link MAILTO:a@b.c"};
+    QTest::newRow("web address") << "https://example.com/x"
+                                 << QStringList{"link https://example.com/x"};
     QTest::newRow("none") << "" << QStringList();
 }
 

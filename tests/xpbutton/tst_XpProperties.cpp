@@ -7,8 +7,8 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <memory>
 #include <QtTest>
+#include <memory>
 
 using namespace xptest;
 
@@ -239,8 +239,8 @@ void tst_XpProperties::hoverPictureIsShownInsteadOfPicture()
     const XpPicture hover = solidBitmap({8, 8}, Qt::blue);
     button->setPicture(normal);
     button->setPictureHover(hover);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(button, &move);
     QVERIFY(button->Picture() == hover);
 }
@@ -278,11 +278,35 @@ void tst_XpProperties::savingWritesChangedValuesInOrder()
     button.setCaption(QStringLiteral("&Go"));
     XpPropertyBag bag;
     button.WriteProperties(bag);
-    const QStringList order{"Caption", "PicturePosition", "ButtonStyle", "Picture", "PictureWidth", "PictureHeight",
-                            "PictureSize", "OriginalPicSizeW", "OriginalPicSizeH", "PictureHover", "Enabled", "Font",
-                            "MouseIcon", "MousePointer", "ShowFocusRect", "URL", "XPColor_Pressed", "XPColor_Hover",
-                            "XPDefaultColors", "BackColor", "ForeColor", "SoundOver", "SoundClick", "DefCurHand",
-                            "XPShowBorderAlways", "MaskColor", "TransparentBG", "BEVEL", "BEVELDEPTH"};
+    const QStringList order{"Caption",
+                            "PicturePosition",
+                            "ButtonStyle",
+                            "Picture",
+                            "PictureWidth",
+                            "PictureHeight",
+                            "PictureSize",
+                            "OriginalPicSizeW",
+                            "OriginalPicSizeH",
+                            "PictureHover",
+                            "Enabled",
+                            "Font",
+                            "MouseIcon",
+                            "MousePointer",
+                            "ShowFocusRect",
+                            "URL",
+                            "XPColor_Pressed",
+                            "XPColor_Hover",
+                            "XPDefaultColors",
+                            "BackColor",
+                            "ForeColor",
+                            "SoundOver",
+                            "SoundClick",
+                            "DefCurHand",
+                            "XPShowBorderAlways",
+                            "MaskColor",
+                            "TransparentBG",
+                            "BEVEL",
+                            "BEVELDEPTH"};
     QCOMPARE(bag.keys(), order);
 }
 
@@ -315,8 +339,8 @@ void tst_XpProperties::roundTrip()
 
     XpBs copy(&host, QStringLiteral("XpBs1"));
     copy.ReadProperties(bag);
-    for (const char* name : {"Caption", "ButtonStyle", "BackColor", "BEVELDEPTH", "MaskColor", "XPColor_Hover",
-                             "URL", "Enabled", "PictureWidth"})
+    for (const char* name : {"Caption", "ButtonStyle", "BackColor", "BEVELDEPTH", "MaskColor",
+                             "XPColor_Hover", "URL", "Enabled", "PictureWidth"})
         QCOMPARE(copy.property(name), button.property(name));
     QCOMPARE(copy.Font().bold(), true);
     QVERIFY(copy.Picture() == button.Picture());
@@ -446,9 +470,10 @@ void tst_XpProperties::drawingSurvivesSaving()
     QCOMPARE(copy->PictureHeight(), 30);
 
     // A drawing the definition names is written back as it was read.
-    const QByteArray document = "<?xml version=\"1.0\"?>\n<!-- kept -->\n"
-                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24px\" height=\"16\">"
-                                "<rect width=\"5\" height=\"5\"/></svg>\n";
+    const QByteArray document =
+        "<?xml version=\"1.0\"?>\n<!-- kept -->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24px\" height=\"16\">"
+        "<rect width=\"5\" height=\"5\"/></svg>\n";
     QFile own(dir.filePath(QStringLiteral("own.svg")));
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.write(document);
@@ -465,10 +490,11 @@ void tst_XpProperties::drawingSurvivesSaving()
     QVERIFY(copy->Picture() == read);
 
     // A drawing without a size of its own in pixels is no picture.
-    for (const QByteArray& sizeless : {QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
-                                       QByteArray("<svg width=\"3cm\" height=\"2cm\"/>"),
-                                       QByteArray("<svg width=\"99999\" height=\"2\"/>"),
-                                       QByteArray("<html width=\"3\" height=\"2\"/>"), QByteArray("<svg")}) {
+    for (const QByteArray& sizeless :
+         {QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
+          QByteArray("<svg width=\"3cm\" height=\"2cm\"/>"),
+          QByteArray("<svg width=\"99999\" height=\"2\"/>"),
+          QByteArray("<html width=\"3\" height=\"2\"/>"), QByteArray("<svg")}) {
         QFile file(dir.filePath(QStringLiteral("sizeless.svg")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(sizeless);
@@ -508,32 +534,37 @@ void tst_XpProperties::pictureThatCannotBeWrittenKeepsTheFilesValue()
     // Without an earlier value there is nothing to keep, and the save still says so.
     const QString fresh = dir.filePath(QStringLiteral("frmfresh.xpbs"));
     QVERIFY(!definitions.write(fresh));
-    QVERIFY(!ButtonDefinitions::read(fresh).button(QStringLiteral("XpBs1")).contains(QStringLiteral("Picture")));
+    QVERIFY(!ButtonDefinitions::read(fresh)
+                 .button(QStringLiteral("XpBs1"))
+                 .contains(QStringLiteral("Picture")));
 }
 
 void tst_XpProperties::hostileDefinitionFile_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("wrong types and huge numbers") << QByteArray(
-        "[Pawtend.XpBs XpBs1]\n"
-        "ButtonStyle = three\n"
-        "BackColor = 99999999999999999999\n"
-        "ForeColor = &H1FFFFFFFF\n"
-        "BEVEL = 40000\n"
-        "BEVELDEPTH = &H12345\n"
-        "PictureWidth = 1e9\n"
-        "Enabled = maybe\n"
-        "Font = , 9\n"
-        "Picture = ../../../../etc/passwd\n"
-        "PictureHover = /etc/passwd\n"
-        "MouseIcon = missing.png\n"
-        "Caption = \"unterminated\n"
-        "OriginalPicSizeW = -\n");
-    QTest::newRow("truncated") << QByteArray("[Pawtend.XpBs XpBs1]\nButtonStyle = 0\nCaption = \"Sta");
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[\x01]=\x02\n[Pawtend.XpBs XpBs1\n=\n===\n", 27);
+    QTest::newRow("wrong types and huge numbers") << QByteArray("[Pawtend.XpBs XpBs1]\n"
+                                                                "ButtonStyle = three\n"
+                                                                "BackColor = 99999999999999999999\n"
+                                                                "ForeColor = &H1FFFFFFFF\n"
+                                                                "BEVEL = 40000\n"
+                                                                "BEVELDEPTH = &H12345\n"
+                                                                "PictureWidth = 1e9\n"
+                                                                "Enabled = maybe\n"
+                                                                "Font = , 9\n"
+                                                                "Picture = ../../../../etc/passwd\n"
+                                                                "PictureHover = /etc/passwd\n"
+                                                                "MouseIcon = missing.png\n"
+                                                                "Caption = \"unterminated\n"
+                                                                "OriginalPicSizeW = -\n");
+    QTest::newRow("truncated") << QByteArray(
+        "[Pawtend.XpBs XpBs1]\nButtonStyle = 0\nCaption = \"Sta");
+    QTest::newRow("binary junk") << QByteArray(
+        "\x00\xff\xfe[\x01]=\x02\n[Pawtend.XpBs XpBs1\n=\n===\n", 27);
     QTest::newRow("another class") << QByteArray("[Other.Control XpBs1]\nButtonStyle = 0\n");
-    QTest::newRow("huge font size") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000\n");
-    QTest::newRow("huge pixel size") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000px\n");
+    QTest::newRow("huge font size")
+        << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000\n");
+    QTest::newRow("huge pixel size")
+        << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 100000000px\n");
     QTest::newRow("no pixels") << QByteArray("[Pawtend.XpBs XpBs1]\nFont = Arial, 0px\n");
 }
 
@@ -578,17 +609,26 @@ void tst_XpProperties::programWindowsDefinitions_data()
     const OleColor green = RGB(0, 255, 0);
     const OleColor orange = RGB(255, 128, 0);
     const QString sans = QStringLiteral("MS Sans Serif");
-    QTest::newRow("frmlogin") << "frmlogin" << "XpBs1" << "Login" << Yellow << "Arial" << QRect(0, 0, 89, 25);
-    QTest::newRow("frmdaily") << "frmdaily" << "XpBs1" << "Start Now!" << face << "Arial" << QRect(8, 232, 249, 25);
-    QTest::newRow("frmcheap") << "frmcheap" << "command1" << "Start" << face << sans << QRect(0, 0, 121, 17);
-    QTest::newRow("frmmnu1 1") << "frmmnu1" << "XpBs1" << "Check &Account" << Yellow << sans << QRect(0, 0, 113, 25);
-    QTest::newRow("frmmnu1 2") << "frmmnu1" << "XpBs2" << "Log&in" << green << sans << QRect(0, 24, 113, 25);
-    QTest::newRow("frmmnu1 3") << "frmmnu1" << "XpBs3" << "Log&out" << orange << sans << QRect(0, 48, 113, 25);
-    QTest::newRow("frmmnu2 1") << "frmmnu2" << "XpBs1" << "A&bout" << green << sans << QRect(0, 0, 73, 25);
-    QTest::newRow("frmmnu2 2") << "frmmnu2" << "XpBs2" << "&Exit" << orange << sans << QRect(0, 24, 73, 25);
+    QTest::newRow("frmlogin") << "frmlogin" << "XpBs1" << "Login" << Yellow << "Arial"
+                              << QRect(0, 0, 89, 25);
+    QTest::newRow("frmdaily") << "frmdaily" << "XpBs1" << "Start Now!" << face << "Arial"
+                              << QRect(8, 232, 249, 25);
+    QTest::newRow("frmcheap") << "frmcheap" << "command1" << "Start" << face << sans
+                              << QRect(0, 0, 121, 17);
+    QTest::newRow("frmmnu1 1") << "frmmnu1" << "XpBs1" << "Check &Account" << Yellow << sans
+                               << QRect(0, 0, 113, 25);
+    QTest::newRow("frmmnu1 2") << "frmmnu1" << "XpBs2" << "Log&in" << green << sans
+                               << QRect(0, 24, 113, 25);
+    QTest::newRow("frmmnu1 3") << "frmmnu1" << "XpBs3" << "Log&out" << orange << sans
+                               << QRect(0, 48, 113, 25);
+    QTest::newRow("frmmnu2 1") << "frmmnu2" << "XpBs1" << "A&bout" << green << sans
+                               << QRect(0, 0, 73, 25);
+    QTest::newRow("frmmnu2 2") << "frmmnu2" << "XpBs2" << "&Exit" << orange << sans
+                               << QRect(0, 24, 73, 25);
     QTest::newRow("frmmnu3 1") << "frmmnu3" << "XpBs1" << "&Donation Grabber" << Yellow << sans
                                << QRect(0, 0, 121, 25);
-    QTest::newRow("frmmnu3 2") << "frmmnu3" << "XpBs2" << "&Cheap Search" << Yellow << sans << QRect(0, 24, 121, 25);
+    QTest::newRow("frmmnu3 2") << "frmmnu3" << "XpBs2" << "&Cheap Search" << Yellow << sans
+                               << QRect(0, 24, 121, 25);
 }
 
 void tst_XpProperties::programWindowsDefinitions()

@@ -75,7 +75,8 @@ void tst_XpRendering::colourFunctions_data()
     QTest::addColumn<int>("amount");
     QTest::addColumn<QString>("shaded");
     QTest::newRow("lightens to white") << RGB(236, 233, 216) << 48 << "RGB(255, 255, 255)";
-    QTest::newRow("blue moves by its share, toward zero") << RGB(100, 100, 100) << -24 << "RGB(76, 76, 88)";
+    QTest::newRow("blue moves by its share, toward zero")
+        << RGB(100, 100, 100) << -24 << "RGB(76, 76, 88)";
     QTest::newRow("black stays black") << RGB(0, 0, 0) << -8 << "RGB(0, 0, 0)";
     QTest::newRow("yellow's blue stays 0") << Yellow << 48 << "RGB(255, 255, 0)";
     QTest::newRow("hover ring top edge") << RGB(225, 153, 71) << 90 << "RGB(255, 243, 104)";
@@ -106,11 +107,13 @@ void tst_XpRendering::flatLookFills_data()
     QTest::addColumn<bool>("pressed");
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("edge");
-    QTest::newRow("at rest: no border") << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
+    QTest::newRow("at rest: no border")
+        << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
     QTest::newRow("under the pointer") << true << false << "RGB(220, 255, 255)" << "RGB(0, 0, 0)";
     QTest::newRow("pressed away from the pointer") << false << true << "RGB(205, 245, 255)"
                                                    << "RGB(205, 245, 255)";
-    QTest::newRow("pressed under the pointer") << true << true << "RGB(205, 245, 255)" << "RGB(0, 0, 0)";
+    QTest::newRow("pressed under the pointer")
+        << true << true << "RGB(205, 245, 255)" << "RGB(0, 0, 0)";
 }
 
 void tst_XpRendering::flatLookFills()
@@ -230,17 +233,21 @@ void tst_XpRendering::sunkenBorderPixels_data()
     const QString light = rgbText(Highlight3D);
     // Thin: top row and left column in shadow, bottom row and right column lit except where
     // they meet row 0 and column 0.
-    const QList<QPoint> thinPoints{{30, 0}, {0, 10}, {30, 19}, {59, 10}, {59, 0}, {0, 19}, {59, 19}, {30, 10}};
-    const QStringList thinColours{shadow, shadow, light, light, shadow, shadow, light, rgbText(ButtonFace)};
+    const QList<QPoint> thinPoints{{30, 0}, {0, 10}, {30, 19}, {59, 10},
+                                   {59, 0}, {0, 19}, {59, 19}, {30, 10}};
+    const QStringList thinColours{shadow, shadow, light, light,
+                                  shadow, shadow, light, rgbText(ButtonFace)};
     QTest::newRow("Raised3D, thin") << int(Raised3D) << short(1) << thinPoints << thinColours;
     QTest::newRow("HotTrack, thin") << int(HotTrack) << short(1) << thinPoints << thinColours;
     QTest::newRow("unlisted style, thin") << 9 << short(0) << thinPoints << thinColours;
     // Bevel 2, depth 8 on RGB(200, 200, 200): rings lightened outwards, top and left edges
     // darkened outwards (blue by its share).
     QTest::newRow("Raised3D, bevel 2")
-        << int(Raised3D) << short(2) << QList<QPoint>{{57, 10}, {58, 10}, {59, 10}, {30, 2}, {30, 1}, {30, 0}, {0, 10}}
-        << QStringList{"RGB(208, 208, 208)", "RGB(216, 216, 216)", "RGB(224, 224, 224)", "RGB(192, 192, 192)",
-                       "RGB(184, 184, 184)", "RGB(176, 176, 177)", "RGB(176, 176, 177)"};
+        << int(Raised3D) << short(2)
+        << QList<QPoint>{{57, 10}, {58, 10}, {59, 10}, {30, 2}, {30, 1}, {30, 0}, {0, 10}}
+        << QStringList{"RGB(208, 208, 208)", "RGB(216, 216, 216)", "RGB(224, 224, 224)",
+                       "RGB(192, 192, 192)", "RGB(184, 184, 184)", "RGB(176, 176, 177)",
+                       "RGB(176, 176, 177)"};
 }
 
 void tst_XpRendering::sunkenBorderPixels()
@@ -260,7 +267,8 @@ void tst_XpRendering::sunkenBorderPixels()
     for (qsizetype i = 0; i < points.size(); ++i)
         QVERIFY2(pixel(image, points[i].x(), points[i].y()) == colours[i],
                  qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
-                                .arg(points[i].x()).arg(points[i].y())
+                                .arg(points[i].x())
+                                .arg(points[i].y())
                                 .arg(pixel(image, points[i].x(), points[i].y()), colours[i])));
 }
 
@@ -272,10 +280,13 @@ void tst_XpRendering::flatBorderShowsAlwaysWhenAsked_data()
     QTest::addColumn<QString>("face");
     const QString blue = QStringLiteral("RGB(0, 0, 255)");
     QTest::newRow("at rest, asked") << true << false << blue << rgbText(ButtonFace);
-    QTest::newRow("at rest, not asked") << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
-    QTest::newRow("pressed away from the pointer, asked") << true << true << blue << "RGB(205, 245, 255)";
-    QTest::newRow("pressed away from the pointer, not asked") << false << true << "RGB(205, 245, 255)"
-                                                              << "RGB(205, 245, 255)";
+    QTest::newRow("at rest, not asked")
+        << false << false << rgbText(ButtonFace) << rgbText(ButtonFace);
+    QTest::newRow("pressed away from the pointer, asked")
+        << true << true << blue << "RGB(205, 245, 255)";
+    QTest::newRow("pressed away from the pointer, not asked")
+        << false << true << "RGB(205, 245, 255)"
+        << "RGB(205, 245, 255)";
 }
 
 void tst_XpRendering::flatBorderShowsAlwaysWhenAsked()
@@ -290,8 +301,8 @@ void tst_XpRendering::flatBorderShowsAlwaysWhenAsked()
     look.properties.Caption.clear();
     look.flags.Pressed = pressed;
     const QImage& image = look.paint({60, 20});
-    for (const QPoint& edgePixel : {QPoint(0, 0), QPoint(30, 0), QPoint(0, 10), QPoint(59, 10), QPoint(30, 19),
-                                    QPoint(59, 19)})
+    for (const QPoint& edgePixel : {QPoint(0, 0), QPoint(30, 0), QPoint(0, 10), QPoint(59, 10),
+                                    QPoint(30, 19), QPoint(59, 19)})
         QCOMPARE(pixel(image, edgePixel.x(), edgePixel.y()), edge);
     QCOMPARE(pixel(image, 1, 1), face);
     QCOMPARE(pixel(image, 30, 10), face);
@@ -335,15 +346,20 @@ void tst_XpRendering::transparentBackdrop_data()
     QTest::addColumn<HostBackground>("background");
     QTest::addColumn<int>("style");
     QTest::addColumn<bool>("showsPicture");
-    QTest::newRow("palette brush, HotTrack") << HostBackground::PaletteBrush << int(HotTrack) << true;
-    QTest::newRow("palette brush, flat") << HostBackground::PaletteBrush << int(FlatHighlight) << true;
+    QTest::newRow("palette brush, HotTrack")
+        << HostBackground::PaletteBrush << int(HotTrack) << true;
+    QTest::newRow("palette brush, flat")
+        << HostBackground::PaletteBrush << int(FlatHighlight) << true;
     QTest::newRow("style sheet, HotTrack") << HostBackground::StyleSheet << int(HotTrack) << true;
     QTest::newRow("style sheet, flat") << HostBackground::StyleSheet << int(FlatHighlight) << true;
     QTest::newRow("painted host, HotTrack") << HostBackground::Painted << int(HotTrack) << true;
     QTest::newRow("painted host, NoBorder") << HostBackground::Painted << int(NoBorder) << true;
-    QTest::newRow("plain colour, Raised3D") << HostBackground::PlainColour << int(Raised3D) << false;
-    QTest::newRow("plain colour, HotTrack") << HostBackground::PlainColour << int(HotTrack) << false;
-    QTest::newRow("plain colour, flat") << HostBackground::PlainColour << int(FlatHighlight) << false;
+    QTest::newRow("plain colour, Raised3D")
+        << HostBackground::PlainColour << int(Raised3D) << false;
+    QTest::newRow("plain colour, HotTrack")
+        << HostBackground::PlainColour << int(HotTrack) << false;
+    QTest::newRow("plain colour, flat")
+        << HostBackground::PlainColour << int(FlatHighlight) << false;
     QTest::newRow("nothing, HotTrack") << HostBackground::Nothing << int(HotTrack) << false;
 }
 
@@ -369,12 +385,11 @@ void tst_XpRendering::transparentBackdrop()
         QVERIFY(picture.save(file));
         host = std::make_unique<QWidget>();
         host->setObjectName(QStringLiteral("host"));
-        host->setStyleSheet(QStringLiteral("QWidget#host { background-image: url(%1); }").arg(file));
+        host->setStyleSheet(
+            QStringLiteral("QWidget#host { background-image: url(%1); }").arg(file));
         break;
     }
-    case HostBackground::Painted:
-        host = std::make_unique<PaintedHost>(picture);
-        break;
+    case HostBackground::Painted: host = std::make_unique<PaintedHost>(picture); break;
     case HostBackground::PlainColour: {
         host = std::make_unique<QWidget>();
         QPalette palette = host->palette();
@@ -383,9 +398,7 @@ void tst_XpRendering::transparentBackdrop()
         host->setAutoFillBackground(true);
         break;
     }
-    case HostBackground::Nothing:
-        host = std::make_unique<QWidget>();
-        break;
+    case HostBackground::Nothing: host = std::make_unique<QWidget>(); break;
     }
     host->resize(200, 100);
     auto* button = new XpBs(host.get(), QStringLiteral("XpBs1"));
@@ -396,7 +409,8 @@ void tst_XpRendering::transparentBackdrop()
     button->setTransparentBG(true);
     const QImage& image = button->image();
     for (const QPoint at : {QPoint(3, 3), QPoint(30, 10), QPoint(56, 16)}) {
-        const QString expected = showsPicture ? rgbText(RGB(20 + at.x(), 10 + at.y(), 128)) : rgbText(Yellow);
+        const QString expected =
+            showsPicture ? rgbText(RGB(20 + at.x(), 10 + at.y(), 128)) : rgbText(Yellow);
         QCOMPARE(pixel(image, at.x(), at.y()), expected);
     }
 }
@@ -550,10 +564,11 @@ void tst_XpRendering::cornerPixelsAreOutsideTheOutline()
     XpBs button(&host, QStringLiteral("XpBs1"));
     button.setGeometry(10, 10, 89, 25);
     button.setButtonStyle(XPTheme);
-    const QList<QPoint> corners{{0, 0}, {1, 0}, {0, 1}, {87, 0}, {88, 0}, {88, 1},
+    const QList<QPoint> corners{{0, 0},  {1, 0},  {0, 1},  {87, 0},  {88, 0},  {88, 1},
                                 {0, 24}, {1, 24}, {0, 23}, {87, 24}, {88, 24}, {88, 23}};
     for (const QPoint& corner : corners) {
-        QVERIFY2(!button.mask().contains(corner), qPrintable(QStringLiteral("(%1, %2)").arg(corner.x()).arg(corner.y())));
+        QVERIFY2(!button.mask().contains(corner),
+                 qPrintable(QStringLiteral("(%1, %2)").arg(corner.x()).arg(corner.y())));
         QVERIFY(host.childAt(button.pos() + corner) != &button);
     }
     QCOMPARE(button.mask().boundingRect(), QRect(0, 0, 89, 25));
@@ -585,7 +600,8 @@ void tst_XpRendering::captionIsCentredInContent()
     // Centred both ways, any odd pixel after the block.
     const int leftRoom = l.caption.left - l.content.left;
     const int rightRoom = l.content.right - l.caption.right;
-    QVERIFY2(rightRoom - leftRoom == 0 || rightRoom - leftRoom == 1, qPrintable(QString::number(leftRoom)));
+    QVERIFY2(rightRoom - leftRoom == 0 || rightRoom - leftRoom == 1,
+             qPrintable(QString::number(leftRoom)));
     const int topRoom = l.caption.top - l.content.top;
     const int bottomRoom = l.content.bottom - l.caption.bottom;
     QVERIFY(bottomRoom - topRoom == 0 || bottomRoom - topRoom == 1);
@@ -611,7 +627,8 @@ void tst_XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt_data()
     QTest::newRow("Start Now!") << "Start Now!" << "Arial" << 9.0 << 241;
     QTest::newRow("Check &Account") << "Check &Account" << "MS Sans Serif" << 8.25 << 105;
     QTest::newRow("&Donation Grabber") << "&Donation Grabber" << "MS Sans Serif" << 8.25 << 113;
-    QTest::newRow("wrapped, doubled ampersand") << "Salt && pepper &with more words" << "Arial" << 9.0 << 60;
+    QTest::newRow("wrapped, doubled ampersand")
+        << "Salt && pepper &with more words" << "Arial" << 9.0 << 60;
     QTest::newRow("word wider than the room") << "Incomprehensibilities" << "Arial" << 9.0 << 40;
     QTest::newRow("only an ampersand") << "&" << "Arial" << 9.0 << 41;
     QTest::newRow("line breaks") << "one\r\ntwo\nthree" << "Arial" << 12.0 << 80;
@@ -630,7 +647,8 @@ void tst_XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
     platform.fill(Qt::white);
     const QFontMetrics metrics(font, &platform);
     const int margin = metrics.averageCharWidth();
-    const QRect measured = metrics.boundingRect(QRect(0, 0, width - 2 * margin, 1000000), Flags, caption);
+    const QRect measured =
+        metrics.boundingRect(QRect(0, 0, width - 2 * margin, 1000000), Flags, caption);
 
     XpCaptionText text;
     const QSize block = text.measure(font, caption, width);
@@ -643,7 +661,8 @@ void tst_XpRendering::captionWithoutTabsIsSetAsThePlatformSetsIt()
         QPainter painter(&layer);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(margin, 0, block.width() - 2 * margin, block.height()), Flags, caption);
+        painter.drawText(QRect(margin, 0, block.width() - 2 * margin, block.height()), Flags,
+                         caption);
     }
     QPainter(&platform).drawImage(10, 5, layer);
     QImage own(platform.size(), QImage::Format_ARGB32_Premultiplied);
@@ -663,7 +682,8 @@ void tst_XpRendering::captionTabsStopEveryAverageCharacter()
     const int one = text.measure(font, QStringLiteral("\tX"), 200).width();
     const int four = text.measure(font, QStringLiteral("\t\t\t\tX"), 200).width();
     // Three more stops; the block is whole pixels around a centred line, so one pixel may round.
-    QVERIFY2(std::abs(four - one - 3 * average) <= 1, qPrintable(QStringLiteral("%1 - %2").arg(four).arg(one)));
+    QVERIFY2(std::abs(four - one - 3 * average) <= 1,
+             qPrintable(QStringLiteral("%1 - %2").arg(four).arg(one)));
 
     // Drawn as measured: the X stands four tab stops into the line.
     Look look;
@@ -788,7 +808,8 @@ void tst_XpRendering::maskColourMayNameASchemeColour_data()
     // The scheme's button face, and the same colour given as RGB, key out the same pixels.
     QTest::newRow("scheme entry") << SystemColor::ButtonFace << true << "RGB(255, 0, 0)";
     QTest::newRow("the same colour as RGB") << ButtonFace << true << "RGB(255, 0, 0)";
-    QTest::newRow("scheme entry, greyed") << SystemColor::ButtonFace << false << rgbText(ButtonShadow);
+    QTest::newRow("scheme entry, greyed")
+        << SystemColor::ButtonFace << false << rgbText(ButtonShadow);
 }
 
 void tst_XpRendering::maskColourMayNameASchemeColour()
@@ -913,9 +934,12 @@ void tst_XpRendering::hugePictureSizesDrawNothing_data()
     QTest::addColumn<QSize>("original");
     constexpr int Max = std::numeric_limits<int>::max();
     constexpr int Min = std::numeric_limits<int>::min();
-    QTest::newRow("sizes past every limit") << QSize(8, 8) << QSize(Max, Min) << QSize(2000000000, 0);
-    QTest::newRow("drawn wider than a scratch image") << QSize(8, 8) << QSize(4097, 8) << QSize(8, 8);
-    QTest::newRow("drawn taller than a scratch image") << QSize(8, 8) << QSize(8, 4097) << QSize(8, 8);
+    QTest::newRow("sizes past every limit")
+        << QSize(8, 8) << QSize(Max, Min) << QSize(2000000000, 0);
+    QTest::newRow("drawn wider than a scratch image")
+        << QSize(8, 8) << QSize(4097, 8) << QSize(8, 8);
+    QTest::newRow("drawn taller than a scratch image")
+        << QSize(8, 8) << QSize(8, 4097) << QSize(8, 8);
     QTest::newRow("picture wider than a scratch image")
         << QSize(4097, 8) << QSize(8, 8) << QSize(4097, 8);
 }
@@ -939,7 +963,8 @@ void tst_XpRendering::hugePictureSizesDrawNothing()
     QCOMPARE(look.layout.content, (XpRect{4, 4, 56, 16}));
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QVERIFY2(image.pixel(x, y) != qRgb(255, 0, 0), qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
+            QVERIFY2(image.pixel(x, y) != qRgb(255, 0, 0),
+                     qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
 }
 
 void tst_XpRendering::tinyButtonIsWidened()
