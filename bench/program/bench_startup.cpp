@@ -3,6 +3,7 @@
 // (no settings, no browser data) and ends it once the splash is painted.
 //
 // Needs a display:  scripts/test-session build/bench/program/bench_startup [--runs N]
+//                    [--program PATH]
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -147,7 +148,7 @@ QProcessEnvironment freshHome(const QTemporaryDir& home)
     return environment;
 }
 
-std::optional<Startup> startOnce(Display& display)
+std::optional<Startup> startOnce(Display& display, const QString& programPath)
 {
     QTemporaryDir home;
     QProcess program;
@@ -156,7 +157,7 @@ std::optional<Startup> startOnce(Display& display)
     program.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(PAWTEND_PROGRAM), {});
+    program.start(programPath, {});
     if (!program.waitForStarted())
         return std::nullopt;
     std::optional<Startup> startup;
@@ -180,31 +181,37 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-int runsOption(int argc, char* argv[])
+// The value after `name` on the command line, or null.
+const char* optionValue(int argc, char* argv[], const char* name)
 {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
     }
-    return 5;
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = runsOption(argc, argv);
+    const char* runsValue = optionValue(argc, argv, "--runs");
+    const int runs = runsValue ? std::max(1, std::atoi(runsValue)) : 5;
+    // Another build's program (an earlier commit's) is timed by the same measurement.
+    const char* programValue = optionValue(argc, argv, "--program");
+    const QString programPath =
+        QString::fromLocal8Bit(programValue ? programValue : PAWTEND_PROGRAM);
     Display display;
     if (!display.ok()) {
         std::fprintf(stderr, "bench_startup: no display\n");
         return 1;
     }
     std::vector<double> mapped, painted;
-    std::printf("Start to splash, %d runs of %s\n", runs, PAWTEND_PROGRAM);
+    std::printf("Start to splash, %d runs of %s\n", runs, qPrintable(programPath));
     std::printf("| %-4s | %10s | %10s |\n", "run", "mapped", "painted");
     std::printf("|------|------------|------------|\n");
     for (int run = 1; run <= runs; ++run) {
-        const std::optional<Startup> startup = startOnce(display);
+        const std::optional<Startup> startup = startOnce(display, programPath);
         if (!startup) {
             std::fprintf(stderr, "bench_startup: no splash within %d s\n", GiveUpAfterMs / 1000);
             return 1;
