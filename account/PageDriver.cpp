@@ -60,6 +60,10 @@ QString siteFailureText(platform::LoadOutcome outcome)
 {
     switch (outcome) {
     case platform::LoadOutcome::Loaded: break;
+    case platform::LoadOutcome::Refused:
+        return QStringLiteral("The game site refused the page. Please try again later.");
+    case platform::LoadOutcome::Throttled:
+        return QStringLiteral("The game site asks to wait. Please try again later.");
     case platform::LoadOutcome::ServerError:
         return QStringLiteral("The game site is having trouble. Please try again later.");
     case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");

@@ -24,11 +24,16 @@ struct ViewStatus {
 
 // How the load of the top-level document now shown ended.
 enum class LoadOutcome {
-    Loaded,      // the site answered with a page (a refusal below status 500 is a page too)
+    Loaded,      // the site answered with a page (status below 400)
+    Refused,     // the site refused the page (a status from 400 to 499 other than 429)
+    Throttled,   // the site asked to be asked less often (429 Too Many Requests)
     ServerError, // the site answered with a status of 500 or more
     Unreachable, // no answer: the connection was refused or reset, the name was not found
     TimedOut,    // no load finished within the page time limit (see PageTimeLimit.h)
 };
+
+// The longest wait a site's Retry-After can impose: one hour.
+constexpr int MaxRetryAfterSeconds = 3600;
 
 // An embedded browser view as the automation windows use it: one page at a time, a page-load
 // event for every finished load, and the loaded document read as markup and as its list of
@@ -47,6 +52,10 @@ public:
     virtual QString LocationURL() const = 0;
     // How the load of the top-level document now shown ended; set before its DocumentComplete.
     virtual LoadOutcome loadOutcome() const = 0;
+    // How long the site asked to be left alone with the answer now shown (its Retry-After), in
+    // seconds and at most MaxRetryAfterSeconds; none when it did not say, or said it in a way
+    // the view cannot read. Set before DocumentComplete, as loadOutcome is.
+    virtual std::optional<int> retryAfterSeconds() const = 0;
 
     // The markup inside the document's root element; empty when no HTML document is loaded.
     virtual QString documentMarkup() const = 0;

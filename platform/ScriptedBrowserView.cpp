@@ -2,6 +2,8 @@
 
 #include "MarkupElements.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ScriptedBrowserView::ScriptedBrowserView(QWidget* parent)
@@ -29,6 +31,11 @@ void ScriptedBrowserView::setClickHandler(std::function<void(const DomElement&)>
 void ScriptedBrowserView::setLoadOutcome(const QString& address, LoadOutcome outcome)
 {
     outcomes_.insert(address, outcome);
+}
+
+void ScriptedBrowserView::setRetryAfter(const QString& address, int seconds)
+{
+    retryAfters_.insert(address, seconds);
 }
 
 void ScriptedBrowserView::setUnanswered(const QString& address) { unanswered_.insert(address); }
@@ -75,7 +82,7 @@ void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
     pending_.reset();
     timeLimit_.disarm();
     const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);
-    if (outcome != LoadOutcome::Loaded && outcome != LoadOutcome::ServerError) {
+    if (outcome == LoadOutcome::Unreachable || outcome == LoadOutcome::TimedOut) {
         show(address, outcome, QString());
         emit DocumentComplete(true, address);
         return;
@@ -91,6 +98,9 @@ void ScriptedBrowserView::show(const QString& address, LoadOutcome outcome, cons
 {
     location_ = address;
     outcome_ = outcome;
+    retryAfter_.reset();
+    if (const auto asked = retryAfters_.constFind(address); asked != retryAfters_.constEnd())
+        retryAfter_ = std::min(*asked, MaxRetryAfterSeconds);
     markup_ = innerMarkup(markup);
     elements_ = markup.isNull() ? QList<DomElement>{} : scanElements(markup);
 }

@@ -28,9 +28,12 @@ public:
     // Called for every click on an element that is not a link (a submit button, say); it may
     // Navigate to the page the click would load.
     void setClickHandler(std::function<void(const DomElement&)> handler);
-    // Makes every load of address end as outcome (the page set for it, if any, is what a
-    // ServerError shows; the other failures show no document).
+    // Makes every load of address end as outcome (the page set for it, if any, is what an
+    // answer of the site's shows: Refused, Throttled, ServerError; the other failures show no
+    // document).
     void setLoadOutcome(const QString& address, LoadOutcome outcome);
+    // Makes every answer for address carry a Retry-After of seconds.
+    void setRetryAfter(const QString& address, int seconds);
     // Loads of address never finish by themselves: the page time limit ends them.
     void setUnanswered(const QString& address);
     // Makes the next actions fail as a page might, one status per action, in order.
@@ -49,6 +52,7 @@ public:
     void Stop() override;
     QString LocationURL() const override { return location_; }
     LoadOutcome loadOutcome() const override { return outcome_; }
+    std::optional<int> retryAfterSeconds() const override { return retryAfter_; }
     QString documentMarkup() const override { return markup_; }
     ViewStatus elementCount(int* count) const override;
     std::optional<DomElement> Item(int index) const override;
@@ -72,11 +76,13 @@ private:
     QList<ViewStatus> failures_;
     ViewStatus countFailure_;
     QHash<QString, LoadOutcome> outcomes_;
+    QHash<QString, int> retryAfters_;
     QSet<QString> unanswered_;
     PageTimeLimit timeLimit_;
 
     QString location_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;
+    std::optional<int> retryAfter_;
     QString markup_;
     QList<DomElement> elements_;
 

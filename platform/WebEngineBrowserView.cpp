@@ -57,10 +57,23 @@ QWebEngineScript pageReader()
     return script;
 }
 
+// An answer of the site's that is no page to act on: a refusal, a request to slow down, or
+// trouble at the server. Its page is still read, for the logged-out notice it may carry.
+LoadOutcome outcomeOfStatus(int status)
+{
+    if (status == 429)
+        return LoadOutcome::Throttled;
+    if (status >= 500)
+        return LoadOutcome::ServerError;
+    return status >= 400 ? LoadOutcome::Refused : LoadOutcome::Loaded;
+}
+
 const char* outcomeName(LoadOutcome outcome)
 {
     switch (outcome) {
     case LoadOutcome::Loaded: return "page";
+    case LoadOutcome::Refused: return "refused";
+    case LoadOutcome::Throttled: return "asked to wait";
     case LoadOutcome::ServerError: return "server error";
     case LoadOutcome::Unreachable: return "no answer";
     case LoadOutcome::TimedOut: return "timed out";
@@ -189,9 +202,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         // be read like any other; otherwise the engine shows its error page, which is no page
         // of the site, or the load was stopped: the load is reported with nothing to read.
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-            const bool serverError = info.errorCode() >= 500;
-            takeSnapshot(info.url(), serverError ? LoadOutcome::ServerError : LoadOutcome::Loaded,
-                         true);
+            takeSnapshot(info.url(), outcomeOfStatus(info.errorCode()), true);
         } else {
             takeSnapshot(info.url(), LoadOutcome::Unreachable, false);
         }

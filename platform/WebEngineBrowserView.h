@@ -40,6 +40,7 @@ public:
     void Stop() override;
     QString LocationURL() const override;
     LoadOutcome loadOutcome() const override { return outcome_; }
+    std::optional<int> retryAfterSeconds() const override { return retryAfter_; }
 
     QString documentMarkup() const override;
     ViewStatus elementCount(int* count) const override;
@@ -71,6 +72,7 @@ private:
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;
+    std::optional<int> retryAfter_;
     // The load was stopped at its time limit, which has been reported already: the engine's
     // own report of the stop is passed over.
     bool stoppedAtTimeLimit_ = false;
