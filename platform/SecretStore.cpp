@@ -2,6 +2,7 @@
 
 #include "Wait.h"
 
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -10,31 +11,52 @@ namespace platform {
 
 namespace {
 
-// Starts a job and waits for its end while pending events run. The job deletes itself once it
-// has finished, also when the wait is given up because the program is ending.
-QKeychain::Error runJob(QKeychain::Job* job)
+SecretStore::Answer answerFor(QKeychain::Error error)
 {
-    // Shared with the finished handler, which may outlive an abandoned wait.
+    switch (error) {
+    case QKeychain::NoError: return SecretStore::Answer::Given;
+    case QKeychain::EntryNotFound: return SecretStore::Answer::NotStored;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser: return SecretStore::Answer::Locked;
+    default: return SecretStore::Answer::OutOfReach;
+    }
+}
+
+// Starts a job and waits for its end while pending events run, for at most limit. The job
+// deletes itself once it has finished, also when the wait has been given up because the program
+// is ending or the store took too long.
+SecretStore::Answer runJob(QKeychain::Job* job, std::chrono::milliseconds limit)
+{
+    // Shared with the finished handler, which may outlive the wait.
     auto outcome = std::make_shared<std::optional<QKeychain::Error>>();
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, job,
                      [outcome](QKeychain::Job* finished) { *outcome = finished->error(); });
+    // Real time even where tests move the user interface's timers by hand: the store answers in
+    // real time.
+    bool outOfTime = false;
+    QTimer limitTimer;
+    limitTimer.setSingleShot(true);
+    QObject::connect(&limitTimer, &QTimer::timeout, [&outOfTime] { outOfTime = true; });
     job->start();
+    limitTimer.start(limit);
     // The job is its own guard: it lives until it has reported its end.
-    if (!waitUntil(job, [&outcome] { return outcome->has_value(); }) && !outcome->has_value())
-        return QKeychain::OtherError;
-    return **outcome;
+    waitUntil(job, [&] { return outcome->has_value() || outOfTime; });
+    if (outcome->has_value())
+        return answerFor(**outcome);
+    return outOfTime ? SecretStore::Answer::NoAnswer : SecretStore::Answer::OutOfReach;
 }
 
 } // namespace
 
-SecretStore::SecretStore(QString service)
+SecretStore::SecretStore(QString service, std::chrono::milliseconds answerLimit)
     : service_(std::move(service))
+    , answerLimit_(answerLimit)
 {
 }
 
-std::optional<QString> SecretStore::read(const QString& key) const
+SecretStore::Reading SecretStore::read(const QString& key) const
 {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);
@@ -43,9 +65,11 @@ std::optional<QString> SecretStore::read(const QString& key) const
     QObject::connect(job, &QKeychain::Job::finished, job, [secret](QKeychain::Job* finished) {
         *secret = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
     });
-    if (runJob(job) != QKeychain::NoError)
-        return std::nullopt;
-    return *secret;
+    Reading reading;
+    reading.answer = runJob(job, answerLimit_);
+    if (reading.answer == Answer::Given)
+        reading.secret = *secret;
+    return reading;
 }
 
 bool SecretStore::write(const QString& key, const QString& secret)
@@ -53,15 +77,15 @@ bool SecretStore::write(const QString& key, const QString& secret)
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key);
     job->setTextData(secret);
-    return runJob(job) == QKeychain::NoError;
+    return runJob(job, answerLimit_) == Answer::Given;
 }
 
 bool SecretStore::remove(const QString& key)
 {
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
-    const QKeychain::Error error = runJob(job);
-    return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    const Answer answer = runJob(job, answerLimit_);
+    return answer == Answer::Given || answer == Answer::NotStored;
 }
 
 } // namespace platform
