@@ -22,7 +22,7 @@ public:
     enum class Answer {
         Given,      // the call did what it was asked
         NotStored,  // a read found nothing under the key
-        Locked,     // the store stayed locked: its unlock prompt was dismissed or refused
+        Locked,     // the store stayed locked: its unlock prompt was refused or could not show
         NoAnswer,   // no answer within the answer limit (an unlock prompt nobody answers)
         OutOfReach, // no store on the session bus, or it failed
     };
