@@ -72,7 +72,10 @@ HistoryFile::~HistoryFile()
     }
 }
 
-QSqlDatabase HistoryFile::database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase HistoryFile::database() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 HistoryFile::State HistoryFile::open(const QString& path)
 {
@@ -83,8 +86,8 @@ HistoryFile::State HistoryFile::open(const QString& path)
     path_ = QDir::toNativeSeparators(path);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return unusable(QStringLiteral("the folder %1 cannot be made")
-                            .arg(QDir::toNativeSeparators(folder)));
+        return unusable(
+            QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
 
     QString problem;
     Check check = connect(path, problem);
@@ -92,7 +95,8 @@ HistoryFile::State HistoryFile::open(const QString& path)
         database().close();
         const QString keptAs = moveAside(path, problem);
         if (keptAs.isEmpty())
-            return unusable(QStringLiteral("it is damaged and could not be moved aside: ") + problem);
+            return unusable(QStringLiteral("it is damaged and could not be moved aside: ")
+                            + problem);
         notice_ = QStringLiteral("The run history %1 was damaged: it is kept as %2, and a new one "
                                  "is started.")
                       .arg(path_, QFileInfo(keptAs).fileName());
@@ -163,9 +167,9 @@ HistoryFile::State HistoryFile::bringUpToDate()
 
     // The log survives the program being killed: every commit is kept. After a power cut the
     // last few commits may be missing, but the file still holds together.
-    for (const QString& setting :
-         {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
-          QStringLiteral("PRAGMA foreign_keys = ON")}) {
+    for (const QString& setting : {QStringLiteral("PRAGMA journal_mode = WAL"),
+                                   QStringLiteral("PRAGMA synchronous = NORMAL"),
+                                   QStringLiteral("PRAGMA foreign_keys = ON")}) {
         if (!valueOf(db, setting, error))
             return unusable(describe(error));
     }

@@ -64,12 +64,16 @@ QVariant storedMoment(const QDateTime& moment) { return moment.toMSecsSinceEpoch
 
 QDateTime momentStored(const QVariant& stored)
 {
-    return stored.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
+    return stored.isNull() ? QDateTime()
+                           : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
 }
 
 QVariant storedDay(QDate day) { return day.toString(Qt::ISODate); }
 
-QDate dayStored(const QVariant& stored) { return QDate::fromString(stored.toString(), Qt::ISODate); }
+QDate dayStored(const QVariant& stored)
+{
+    return QDate::fromString(stored.toString(), Qt::ISODate);
+}
 
 // Each row the query gives, as read makes it into a record.
 template <typename Read>
@@ -165,8 +169,9 @@ bool RunHistory::endDailyRun(qint64 run, DailyRunEnd end)
 std::optional<qint64> RunHistory::beginGrabberSession()
 {
     const QDateTime now = clock_();
-    return insert(QStringLiteral("INSERT INTO grabber_sessions (started_at, game_day) VALUES (?, ?)"),
-                  {storedMoment(now), storedDay(gameDay(now))});
+    return insert(
+        QStringLiteral("INSERT INTO grabber_sessions (started_at, game_day) VALUES (?, ?)"),
+        {storedMoment(now), storedDay(gameDay(now))});
 }
 
 bool RunHistory::recordTreeLoad(qint64 session)
@@ -193,9 +198,10 @@ bool RunHistory::endGrabberSession(qint64 session)
 std::optional<qint64> RunHistory::beginCheapSearch(const QString& item, const QString& priceLimit)
 {
     const QDateTime now = clock_();
-    return insert(QStringLiteral("INSERT INTO cheap_searches (item, price_limit, started_at, game_day)"
-                                 " VALUES (?, ?, ?, ?)"),
-                  {item, priceLimit, storedMoment(now), storedDay(gameDay(now))});
+    return insert(
+        QStringLiteral("INSERT INTO cheap_searches (item, price_limit, started_at, game_day)"
+                       " VALUES (?, ?, ?, ?)"),
+        {item, priceLimit, storedMoment(now), storedDay(gameDay(now))});
 }
 
 bool RunHistory::recordSearch(qint64 search)
@@ -218,11 +224,11 @@ QSet<QString> RunHistory::doneChoresOn(QDate day, const QString& account) const
     // The game knows its account names in any letter case.
     std::optional<QSqlQuery> chores =
         query(QStringLiteral("SELECT DISTINCT c.chore FROM daily_chores c"
-                           " JOIN daily_runs r ON r.id = c.run_id"
-                           " WHERE c.game_day = ? AND r.account = ? COLLATE NOCASE"
-                           " AND c.outcome IN (?, ?)"),
-            {storedDay(day), account, storedName(ChoreOutcome::Done),
-             storedName(ChoreOutcome::NothingToDo)});
+                             " JOIN daily_runs r ON r.id = c.run_id"
+                             " WHERE c.game_day = ? AND r.account = ? COLLATE NOCASE"
+                             " AND c.outcome IN (?, ?)"),
+              {storedDay(day), account, storedName(ChoreOutcome::Done),
+               storedName(ChoreOutcome::NothingToDo)});
     while (chores && chores->next())
         done.insert(chores->value(0).toString());
     return done;
@@ -259,7 +265,8 @@ QList<GameDaySummary> RunHistory::dailySummary(QDate first, QDate last) const
             continue;
         if (runs->value(1).isNull())
             summary->runsCutShort += count;
-        else if (const std::optional<DailyRunEnd> end = valueIn(EndNames, runs->value(1).toString()))
+        else if (const std::optional<DailyRunEnd> end =
+                     valueIn(EndNames, runs->value(1).toString()))
             summary->runsEnded[*end] += count;
     }
     return days;
@@ -290,7 +297,7 @@ QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
     std::optional<QSqlQuery> chores = query(
         QStringLiteral("SELECT c.run_id, c.chore, c.outcome, c.np, c.prize, c.ended_at, c.game_day"
                        " FROM daily_chores c JOIN daily_runs r ON r.id = c.run_id"
-                       " WHERE r.game_day BETWEEN ? AND ? ORDER BY c.id"),
+                       " WHERE r.game_day BETWEEN ? AND ? ORDER BY r.game_day, r.id, c.id"),
         {storedDay(first), storedDay(last)});
     while (chores && chores->next()) {
         const auto index = indexOfRun.constFind(chores->value(0).toLongLong());
@@ -317,10 +324,9 @@ QList<GrabberSessionRecord> RunHistory::grabberSessions(QDate first, QDate last)
                                         " ORDER BY started_at, id"),
                          {storedDay(first), storedDay(last)}),
                    [](const QSqlQuery& row) {
-                       return GrabberSessionRecord{row.value(0).toLongLong(),
-                                                   momentStored(row.value(1)),
-                                                   momentStored(row.value(2)), row.value(3).toInt(),
-                                                   row.value(4).toInt()};
+                       return GrabberSessionRecord{
+                           row.value(0).toLongLong(), momentStored(row.value(1)),
+                           momentStored(row.value(2)), row.value(3).toInt(), row.value(4).toInt()};
                    });
 }
 
@@ -332,8 +338,8 @@ QList<CheapSearchRecord> RunHistory::cheapSearches(QDate first, QDate last) cons
                              " ORDER BY started_at, id"),
               {storedDay(first), storedDay(last)}),
         [](const QSqlQuery& row) {
-            return CheapSearchRecord{row.value(0).toLongLong(), row.value(1).toString(),
-                                     row.value(2).toString(),   momentStored(row.value(3)),
+            return CheapSearchRecord{row.value(0).toLongLong(),  row.value(1).toString(),
+                                     row.value(2).toString(),    momentStored(row.value(3)),
                                      momentStored(row.value(4)), row.value(5).toInt(),
                                      row.value(6).toBool()};
         });

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int Days = 3650;
 constexpr double TargetMs = 100;
-const char* const Chores[] = {"bank",   "mediocrity", "omelette",     "excitement",
+const char* const Chores[] = {"bank",    "mediocrity", "omelette",     "excitement",
                               "springs", "shrine",     "fruitmachine", "till"};
 
 // Ten years of runs up to today, each mid-morning game time, each chore a minute apart.
@@ -35,7 +35,8 @@ bool recordTenYears()
     }
     for (int day = 0; day < Days; ++day, now = now.addDays(1)) {
         const QDateTime start = now;
-        const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), day % 2 == 0);
+        const std::optional<qint64> run =
+            history.beginDailyRun(QStringLiteral("demo"), day % 2 == 0);
         if (!run)
             return false;
         for (const char* chore : Chores) {
@@ -94,37 +95,48 @@ int main(int argc, char* argv[])
         if (!history.open())
             std::fprintf(stderr, "bench_history: %s\n", qPrintable(history.notice()));
     };
-    const double openMs = medianMs(rounds, [&] {
-        account::RunHistory history;
-        opened(history);
-        return qsizetype(history.isOpen());
-    }, read);
-    const double terminalMs = medianMs(rounds, [&] {
-        account::RunHistory history;
-        opened(history);
-        return history.dailySummary(history.today().addDays(-13), history.today()).size();
-    }, read);
+    const double openMs = medianMs(
+        rounds,
+        [&] {
+            account::RunHistory history;
+            opened(history);
+            return qsizetype(history.isOpen());
+        },
+        read);
+    const double terminalMs = medianMs(
+        rounds,
+        [&] {
+            account::RunHistory history;
+            opened(history);
+            return history.dailySummary(history.today().addDays(-13), history.today()).size();
+        },
+        read);
     const qsizetype terminalDays = read;
     qsizetype choresRead = 0;
-    const double windowMs = medianMs(rounds, [&] {
-        account::RunHistory history;
-        opened(history);
-        const QList<account::GameDaySummary> chart =
-            history.dailySummary(history.today().addDays(-29), history.today());
-        const QList<account::DailyRunRecord> runs =
-            history.dailyRuns(history.today().addDays(-Days), history.today());
-        choresRead = 0;
-        for (const account::DailyRunRecord& run : runs)
-            choresRead += run.chores.size();
-        return chart.size() + runs.size();
-    }, read);
+    const double windowMs = medianMs(
+        rounds,
+        [&] {
+            account::RunHistory history;
+            opened(history);
+            const QList<account::GameDaySummary> chart =
+                history.dailySummary(history.today().addDays(-29), history.today());
+            const QList<account::DailyRunRecord> runs =
+                history.dailyRuns(history.today().addDays(-Days), history.today());
+            choresRead = 0;
+            for (const account::DailyRunRecord& run : runs)
+                choresRead += run.chores.size();
+            return chart.size() + runs.size();
+        },
+        read);
     const qsizetype windowRows = read;
 
-    std::printf("Ten years of daily runs, median of %d rounds, each from opening the file\n", rounds);
+    std::printf("Ten years of daily runs, median of %d rounds, each from opening the file\n",
+                rounds);
     std::printf("| %-52s | %9s |\n", "", "time");
     std::printf("| %-52s | %6.1f ms |\n", "open and check the file", openMs);
     std::printf("| %-52s | %6.1f ms |\n",
-                qPrintable(QStringLiteral("--history: %1 game days").arg(terminalDays)), terminalMs);
+                qPrintable(QStringLiteral("--history: %1 game days").arg(terminalDays)),
+                terminalMs);
     std::printf("| %-52s | %6.1f ms |\n",
                 qPrintable(QStringLiteral("History window: 30-day chart, %1 runs, %2 chores")
                                .arg(windowRows - 30)

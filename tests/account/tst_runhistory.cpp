@@ -109,8 +109,7 @@ private:
     void recordDays(int days);
     // A file of the first version of a made-up schema, holding one row.
     void recordAtVersionOne();
-    std::unique_ptr<QProcess> startWriter(const QString& account, int runs, int chores,
-                                          bool wait);
+    std::unique_ptr<QProcess> startWriter(const QString& account, int runs, int chores, bool wait);
 
     std::unique_ptr<QTemporaryDir> dataHome_;
     QString path_;
@@ -231,8 +230,8 @@ void tst_runhistory::doneChoresOfAnAccountOnAGameDay_data()
         << QDate(2026, 1, 9) << "demo" << QStringList{"bank"};
     QTest::newRow("done or nothing to do; not refused, failed or not chosen")
         << QDate(2026, 1, 10) << "demo" << QStringList{"excitement", "mediocrity"};
-    QTest::newRow("the account in other letters") << QDate(2026, 1, 10) << "DeMo"
-                                                  << QStringList{"excitement", "mediocrity"};
+    QTest::newRow("the account in other letters")
+        << QDate(2026, 1, 10) << "DeMo" << QStringList{"excitement", "mediocrity"};
     QTest::newRow("another account's chores are its own")
         << QDate(2026, 1, 10) << "other" << QStringList{"bank"};
     QTest::newRow("a run cut short keeps what it did")
@@ -310,7 +309,8 @@ void tst_runhistory::recordsOnlyIntoARunStillGoing()
     QVERIFY(!history.recordTreeLoad(*session));
     QVERIFY(!history.recordTake(*session));
     QVERIFY(!history.endGrabberSession(*session));
-    const std::optional<qint64> search = history.beginCheapSearch(QStringLiteral("Codestone"), "500");
+    const std::optional<qint64> search =
+        history.beginCheapSearch(QStringLiteral("Codestone"), "500");
     QVERIFY(search);
     QVERIFY(history.endCheapSearch(*search, false));
     QVERIFY(!history.recordSearch(*search));
@@ -331,13 +331,15 @@ void tst_runhistory::toolSessionsReadBackAsRecorded()
     QVERIFY(history.endGrabberSession(*grabbed));
     QVERIFY(history.beginGrabberSession()); // cut short
 
-    const std::optional<qint64> found = history.beginCheapSearch(QStringLiteral("Codestone"), "1,500");
+    const std::optional<qint64> found =
+        history.beginCheapSearch(QStringLiteral("Codestone"), "1,500");
     QVERIFY(found);
     QVERIFY(history.recordSearch(*found));
     QVERIFY(history.recordSearch(*found));
     now_ = utc("2026-03-08T09:31:00");
     QVERIFY(history.endCheapSearch(*found, true));
-    const std::optional<qint64> stopped = history.beginCheapSearch(QStringLiteral("Pant Devil"), "");
+    const std::optional<qint64> stopped =
+        history.beginCheapSearch(QStringLiteral("Pant Devil"), "");
     QVERIFY(stopped);
     QVERIFY(history.endCheapSearch(*stopped, false));
 
@@ -367,8 +369,8 @@ void tst_runhistory::toolSessionsReadBackAsRecorded()
     QVERIFY(history.grabberSessions(day.addDays(1), day.addDays(1)).isEmpty());
 }
 
-std::unique_ptr<QProcess> tst_runhistory::startWriter(const QString& account, int runs,
-                                                      int chores, bool wait)
+std::unique_ptr<QProcess> tst_runhistory::startWriter(const QString& account, int runs, int chores,
+                                                      bool wait)
 {
     auto writer = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -401,8 +403,8 @@ void tst_runhistory::killedRunKeepsItsFinishedChores()
     RunHistory history;
     QVERIFY(history.open());
     QVERIFY(history.notice().isEmpty());
-    const QList<DailyRunRecord> runs = history.dailyRuns(history.today().addDays(-1),
-                                                         history.today().addDays(1));
+    const QList<DailyRunRecord> runs =
+        history.dailyRuns(history.today().addDays(-1), history.today().addDays(1));
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].end, std::optional(DailyRunEnd::Completed));
     QCOMPARE(runs[0].chores.size(), 5);
@@ -417,7 +419,8 @@ void tst_runhistory::twoProcessesWritingTogetherLoseNothing()
     // Both start on a folder with no history yet: they also create the file together.
     constexpr int Runs = 150;
     constexpr int Chores = 8;
-    const std::unique_ptr<QProcess> window = startWriter(QStringLiteral("window"), Runs, Chores, false);
+    const std::unique_ptr<QProcess> window =
+        startWriter(QStringLiteral("window"), Runs, Chores, false);
     const std::unique_ptr<QProcess> scheduled =
         startWriter(QStringLiteral("scheduled"), Runs, Chores, false);
     for (QProcess* writer : {window.get(), scheduled.get()}) {
@@ -428,8 +431,8 @@ void tst_runhistory::twoProcessesWritingTogetherLoseNothing()
 
     RunHistory history;
     QVERIFY(history.open());
-    const QList<DailyRunRecord> runs = history.dailyRuns(history.today().addDays(-1),
-                                                         history.today().addDays(1));
+    const QList<DailyRunRecord> runs =
+        history.dailyRuns(history.today().addDays(-1), history.today().addDays(1));
     QCOMPARE(runs.size(), 2 * Runs);
     QMap<QString, int> runsOf;
     for (const DailyRunRecord& run : runs) {
@@ -491,11 +494,13 @@ void tst_runhistory::damagedFileIsMovedAsideAndANewOneStarted()
 
     RunHistory history(clock_);
     QVERIFY(history.open());
-    QVERIFY2(history.notice().contains(QStringLiteral("was damaged")), qPrintable(history.notice()));
+    QVERIFY2(history.notice().contains(QStringLiteral("was damaged")),
+             qPrintable(history.notice()));
 
     // Kept beside the new file, byte for byte, under the name the words give.
-    const QStringList kept = QDir(QFileInfo(path_).absolutePath())
-                                 .entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files);
+    const QStringList kept =
+        QDir(QFileInfo(path_).absolutePath())
+            .entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QVERIFY(QRegularExpression(QStringLiteral("^history\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
                 .match(kept[0])
@@ -515,13 +520,15 @@ void tst_runhistory::fileFromANewerVersionIsLeftUntouched()
     recordDays(3);
     {
         SqliteFile file(path_);
-        file.valueOf(QStringLiteral("PRAGMA user_version = %1").arg(historySchemaSteps().size() + 1));
+        file.valueOf(
+            QStringLiteral("PRAGMA user_version = %1").arg(historySchemaSteps().size() + 1));
     }
     const QByteArray before = contentsOf(path_);
 
     RunHistory history(clock_);
     QVERIFY(!history.open());
-    QVERIFY2(history.notice().contains(QStringLiteral("newer version")), qPrintable(history.notice()));
+    QVERIFY2(history.notice().contains(QStringLiteral("newer version")),
+             qPrintable(history.notice()));
     QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), true));
     QVERIFY(!history.recordChore(1, {"bank", ChoreOutcome::Done, 5, {}}));
     QVERIFY(history.dailyRuns(QDate(2026, 1, 1), QDate(2026, 1, 31)).isEmpty());
