@@ -147,8 +147,9 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
                                             "password."));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
-        finish(SiteFailed, QStringLiteral("the login did not get through: the game site could "
-                                          "not be reached or did not answer."));
+        // The login told the player why in the popup as it ended.
+        finish(SiteFailed, QStringLiteral("the login did not get through: ")
+                               + oneLine(program().lastTimedMessage()));
         return;
     }
 }

@@ -162,6 +162,8 @@ private slots:
     void runsOnlyTheChosenChores();
     void eachFailureHasItsCode_data();
     void eachFailureHasItsCode();
+    void noGamePageIsDoneWork_data();
+    void noGamePageIsDoneWork();
     void aSecondRunTouchesNothing();
     void aLockFileThatCannotBeMadeIsToldAsSuch();
     void diagnosticsTellPagesAndPressesNotThePassword();
@@ -422,6 +424,61 @@ void tst_daily_command::eachFailureHasItsCode()
     // An early end leaves the later chores alone.
     if (exitCode == 6)
         QVERIFY(!paths().contains(QStringLiteral("/desert/shrine.phtml")));
+}
+
+void tst_daily_command::noGamePageIsDoneWork_data()
+{
+    using Kind = gamesim::Fault::Kind;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<gamesim::Fault>("fault");
+    QTest::addColumn<QString>("saying");
+    const QString refused = QStringLiteral("The game site refused the page.");
+    QTest::newRow("the account check's page refused (403)")
+        << "/loginpage.phtml" << gamesim::Fault{Kind::Forbidden} << refused;
+    QTest::newRow("maintenance where the login page should be")
+        << "/loginpage.phtml" << gamesim::Fault{Kind::Maintenance}
+        << "the login did not get through: The game site did not accept the login.";
+    QTest::newRow("the login's second page refused (403)")
+        << "/hi.phtml" << gamesim::Fault{Kind::Forbidden}
+        << "the login did not get through: " + refused;
+    QTest::newRow("a chore's page refused (403)")
+        << "/desert/shrine.phtml" << gamesim::Fault{Kind::Forbidden}
+        << "the run ended early: " + refused;
+    QTest::newRow("a chore's page throttled (429, Retry-After)")
+        << "/faerieland/springs.phtml"
+        << gamesim::Fault{.kind = Kind::TooManyRequests, .retryAfterSeconds = 3600}
+        << "the run ended early: The game site asks to wait.";
+    QTest::newRow("a chore's page unavailable (503, Retry-After)")
+        << "/bank.phtml" << gamesim::Fault{.kind = Kind::Unavailable, .retryAfterSeconds = 20}
+        << "the run ended early: The game site is having trouble.";
+}
+
+// A run is done work only where every chosen chore met its game page: any other answer ends it
+// as the site failing, with the words the player would have read in the popup.
+void tst_daily_command::noGamePageIsDoneWork()
+{
+    QFETCH(QString, path);
+    QFETCH(gamesim::Fault, fault);
+    QFETCH(QString, saying);
+    site_.setTill(User.toStdString(), 250);
+    site_.setFault(path.toStdString(), fault);
+    // Should a page the login does not expect leave it waiting, the run's own limit ends it,
+    // well inside the test's.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    settings.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), 90);
+    settings.sync();
+
+    const Finished finished = run({"--daily", "--server", siteAddress()});
+    settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
+
+    QCOMPARE(finished.exitCode, 5);
+    QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: ")), qPrintable(finished.err));
+    QVERIFY2(finished.err.contains(saying), qPrintable(finished.err));
+    QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
+    // Nothing after the page that failed: the last chore never ran.
+    QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
+    QCOMPARE(site_.till(User.toStdString()), 250);
 }
 
 void tst_daily_command::aSecondRunTouchesNothing()
