@@ -2,7 +2,7 @@
 # Builds the Debian package from the build tree into a throw-away folder, unpacks it and checks
 # what a player's machine gets: the program under /usr that answers --version, its resources,
 # desktop entry and icons, the user units that run the Daily To Dos every morning, and the
-# library packages that dpkg-shlibdeps read from the program.
+# packages it depends on: those dpkg-shlibdeps read from the program and those the build names.
 #
 # usage: tst_package.sh <build dir>
 set -euo pipefail
@@ -54,6 +54,11 @@ grep -q '^RandomizedDelaySec=' "$timer" || fail "the timer has no random delay"
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libqt6webenginecore6 libqt6widgets6 libqt6keychain1 libc6; do
     [[ ", $depends" == *", $library ("* ]] || fail "Depends lacks $library: $depends"
+done
+# What no library links, named by the build: the run history's SQLite driver (a plugin Qt loads
+# by name) and the time zone database the game's day is read from.
+for package in libqt6sql6-sqlite tzdata; do
+    [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 
 if [ "$failures" -eq 0 ]; then
