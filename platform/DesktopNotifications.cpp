@@ -100,11 +100,6 @@ void DesktopNotifications::capabilitiesAnswered(const QStringList& capabilities)
 {
     capabilities_ = Capabilities::Known;
     bodyMarkup_ = capabilities.contains(QStringLiteral("body-markup"));
-    sendNextOfEveryTopic();
-}
-
-void DesktopNotifications::sendNextOfEveryTopic()
-{
     for (auto& [topic, state] : topics_)
         sendNext(topic);
 }

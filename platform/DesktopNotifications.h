@@ -62,7 +62,6 @@ private:
     void askCapabilities();
     void capabilitiesAnswered(const QStringList& capabilities);
     void sendNext(Topic topic);
-    void sendNextOfEveryTopic();
 
     QDBusConnection bus_;
     Capabilities capabilities_ = Capabilities::Unknown;
