@@ -30,9 +30,8 @@ public:
             const QString login = page(address);
             return login.isNull() && other ? other(address) : login;
         });
-        view.setClickHandler([this, &view](const platform::DomElement& button) {
-            submit(view, button);
-        });
+        view.setClickHandler(
+            [this, &view](const platform::DomElement& button) { submit(view, button); });
     }
 
     int passwordPosts() const
@@ -90,7 +89,8 @@ private:
         } else if (button.value == "Submit") {
             const bool right = field(view, "password") == password;
             posts.append(right ? "password right" : "password wrong");
-            view.Navigate(base + (right ? afterRightPassword : QStringLiteral("/badpassword.phtml")));
+            view.Navigate(base
+                          + (right ? afterRightPassword : QStringLiteral("/badpassword.phtml")));
         }
     }
 
