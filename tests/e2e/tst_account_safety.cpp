@@ -54,9 +54,10 @@ private:
         const QByteArray head = request.left(headerEnd).toLower();
         const qsizetype lengthAt = head.indexOf("content-length:");
         const int length =
-            lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15)
-                                   .trimmed()
-                                   .toInt();
+            lengthAt < 0 ? 0
+                         : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                               .trimmed()
+                               .toInt();
         if (request.size() < headerEnd + 4 + length)
             return;
         const QByteArray path = request.split(' ').value(1);
@@ -183,14 +184,13 @@ void tst_account_safety::anotherAccountIsLoggedOutAtStartUp()
     dialog.Text2->setText(QStringLiteral("demo"));
     click(dialog.XpBs1); // "Ok"
 
-    QTRY_VERIFY_WITH_TIMEOUT(account::session().LoginState() == QLatin1String("in"),
-                             FlowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(account::session().LoginState() == QLatin1String("in"), FlowTimeoutMs);
     QCOMPARE(states, (QStringList{"out alice", "in demo"}));
     QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
     QVERIFY(!site_.isLoggedIn("alice"));
-    QVERIFY2(inOrder(trace.messages, {"Checking Account...",
-                                      "Logged in as another account; logged it out.",
-                                      "Logging in...", "Login completed."}),
+    QVERIFY2(inOrder(trace.messages,
+                     {"Checking Account...", "Logged in as another account; logged it out.",
+                      "Logging in...", "Login completed."}),
              qPrintable(trace.messages.join(" | ")));
     QStringList asAlice;
     for (const gamesim::LoggedRequest& request : site_.requestLog()) {

@@ -435,11 +435,15 @@ void tst_sitefaults::startedAgainWhileItWaits()
                                                  click(program().frmmsg().Label2); // "Close"
                                              starter_.start(flow);
                                          });
+    std::size_t requestsAtRelease = 0;
     const WhenReady release(
         [this, path, requests] {
             return probe_->done() && requestCount(path) >= std::size_t(requests);
         },
-        [this, path] { site_.clearFault(path.toStdString()); });
+        [&, this, path] {
+            requestsAtRelease = requestCount(path);
+            site_.clearFault(path.toStdString());
+        });
     starter_.start(flow);
     if (QTest::currentTestFailed())
         return;
@@ -447,7 +451,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     const FaultCase c{flow, Trouble::NoAnswer, path, messages, finalPopup, Outcome::Completes};
     QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
     QVERIFY(release.done());
-    QCOMPARE(requestCount(path), std::size_t(requests));
+    QCOMPARE(requestsAtRelease, std::size_t(requests));
     verifyOutcome(c);
     verifyUnchanged(before);
 }
