@@ -1,7 +1,8 @@
-// The account operations on the real browser engine, under a window manager: a site that keeps
-// sending the login back to its first page, and a browser profile still logged in as another
-// account than the one the player gives. Neither may make the program send the password again
-// and again, or work on an account the player did not ask for.
+// The account operations on the real browser engine, under a window manager: a site that turns
+// the login away as real sites do (back to its first page, a maintenance page, a refusal), a
+// donation tree that says "not logged in" however often the grabber logs in, and a browser
+// profile still logged in as another account than the one the player gives. None may make the
+// program send the password again and again, or work on an account the player did not ask for.
 
 #include "SiteFaultTestSupport.h"
 #include "tests/account/SessionGuard.h"
@@ -9,14 +10,13 @@
 #include "tests/platform/ViewTestSupport.h"
 
 #include "platform/WebEngineBrowserView.h"
+#include "tools/frmmoney2.h"
 
-#include <QHostAddress>
+#include <QLabel>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QUrl>
 
 using namespace sitefaults;
+using gamesim::Fault;
 
 namespace {
 
@@ -24,78 +24,17 @@ constexpr int FlowTimeoutMs = 60000;
 const QString NotAccepted =
     QStringLiteral("The game site did not accept the login. Please try again later.");
 
-// A game site in trouble as far as logging in goes: its two login pages are as usual, but it
-// answers every password with the login page again (a redirect back to it). It counts the
-// passwords it is sent.
-class BouncingLoginSite : public QObject {
-public:
-    bool start()
-    {
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            }
-        });
-        return server_.listen(QHostAddress::LocalHost);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-
-    int passwordPosts = 0;
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& request = pending_[socket];
-        request += socket->readAll();
-        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QByteArray head = request.left(headerEnd).toLower();
-        const qsizetype lengthAt = head.indexOf("content-length:");
-        const int length =
-            lengthAt < 0 ? 0
-                         : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15)
-                               .trimmed()
-                               .toInt();
-        if (request.size() < headerEnd + 4 + length)
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        const QByteArray body = request.mid(headerEnd + 4, length);
-        pending_.remove(socket);
-        socket->write(answer(path, body));
-        socket->disconnectFromHost();
-    }
-
-    QByteArray answer(const QByteArray& path, const QByteArray& body)
-    {
-        if (path == "/loginpage.phtml")
-            return page("<form method=post action=/hi.phtml><input type=text name=username>"
-                        "<input type=submit value='Log In to Neopets!'></form>");
-        if (path == "/hi.phtml")
-            return page("<form method=post action=/login.phtml>"
-                        "<input type=password name=password>"
-                        "<input type=submit value=Submit></form>");
-        if (path == "/login.phtml") {
-            passwordPosts += body.contains("password=") ? 1 : 0;
-            return "HTTP/1.1 303 See Other\r\nLocation: /loginpage.phtml\r\n"
-                   "Content-Length: 0\r\nConnection: close\r\n\r\n";
-        }
-        return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    }
-
-    static QByteArray page(const QByteArray& body)
-    {
-        const QByteArray html = "<html><body>" + body + "</body></html>";
-        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-               + QByteArray::number(html.size()) + "\r\nConnection: close\r\n\r\n" + html;
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> pending_;
+struct LoginTrouble {
+    std::string path;
+    gamesim::Fault fault;
+    int userNamePosts;
+    int passwordPosts;
+    QString message; // the popup's words at the end
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(LoginTrouble)
 
 class tst_account_safety : public viewtest::ViewTestCase {
     Q_OBJECT
@@ -103,13 +42,25 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void bouncedLoginSendsThePasswordOnce();
+    void troubledLoginSendsEachStepOnce_data();
+    void troubledLoginSendsEachStepOnce();
+    void grabberStopsWhenStillLoggedOutAfterItsLogin();
     void anotherAccountIsLoggedOutAtStartUp();
 
 private:
+    int posts(const std::string& path) const;
+
     TestSettings settings_;
     gamesim::GameSite site_;
 };
+
+int tst_account_safety::posts(const std::string& path) const
+{
+    int count = 0;
+    for (const gamesim::LoggedRequest& request : site_.requestLog())
+        count += request.method == "POST" && request.target == path ? 1 : 0;
+    return count;
+}
 
 void tst_account_safety::initTestCase()
 {
@@ -117,24 +68,52 @@ void tst_account_safety::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     site_.addAccount("alice", "alice-pass");
+    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     platform::useWebEngineViews();
 }
 
 void tst_account_safety::cleanup()
 {
+    site_.clearFaults();
     program().reset();
     QCoreApplication::sendPostedEvents();
     site_.expireSessions("demo");
     site_.expireSessions("alice");
 }
 
-// The site answers the password with the login page: the login ends there, with words, having
-// sent the password once.
-void tst_account_safety::bouncedLoginSendsThePasswordOnce()
+void tst_account_safety::troubledLoginSendsEachStepOnce_data()
 {
-    BouncingLoginSite bouncing;
-    QVERIFY(bouncing.start());
-    settings_.setGameServerBase(bouncing.base());
+    QTest::addColumn<LoginTrouble>("trouble");
+    const QString refused =
+        QStringLiteral("The game site refused the page. Please try again later.");
+    // clang-format off: each row is one record; a formatter would scatter its fields
+    QTest::newRow("password bounced back to the login page")
+        << LoginTrouble{"/login.phtml", {Fault::Kind::Redirect, 0, 0, "/loginpage.phtml"}, 1, 1,
+                        NotAccepted};
+    QTest::newRow("user name bounced back to the login page")
+        << LoginTrouble{"/hi.phtml", {Fault::Kind::Redirect, 0, 0, "/loginpage.phtml"}, 1, 0,
+                        NotAccepted};
+    QTest::newRow("a maintenance page for the login page")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::Maintenance}, 0, 0, NotAccepted};
+    QTest::newRow("login page redirected elsewhere")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::Redirect, 0, 0, "/objects.phtml"}, 0, 0,
+                        NotAccepted};
+    QTest::newRow("password refused")
+        << LoginTrouble{"/login.phtml", {Fault::Kind::Forbidden}, 1, 1, refused};
+    QTest::newRow("login page asks to wait")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::TooManyRequests, 0, 3600}, 0, 0,
+                        "The game site asks to wait. Please try again later."};
+    // clang-format on
+}
+
+// The site answers a step of the login with something else than the next step: the login ends
+// there with words, having sent the user name and the password at most once each, and nothing
+// more reaches the site.
+void tst_account_safety::troubledLoginSendsEachStepOnce()
+{
+    QFETCH(LoginTrouble, trouble);
+    site_.setFault(trouble.path, trouble.fault);
+    site_.clearRequestLog();
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
     const testsupport::PopupTrace trace;
@@ -144,14 +123,42 @@ void tst_account_safety::bouncedLoginSendsThePasswordOnce()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, FlowTimeoutMs);
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::SiteFailed);
-    QCOMPARE(popupText(), NotAccepted);
-    QVERIFY2(inOrder(trace.messages, {"Logging in...", "Entering username...",
-                                      "Entering password...", NotAccepted}),
+    QCOMPARE(popupText(), trouble.message);
+    QVERIFY2(inOrder(trace.messages, {"Logging in...", trouble.message}),
              qPrintable(trace.messages.join(" | ")));
-    QTest::qWait(2000); // nothing more reaches the site
-    QCOMPARE(bouncing.passwordPosts, 1);
+    const std::size_t requests = site_.requestLog().size();
+    QTest::qWait(2000);
+    QCOMPARE(site_.requestLog().size(), requests);
+    QCOMPARE(posts("/hi.phtml"), trouble.userNamePosts);
+    QCOMPARE(posts("/login.phtml"), trouble.passwordPosts);
     QCOMPARE(finished.count(), 1);
+    QVERIFY(!site_.isLoggedIn("demo"));
     QVERIFY(account::session().LoginState() != QLatin1String("in"));
+}
+
+// The tree says "not logged in" even right after the login the grabber started has succeeded:
+// the grabber logs in once, starts again once, and then stops and says why.
+void tst_account_safety::grabberStopsWhenStillLoggedOutAfterItsLogin()
+{
+    logIn(site_, FlowTimeoutMs);
+    program().Form1().start();
+    site_.setFault("/donations.phtml", {Fault::Kind::LoggedOut});
+    site_.clearRequestLog();
+    const QString stopped =
+        QStringLiteral("Still logged out after logging in; the grabber has stopped.");
+    FlowStarter().start(Flow::Grabber);
+
+    QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2()
+                                 && program().frmmoney2().findChild<QLabel*>("Label1")->text()
+                                        == stopped,
+                             FlowTimeoutMs);
+    QCOMPARE(popupText(), stopped);
+    QVERIFY(program().frmmoney2().isVisible());
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
+    const std::size_t requests = site_.requestLog().size();
+    QTest::qWait(2000);
+    QCOMPARE(site_.requestLog().size(), requests);
+    QCOMPARE(posts("/login.phtml"), 1);
 }
 
 // The browser profile is still logged in as another account when the player confirms the
@@ -159,14 +166,9 @@ void tst_account_safety::bouncedLoginSendsThePasswordOnce()
 // player's account. The other account is never counted as logged in.
 void tst_account_safety::anotherAccountIsLoggedOutAtStartUp()
 {
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    account::session().AccountUser = QStringLiteral("alice");
-    account::session().AccountPassword = QStringLiteral("alice-pass");
-    program().frmlog2();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("alice")
-                                 && account::session().LoginState() == QLatin1String("in"),
-                             FlowTimeoutMs);
+    logIn(site_, FlowTimeoutMs);
     program().reset(); // a new start of the program: the profile keeps its session
+    QVERIFY(site_.moveSessions("demo", "alice")); // which another account has taken over
     site_.clearRequestLog();
     const testsupport::PopupTrace trace;
     QStringList states; // each login state, with who the site had logged in at that moment
