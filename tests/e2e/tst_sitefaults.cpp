@@ -66,6 +66,8 @@ enum class Trouble {
     Hang,             // the page does not come at all
     Frames,           // the page comes as a frameset of two frames
     LoggedOutHalfway, // the session ends while the flow is under way
+    NeverYields,      // the page's script keeps its renderer busy for ever once it has loaded
+    ReloadsItself,    // the page loads itself again at once, for ever
 };
 
 // What the flow does once it has met the trouble.
@@ -107,6 +109,7 @@ private slots:
     void startedAgainWhileItWaits_data();
     void startedAgainWhileItWaits();
     void grabberGivesUpWhenItsLoginFails();
+    void dailyRunAfterAPageThatNeverYields();
     void closedWhileItWaits_data();
     void closedWhileItWaits();
 
@@ -294,6 +297,12 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::DailyRun, Trouble::Frames, "/market.phtml",
                      {"Collecting 500 NP", "Spinning Fruit Machine", "No shop till"}, {},
                      Outcome::Completes};
+    QTest::newRow("daily, the shrine never yields")
+        << FaultCase{Flow::DailyRun, Trouble::NeverYields, "/desert/shrine.phtml",
+                     {"Visiting Healing Spring", NoAnswer}, NoAnswer, Outcome::Completes};
+    QTest::newRow("daily, the omelette reloads itself")
+        << FaultCase{Flow::DailyRun, Trouble::ReloadsItself, "/prehistoric/omelette.phtml",
+                     {"Spinning Wheel of Mediocrity", NoAnswer}, NoAnswer, Outcome::Completes};
     QTest::newRow("daily, session ends at the omelette")
         << FaultCase{Flow::DailyRun, Trouble::LoggedOutHalfway, "/prehistoric/omelette.phtml",
                      {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice},
@@ -382,6 +391,33 @@ void tst_sitefaults::flowMeetsFailingSite()
         makeHealthy();
         QTRY_VERIFY_WITH_TIMEOUT(completed(c.flow), FlowTimeoutMs);
     }
+}
+
+void tst_sitefaults::dailyRunAfterAPageThatNeverYields()
+{
+    // The page's renderer is shared by every view of the site: the run that met it ends within
+    // the page limit, and the next one, on a healthy site, goes through to its end.
+    const FaultCase c{Flow::DailyRun, Trouble::NeverYields,
+                      "/bank.phtml",  {"Visiting bank...", NoAnswer},
+                      NoAnswer,       Outcome::Completes};
+    prepare(c.flow);
+    if (QTest::currentTestFailed())
+        return;
+    arm(c);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    starter_.start(c.flow);
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY2(elapsed.elapsed() < (HangLimitSeconds + 10) * 1000,
+             qPrintable(QString::number(elapsed.elapsed())));
+
+    makeHealthy();
+    trace_->messages.clear();
+    starter_.start(Flow::DailyRun);
+    QTRY_VERIFY2_WITH_TIMEOUT(!trace_->messages.isEmpty() && completed(Flow::DailyRun),
+                              qPrintable(describe()), FlowTimeoutMs);
+    const QListWidget* log = program().frmdaily().List1;
+    QCOMPARE(log->item(log->count() - 1)->text(), QStringLiteral("Collected shop till"));
 }
 
 void tst_sitefaults::startedAgainWhileItWaits_data()
@@ -601,6 +637,11 @@ void tst_sitefaults::arm(const FaultCase& c)
         probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
                                              [this, c] { checkWhileWaiting(c); });
         break;
+    case Trouble::NeverYields:
+        platform::setPageTimeLimit(HangLimitSeconds);
+        site_.setFault(path, {Fault::Kind::NeverYields});
+        break;
+    case Trouble::ReloadsItself: site_.setFault(path, {Fault::Kind::RedirectLoop}); break;
     case Trouble::LoggedOutHalfway:
         // The request is held a moment; the session ends before the site answers it.
         site_.setFault(path, {Fault::Kind::Delay, HalfwayHoldMs});
