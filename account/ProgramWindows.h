@@ -22,7 +22,8 @@ public:
     virtual void outside() = 0;
     virtual void start() = 0;
 
-    // The grabber's launcher, which warns before a run begins.
+    // The grabber's launcher, which warns before a run begins; it starts the grabber again
+    // after the login that a logged-out page led to.
     virtual void donategrab() = 0;
 
     // A window the player closed: the next use builds a new one.

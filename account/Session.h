@@ -2,8 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace account {
+
+// The operations that ask the site about the account or change it. Each reads the answer to its
+// own request, so they run one at a time: one begun inside another's wait would take the other's
+// page for its own, or change the session under it.
+enum class AccountOperation { Check, Login, Logout };
 
 // The account the player gave and whether the game site has it logged in: the state every
 // window of the program reads. The main bar is the one that decides LoginState; the others
@@ -19,8 +25,15 @@ public:
     const QString& LoginState() const { return loginState_; }
     void setLoginState(const QString& state);
 
-    // Forgets the account and the login state: at the program's end, and for tests a fresh
-    // program.
+    // The account operation under way, if any.
+    std::optional<AccountOperation> operationUnderWay() const { return operation_; }
+    // Marks operation as under way; false, changing nothing, while another one is.
+    [[nodiscard]] bool beginOperation(AccountOperation operation);
+    // The operation has come to its end (any end); the next one may begin.
+    void endOperation(AccountOperation operation);
+
+    // Forgets the account, the login state and any operation under way: at the program's end,
+    // and for tests a fresh program.
     void clear();
 
 signals:
@@ -29,6 +42,7 @@ signals:
 
 private:
     QString loginState_;
+    std::optional<AccountOperation> operation_;
 };
 
 // The program's one session.

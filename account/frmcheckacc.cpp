@@ -1,7 +1,10 @@
 #include "account/frmcheckacc.h"
 
+#include "account/AccountOperation.h"
+#include "account/GreetedName.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Windowing.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr double OutOfSightLeft = 500000;
 // Marks the greeting that the login page shows to a logged-in player.
 const QString LoggedInMarker = QStringLiteral("Hi ");
+constexpr int ResultShownMs = 2000;
 } // namespace
 
 frmcheckacc::frmcheckacc(QWidget* parent)
@@ -40,6 +44,9 @@ void frmcheckacc::WebBrowser1_DocumentComplete(bool, const QString& address)
 
 frmcheckacc::CheckResult frmcheckacc::checkaccount()
 {
+    const AccountOperationScope operation(AccountOperation::Check);
+    if (!operation.began())
+        return CheckResult::UnderWay;
     notifier().showmsg(QStringLiteral("Checking Account..."));
     platform::showOutOfSight(this, OutOfSightLeft);
     if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
@@ -52,29 +59,61 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount()
     }
     const QString text = driver_.CapturePageText(tb);
     const bool loggedIn = containsIgnoringCase(text, LoggedInMarker);
+    if (loggedIn && greetsAnotherAccount(text))
+        return logOutAnotherAccount();
     qCDebug(platform::lcAccount) << "account check: logged" << (loggedIn ? "in" : "out");
     if (loggedIn) {
-        notifier().timemsg(QStringLiteral("You are logged in."), 2000);
+        notifier().timemsg(QStringLiteral("You are logged in."), ResultShownMs);
         programWindows().inside();
     } else {
-        notifier().timemsg(QStringLiteral("You are not logged in."), 2000);
+        notifier().timemsg(QStringLiteral("You are not logged in."), ResultShownMs);
         programWindows().outside();
     }
     return CheckResult::Answered;
 }
 
-void frmcheckacc::logout()
+bool frmcheckacc::greetsAnotherAccount(const QString& page)
 {
-    notifier().showmsg(QStringLiteral("Loging out..."));
+    // Without a name to compare, or without one in the greeting, there is nothing to tell apart.
+    const QString& asked = session().AccountUser;
+    const std::optional<QString> greeted = greetedName(page);
+    return !asked.isEmpty() && greeted && greeted->compare(asked, Qt::CaseInsensitive) != 0;
+}
+
+frmcheckacc::CheckResult frmcheckacc::logOutAnotherAccount()
+{
+    // The account the player asked for is not logged in, whatever comes of the logout: the bar
+    // never names the other one, and the caller logs in as for any logged-out account.
+    qCDebug(platform::lcAccount) << "account check: another account is logged in; logging it out";
+    programWindows().outside();
+    const CheckResult result = endSession();
+    if (result == CheckResult::Answered)
+        notifier().timemsg(QStringLiteral("Logged in as another account; logged it out."),
+                           ResultShownMs);
+    return result;
+}
+
+frmcheckacc::CheckResult frmcheckacc::endSession()
+{
     if (!driver_.NavigateAndWait(QStringLiteral("/logout.phtml")))
-        return;
+        return CheckResult::Abandoned;
     // The session lives on at the site until its logout page has been served.
     if (!isGamePageLoaded(driver_.loadOutcome())) {
         notifier().timemsg(failureText(), SiteFailureShownMs);
-        return;
+        return CheckResult::SiteFailed;
     }
     programWindows().outside();
-    notifier().hidemsg();
+    return CheckResult::Answered;
+}
+
+void frmcheckacc::logout()
+{
+    const AccountOperationScope operation(AccountOperation::Logout);
+    if (!operation.began())
+        return;
+    notifier().showmsg(QStringLiteral("Loging out..."));
+    if (endSession() == CheckResult::Answered)
+        notifier().hidemsg();
 }
 
 } // namespace account

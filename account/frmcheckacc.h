@@ -22,11 +22,14 @@ public:
     enum class CheckResult {
         Answered,   // the site told whether the account is logged in
         SiteFailed, // the site could not be asked; the login state stays as it was
+        UnderWay,   // another account operation was under way: the popup said so, nothing asked
         Abandoned,  // the program is ending: the caller must stop at once
     };
 
     // Loads the login page and reports in the popup and through the main bar's inside/outside
-    // whether the account is logged in. When the page cannot be had, the popup says why.
+    // whether the account is logged in. When the page cannot be had, the popup says why. A
+    // session of another account than AccountUser is logged out and reported as logged out: the
+    // program never works on an account the player did not ask for.
     CheckResult checkaccount();
     // What the popup said of the last check that failed.
     QString failureText() const { return siteFailureText(driver_.loadOutcome()); }
@@ -35,6 +38,11 @@ public:
 
 private:
     void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
+    // The site greets another account than the one the player gave.
+    static bool greetsAnotherAccount(const QString& page);
+    CheckResult logOutAnotherAccount();
+    // Loads the logout page and, once the site has answered, records the account logged out.
+    CheckResult endSession();
 
     platform::BrowserView* WebBrowser1; // loads the login and logout pages
     QPlainTextEdit* tb;                 // hidden: the captured page text

@@ -1,5 +1,6 @@
 #include "account/frmlog2.h"
 
+#include "account/AccountOperation.h"
 #include "account/GameServer.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
@@ -17,6 +18,12 @@ constexpr int RefusalShownMs = 2000;
 // The welcome page itself tells that the site let the session go again at once.
 const QString SessionLostMessage =
     QStringLiteral("The game site ended the session at once. Please try to log in again.");
+// The site answered a step with a page that is not the next one: sending again could go on for
+// ever, so the login ends.
+const QString NotAcceptedMessage =
+    QStringLiteral("The game site did not accept the login. Please try again later.");
+const QString LogInButton = QStringLiteral("Log In to Neopets!");
+const QString SubmitButton = QStringLiteral("Submit");
 } // namespace
 
 frmlog2::frmlog2(QWidget* parent)
@@ -38,21 +45,31 @@ void frmlog2::resizeEvent(QResizeEvent* event)
     web->setGeometry(rect());
 }
 
-void frmlog2::login()
+bool frmlog2::login()
 {
+    if (step_ != Step::None) {
+        qCDebug(platform::lcAccount) << "login asked for while one runs: it goes on";
+        return true;
+    }
+    if (!beginOrTellUnderWay(AccountOperation::Login))
+        return false;
+    step_ = Step::LoginPage;
     notifier().showmsg(QStringLiteral("Logging in..."));
     web->Navigate(gamePageAddress(QStringLiteral("/loginpage.phtml")));
+    return true;
 }
 
-void frmlog2::web_DocumentComplete()
+void frmlog2::web_DocumentComplete(bool topLevel)
 {
+    // A page with frames reports each of them as well as itself: a step is taken once, on the
+    // whole page. Pages that come with no login under way are nobody's.
+    if (!topLevel || step_ == Step::None)
+        return;
     // A page that did not come ends the login: what stands in the view is no step of it.
     if (!isGamePageLoaded(web->loadOutcome())) {
         fail(siteFailureText(web->loadOutcome()));
         return;
     }
-    // Frames report too; it is always the whole page that is read and the view's own address
-    // that tells where the login stands.
     const QString page = driver_.CapturePageText(tb);
     if (containsIgnoringCase(page, RefusalMarker)) {
         refuse(QStringLiteral("Invalid Username!"));
@@ -61,26 +78,42 @@ void frmlog2::web_DocumentComplete()
     const QString here = web->LocationURL();
     if (isGamePage(here, QStringLiteral("/badpassword.phtml")))
         badps();
-    else if (isGamePage(here, QStringLiteral("/loginpage.phtml")))
+    else if (step_ == Step::LoginPage && isGamePage(here, QStringLiteral("/loginpage.phtml")))
         conlogin();
-    else if (isGamePage(here, QStringLiteral("/hi.phtml")))
+    else if (step_ == Step::UserNameSent && isGamePage(here, QStringLiteral("/hi.phtml")))
         conlogin2();
-    else if (isGamePage(here, QStringLiteral("/petcentral.phtml")))
+    else if (step_ == Step::PasswordSent && isGamePage(here, QStringLiteral("/petcentral.phtml")))
         welcomed(page);
+    else
+        notAccepted();
 }
 
 void frmlog2::conlogin()
 {
-    driver_.SetFieldValue(QStringLiteral("username"), session().AccountUser);
-    driver_.ClickSubmit(QStringLiteral("Log In to Neopets!"));
+    if (!send(QStringLiteral("username"), session().AccountUser, LogInButton))
+        return;
+    step_ = Step::UserNameSent;
     notifier().setStatusLine(QStringLiteral("Entering username..."));
 }
 
 void frmlog2::conlogin2()
 {
-    driver_.SetFieldValue(QStringLiteral("password"), session().AccountPassword);
-    driver_.ClickSubmit(QStringLiteral("Submit"));
+    if (!send(QStringLiteral("password"), session().AccountPassword, SubmitButton))
+        return;
+    step_ = Step::PasswordSent;
     notifier().setStatusLine(QStringLiteral("Entering password..."));
+}
+
+bool frmlog2::send(const QString& field, const QString& value, const QString& button)
+{
+    // Without the button nothing would be sent and no page would come to end the login.
+    if (!driver_.PageHasSubmit(button)) {
+        notAccepted();
+        return false;
+    }
+    driver_.SetFieldValue(field, value);
+    driver_.ClickSubmit(button);
+    return true;
 }
 
 void frmlog2::badps() { refuse(QStringLiteral("Invalid Password!")); }
@@ -92,6 +125,13 @@ void frmlog2::refuse(const QString& message)
     if (refusalOpensAccountDialog_)
         programWindows().frmlogin().show();
     end(LoginEnd::Refused);
+}
+
+void frmlog2::notAccepted()
+{
+    qCDebug(platform::lcAccount)
+        << "login: the site answered with another page than the next step's";
+    fail(NotAcceptedMessage);
 }
 
 void frmlog2::fail(const QString& message)
@@ -120,6 +160,10 @@ void frmlog2::logindone()
 void frmlog2::end(LoginEnd how)
 {
     qCDebug(platform::lcAccount) << "login ended:" << how;
+    // Over before anyone hears of it, so that what they do next (a grabber's restart, the
+    // chores) finds no login under way.
+    step_ = Step::None;
+    session().endOperation(AccountOperation::Login);
     emit loginFinished(how);
     emit loginEnded(how == LoginEnd::LoggedIn);
 }

@@ -9,9 +9,10 @@
 namespace account {
 
 // The login window, never shown: it hosts the view in which the game's two-step login pages
-// are driven (user name, then password), reporting progress in the popup. Each page-load event
-// is handled from scratch from the page's text and the view's address, so a login holds no
-// state of its own and a new one simply starts over. Constructing it starts a login.
+// are driven (user name, then password), reporting progress in the popup. A login keeps the step
+// it has reached, so that it sends the user name and the password once each: a page that is not
+// the next step's (the login page again, a page elsewhere) ends it, as a refusal or a failed
+// load does. Constructing it starts a login.
 class frmlog2 : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +27,10 @@ public:
     Q_ENUM(LoginEnd)
 
     // Starts a login from the game's login page and returns at once; page-load events do the
-    // rest.
-    void login();
+    // rest. While a login runs, a caller shares it (its end is the caller's too) rather than
+    // starting another. False when another account operation (a check, a logout) is under way:
+    // the popup has said so, and no login follows.
+    bool login();
 
     // Whether a refused login opens the account dialog for the player to correct the account
     // (it does unless told otherwise). A run that nobody watches has no one to ask.
@@ -47,10 +50,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void web_DocumentComplete();
+    // Where the login under way stands: what it has sent, so what the next page must be.
+    enum class Step { None, LoginPage, UserNameSent, PasswordSent };
+
+    void web_DocumentComplete(bool topLevel);
     void conlogin();
     void conlogin2();
+    // Fills field and presses the step's button; false when the page has no such button.
+    bool send(const QString& field, const QString& value, const QString& button);
     void badps();
+    // The site answered a step with a page that is not the next one.
+    void notAccepted();
     // The welcome page: the login is done unless the site let the session go at once.
     void welcomed(const QString& page);
     void logindone();
@@ -59,6 +69,7 @@ private:
     void end(LoginEnd how);
 
     PageDriver driver_;
+    Step step_ = Step::None;
     bool refusalOpensAccountDialog_ = true;
 };
 

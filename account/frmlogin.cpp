@@ -1,5 +1,6 @@
 #include "account/frmlogin.h"
 
+#include "account/AccountOperation.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
@@ -180,7 +181,10 @@ void frmlogin::confirmStartUp()
     const frmcheckacc::CheckResult result = check.checkaccount();
     if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
-    if (session().LoginState() == QLatin1String("out"))
+    // Only an answer of the site tells that a login is needed (a session of another account it
+    // has just ended counts as logged out).
+    if (result == frmcheckacc::CheckResult::Answered
+        && session().LoginState() == QLatin1String("out"))
         programWindows().frmlog2().login();
     programWindows().start();
     // Placing the bar clears the popup; the player must still learn why the check failed.
@@ -194,6 +198,10 @@ void frmlogin::startLogin()
         notifier().timemsg(QStringLiteral("Missing login information!"), 1000);
         return;
     }
+    // The account in the boxes must not reach a login, check or logout that is under way: the
+    // dialog stays open for a press once it is over.
+    if (tellOperationUnderWay())
+        return;
     session().AccountUser = Text1->text();
     session().AccountPassword = Text2->text();
     hide();

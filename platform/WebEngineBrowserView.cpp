@@ -12,6 +12,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <csignal>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -21,16 +24,24 @@ namespace {
 // Most automation views work unseen: a script dialog there would wait for a player who never
 // sees it. Alerts are passed over, a confirmation is given (the automation clicked on purpose)
 // and a prompt is declined. What the game's scripts write to their console is a diagnostic of
-// the pages, not news for the player's terminal.
+// the pages, not news for the player's terminal; the view's own scripts report on it too.
 class UnattendedPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    UnattendedPage(QWebEngineProfile* profile, QObject* parent,
+                   std::function<void(const QString&)> consoleReader,
+                   std::function<bool()> mainFrameNavigationGate)
+        : QWebEnginePage(profile, parent)
+        , consoleReader_(std::move(consoleReader))
+        , mainFrameNavigationGate_(std::move(mainFrameNavigationGate))
+    {
+    }
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                   int lineNumber, const QString& sourceId) override
     {
         qCDebug(lcPlatform).noquote() << "page script:" << sourceId << lineNumber << message;
+        consoleReader_(message);
     }
     void javaScriptAlert(const QUrl&, const QString&) override { }
     bool javaScriptConfirm(const QUrl&, const QString&) override { return true; }
@@ -38,7 +49,22 @@ protected:
     {
         return false;
     }
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || mainFrameNavigationGate_();
+    }
+
+private:
+    std::function<void(const QString&)> consoleReader_;
+    std::function<bool()> mainFrameNavigationGate_;
 };
+
+// Navigations of the top-level document that one load, asked for or clicked for, may go
+// through (the server's and the page's own redirects) before it counts as a page that keeps
+// loading itself for ever. The engine reports such a chain as one load that never finishes.
+constexpr int MaxNavigationsPerLoad = 8;
+// How long a renderer has to answer whether it still runs scripts at all.
+constexpr int RendererAnswerMs = 1000;
 
 // Our scripts run apart from the page's own, so a page can neither see nor replace them.
 constexpr quint32 scriptWorld = QWebEngineScript::ApplicationWorld;
@@ -88,7 +114,10 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
 {
     view_ = new QWebEngineView(this);
     timeLimit_ = new PageTimeLimit(this);
-    view_->setPage(new UnattendedPage(sharedBrowserProfile(), view_));
+    view_->setPage(new UnattendedPage(
+        sharedBrowserProfile(), view_,
+        [this](const QString& message) { onConsoleMessage(message); },
+        [this] { return admitNavigation(); }));
     view_->page()->scripts().insert(pageReader());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,6 +125,8 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     setFocusProxy(view_);
     connect(view_->page(), &QWebEnginePage::loadingChanged, this,
             &WebEngineBrowserView::onLoadingChanged);
+    connect(view_->page(), &QWebEnginePage::renderProcessTerminated, this,
+            &WebEngineBrowserView::onRendererEnded);
     connect(timeLimit_, &PageTimeLimit::expired, this, &WebEngineBrowserView::onTimeLimitExpired);
 }
 
@@ -115,6 +146,9 @@ void WebEngineBrowserView::Navigate(const QString& address)
     // be what retires the snapshot.
     ++loadSerial_;
     askedFor_ = QUrl(address);
+    navigations_ = 0;
+    reading_ = false;
+    awaitingWait_.reset();
     timeLimit_->arm();
     qCDebug(lcPlatform) << "load" << address;
     view_->load(*askedFor_);
@@ -123,6 +157,7 @@ void WebEngineBrowserView::Navigate(const QString& address)
 void WebEngineBrowserView::Stop()
 {
     askedFor_.reset();
+    awaitingWait_.reset();
     timeLimit_->disarm();
     view_->stop();
 }
@@ -167,6 +202,7 @@ ViewStatus WebEngineBrowserView::Click(int index)
     if (status.ok()) {
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
+        navigations_ = 0;
         timeLimit_->arm();
         qCDebug(lcPlatform) << "press element" << index;
         runElementAction(QStringLiteral("click"), index);
@@ -176,52 +212,138 @@ ViewStatus WebEngineBrowserView::Click(int index)
 
 void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        ++loadSerial_;
-        stoppedAtTimeLimit_ = false;
-        // Loads the page starts by itself (a form it sends, a redirect) get the same limit.
-        timeLimit_->arm();
-        return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        askedFor_.reset();
-        timeLimit_->disarm();
-        takeSnapshot(info.url(), LoadOutcome::Loaded, true);
-        return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        if (std::exchange(stoppedAtTimeLimit_, false))
-            return;
-        if (wasGivenUp(info)) {
-            askAgain(*askedFor_);
-            return;
-        }
-        askedFor_.reset();
-        timeLimit_->disarm();
-        // A refusal by the server (status 404, 500...) shows the server's own page, which can
-        // be read like any other; otherwise the engine shows its error page, which is no page
-        // of the site, or the load was stopped: the load is reported with nothing to read.
-        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-            takeSnapshot(info.url(), outcomeOfStatus(info.errorCode()), true);
-        } else {
-            takeSnapshot(info.url(), LoadOutcome::Unreachable, false);
-        }
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        onLoadStarted();
         return;
     }
+    // The load was reported already, or ended without a page: this is the engine catching up.
+    if (loadSerial_ == reportedSerial_)
+        return;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        askedFor_.reset();
+        readPage(info.url(), LoadOutcome::Loaded, false);
+        return;
+    }
+    // The engine ends a load whose renderer died as a failed one: that page did not answer, and
+    // asking for it again would only meet the same end.
+    const bool rendererDied = rendererLostDuring_ == loadSerial_;
+    if (!rendererDied && wasGivenUp(info)) {
+        askAgain(*askedFor_);
+        return;
+    }
+    askedFor_.reset();
+    // An answer of the server's with an error status shows the server's own page, which is read
+    // for what it may say (that the session has ended, say); otherwise the engine shows its
+    // error page, which is no page of the site, or the load was stopped: the load is reported
+    // with nothing to read.
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        const int status = info.errorCode();
+        readPage(info.url(), outcomeOfStatus(status), status == 429 || status == 503);
+        return;
+    }
+    endWithoutPage(rendererDied ? LoadOutcome::TimedOut : LoadOutcome::Unreachable,
+                   info.url().toString());
+}
+
+void WebEngineBrowserView::onRendererEnded()
+{
+    // The renderer this view ended itself has been accounted for already; the loads asked for
+    // since go to a new one.
+    if (std::exchange(endedRendererItself_, false))
+        return;
+    // Whatever the page was about to tell, it will not. A page being read ends here as one that
+    // did not answer; a load under way is ended by the engine, and reported the same way. The
+    // next load starts a new renderer.
+    if (reading_ || awaitingWait_)
+        endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
+    else if (timeLimit_->isArmed())
+        rendererLostDuring_ = loadSerial_;
+}
+
+void WebEngineBrowserView::onLoadStarted()
+{
+    ++loadSerial_;
+    reading_ = false;
+    awaitingWait_.reset();
+    // A load the page starts by itself (a form it sends, a redirect of its scripts) while no
+    // load is awaited gets a limit of its own; one that follows an awaited load or a click keeps
+    // that one's, so that a chain of them cannot put the end off for ever.
+    if (!timeLimit_->isArmed())
+        timeLimit_->arm();
+}
+
+bool WebEngineBrowserView::admitNavigation()
+{
+    if (++navigations_ <= MaxNavigationsPerLoad)
+        return true;
+    // Refused from here on; the load ends from the event loop, not inside the engine's call.
+    if (navigations_ == MaxNavigationsPerLoad + 1) {
+        qCDebug(lcPlatform) << "the page keeps loading itself again; given up";
+        const quint64 loadSerial = loadSerial_;
+        QTimer::singleShot(0, this, [this, loadSerial] {
+            if (loadSerial == loadSerial_)
+                endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
+        });
+    }
+    return false;
 }
 
 void WebEngineBrowserView::onTimeLimitExpired()
 {
-    // No page is coming in time: stop waiting for it and say so, as a finished load would.
+    if (awaitingWait_) {
+        // The cache did not say in time how long the site asked to wait: the answer goes out
+        // without it.
+        publishSoon(*std::exchange(awaitingWait_, std::nullopt));
+        return;
+    }
     const QString address = askedFor_ ? askedFor_->toString() : view_->url().toString();
-    askedFor_.reset();
+    // A page whose scripts never yield keeps its renderer from reading it, or from even
+    // finishing its load; such a renderer is ended before the view reports, so that the next
+    // load does not go to it.
+    endWithoutPage(LoadOutcome::TimedOut, address, RendererCheck::EndIfSilent);
+}
+
+void WebEngineBrowserView::endWithoutPage(LoadOutcome outcome, const QString& address,
+                                          RendererCheck check)
+{
     ++loadSerial_;
-    stoppedAtTimeLimit_ = true;
+    reportedSerial_ = loadSerial_;
+    askedFor_.reset();
+    reading_ = false;
+    awaitingWait_.reset();
+    timeLimit_->disarm();
     view_->stop();
-    const quint64 loadSerial = loadSerial_;
-    QTimer::singleShot(0, this, [this, loadSerial, address] {
-        publishSnapshot(loadSerial, address, LoadOutcome::TimedOut, PageSnapshot());
+    Answer answer{loadSerial_, address, outcome, PageSnapshot(), std::nullopt};
+    if (check == RendererCheck::None) {
+        publishSoon(answer);
+        return;
+    }
+    // Publishes once, on the renderer's answer or when it is ended for keeping silent.
+    auto published = std::make_shared<bool>(false);
+    const QPointer<WebEngineBrowserView> self(this);
+    const auto publishOnce = [self, published, answer] {
+        if (self && !std::exchange(*published, true))
+            self->publishSoon(answer);
+    };
+    view_->page()->runJavaScript(QStringLiteral("true"), scriptWorld,
+                                 [publishOnce](const QVariant&) { publishOnce(); });
+    QTimer::singleShot(RendererAnswerMs, this, [this, published, publishOnce] {
+        if (*published)
+            return;
+        endHungRenderer();
+        publishOnce();
     });
+}
+
+void WebEngineBrowserView::endHungRenderer()
+{
+    // The page's scripts keep its renderer busy, and every page of the site shares that
+    // renderer: only ending the process frees the views. The engine starts a new one for the
+    // next load.
+    const qint64 pid = view_->page()->renderProcessPid();
+    qCDebug(lcPlatform) << "the page does not yield; ending its renderer" << pid;
+    if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
+        endedRendererItself_ = true;
 }
 
 bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
@@ -246,53 +368,70 @@ void WebEngineBrowserView::askAgain(QUrl address)
     });
 }
 
-void WebEngineBrowserView::takeSnapshot(const QUrl& address, LoadOutcome outcome,
-                                        bool documentReadable)
+void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, bool mayAskToWait)
 {
-    const quint64 loadSerial = loadSerial_;
-    const QString location = address.toString();
-    if (!documentReadable) {
-        // Raised from the event loop like a read snapshot, never inside the engine's signal.
-        QTimer::singleShot(0, this, [this, loadSerial, location, outcome] {
-            publishSnapshot(loadSerial, location, outcome, PageSnapshot());
-        });
-        return;
-    }
-    readPage(loadSerial, location, outcome, PageSnapshot::readScript());
+    reading_ = true;
+    runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), std::nullopt},
+              mayAskToWait, PageSnapshot::readScript());
 }
 
-void WebEngineBrowserView::readPage(quint64 loadSerial, const QString& address, LoadOutcome outcome,
-                                    const QString& script)
+void WebEngineBrowserView::runReader(Answer answer, bool mayAskToWait, const QString& script)
 {
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(
-        script, scriptWorld, [self, loadSerial, address, outcome](const QVariant& result) {
-            if (!self || loadSerial != self->loadSerial_)
+        script, scriptWorld, [self, answer, mayAskToWait](const QVariant& result) mutable {
+            if (!self || answer.loadSerial != self->loadSerial_)
                 return;
             // Every document gets the reader once parsed; one that has none is read all the same.
             if (PageSnapshot::lacksReader(result)) {
-                self->readPage(loadSerial, address, outcome, PageSnapshot::installAndReadScript());
+                self->runReader(answer, mayAskToWait, PageSnapshot::installAndReadScript());
                 return;
             }
-            // Raised from the event loop, not inside the engine's callback: a handler that waits
-            // for the next page there would keep the engine from ever delivering it.
-            const PageSnapshot snapshot = PageSnapshot::fromScriptResult(result);
-            QTimer::singleShot(0, self, [self, loadSerial, address, outcome, snapshot] {
-                self->publishSnapshot(loadSerial, address, outcome, snapshot);
-            });
+            self->reading_ = false;
+            answer.snapshot = PageSnapshot::fromScriptResult(result);
+            if (mayAskToWait)
+                self->askHowLongToWait(answer);
+            else
+                self->publishSoon(answer);
         });
 }
 
-void WebEngineBrowserView::publishSnapshot(quint64 loadSerial, const QString& address,
-                                           LoadOutcome outcome, const PageSnapshot& snapshot)
+void WebEngineBrowserView::askHowLongToWait(Answer answer)
+{
+    awaitingWait_ = std::move(answer);
+    view_->page()->runJavaScript(retryAfterReading_.script(), scriptWorld);
+}
+
+void WebEngineBrowserView::onConsoleMessage(const QString& message)
+{
+    QString value;
+    if (!awaitingWait_ || !retryAfterReading_.isReport(message, &value))
+        return;
+    Answer answer = *std::exchange(awaitingWait_, std::nullopt);
+    answer.retryAfter =
+        platform::retryAfterSeconds(value, QDateTime::currentDateTimeUtc(), MaxRetryAfterSeconds);
+    publishSoon(answer);
+}
+
+void WebEngineBrowserView::publishSoon(Answer answer)
+{
+    QTimer::singleShot(0, this, [this, answer = std::move(answer)] { publish(answer); });
+}
+
+void WebEngineBrowserView::publish(const Answer& answer)
 {
     // A load that began since shows another page by now; its own event will follow.
-    if (loadSerial != loadSerial_)
+    if (answer.loadSerial != loadSerial_)
         return;
-    snapshot_ = snapshot;
-    outcome_ = outcome;
-    qCDebug(lcPlatform) << "loaded" << address << outcomeName(outcome);
-    emit DocumentComplete(true, address);
+    reportedSerial_ = answer.loadSerial;
+    navigations_ = 0;
+    timeLimit_->disarm();
+    snapshot_ = answer.snapshot;
+    outcome_ = answer.outcome;
+    retryAfter_ = answer.retryAfter;
+    qCDebug(lcPlatform) << "loaded" << answer.address << outcomeName(answer.outcome)
+                        << (answer.retryAfter ? answer.retryAfter.value() : -1);
+    emit DocumentComplete(true, answer.address);
 }
 
 ViewStatus WebEngineBrowserView::checkIndex(int index) const

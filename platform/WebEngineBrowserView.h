@@ -3,6 +3,7 @@
 #include "BrowserView.h"
 #include "PageSnapshot.h"
 #include "PageTimeLimit.h"
+#include "RetryAfter.h"
 
 #include <QUrl>
 #include <QtGlobal>
@@ -24,6 +25,11 @@ namespace platform {
 // The engine reports loads of the top-level document only, not of each frame: frames never
 // raise an event of their own here, so DocumentComplete always has topLevel true and a page
 // with frames raises one event, once the whole page has loaded.
+//
+// The page time limit runs from the load (or the click) until DocumentComplete is raised, the
+// reading of the page included: a page whose scripts never let the reader run, a renderer that
+// dies, or a page that keeps loading itself again all end as a page that did not come. The
+// renderer of a page that does not yield is ended, so that the next load gets a fresh one.
 class WebEngineBrowserView : public BrowserView {
     Q_OBJECT
 public:
@@ -49,16 +55,42 @@ public:
     ViewStatus Click(int index) override;
 
 private:
+    // What a finished load brought, on its way to DocumentComplete.
+    struct Answer {
+        quint64 loadSerial = 0;
+        QString address;
+        LoadOutcome outcome = LoadOutcome::Loaded;
+        PageSnapshot snapshot;
+        std::optional<int> retryAfter;
+    };
+
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onRendererEnded();
+    void onLoadStarted();
+    // Whether the top-level document may navigate once more within the load under way.
+    bool admitNavigation();
     void onTimeLimitExpired();
+    void onConsoleMessage(const QString& message);
     bool wasGivenUp(const QWebEngineLoadingInfo& info) const;
     // Takes the address by value: the caller passes the asked-for address, which this clears.
     void askAgain(QUrl address);
-    void takeSnapshot(const QUrl& address, LoadOutcome outcome, bool documentReadable);
-    void readPage(quint64 loadSerial, const QString& address, LoadOutcome outcome,
-                  const QString& script);
-    void publishSnapshot(quint64 loadSerial, const QString& address, LoadOutcome outcome,
-                         const PageSnapshot& snapshot);
+    // A load that finished with a document to read; a refusal may also tell how long to wait.
+    void readPage(const QUrl& address, LoadOutcome outcome, bool mayAskToWait);
+    void runReader(Answer answer, bool mayAskToWait, const QString& script);
+    void askHowLongToWait(Answer answer);
+    enum class RendererCheck {
+        None,
+        EndIfSilent, // the renderer is ended when it does not answer at once
+    };
+    // Ends the load in progress without a page to read: stopped, and reported as outcome.
+    void endWithoutPage(LoadOutcome outcome, const QString& address,
+                        RendererCheck check = RendererCheck::None);
+    // Ends the renderer process of a page that keeps it busy for ever.
+    void endHungRenderer();
+    // Raises DocumentComplete from the event loop, never inside the engine's signal or callback:
+    // a handler that waits for the next page there would keep the engine from delivering it.
+    void publishSoon(Answer answer);
+    void publish(const Answer& answer);
     ViewStatus checkIndex(int index) const;
     void runElementAction(const QString& action, int index, const QString& value = {});
 
@@ -67,15 +99,27 @@ private:
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
     quint64 loadSerial_ = 0;
+    // The load last reported (or ended without a page): the engine's own later report of it,
+    // such as that of the stop at the time limit, is passed over.
+    quint64 reportedSerial_ = 0;
+    // Navigations of the top-level document since the last load asked for, click or report: a
+    // page that keeps loading itself again is given up after a few.
+    int navigations_ = 0;
     // The address Navigate asked for, until its load ends or is stopped on request.
     std::optional<QUrl> askedFor_;
+    // A finished load whose page the reader has not answered for yet.
+    bool reading_ = false;
+    // The load under way when the renderer died, which the engine then ends as a failed one.
+    quint64 rendererLostDuring_ = 0;
+    // This view ended the renderer itself (see endHungRenderer); its end is no news.
+    bool endedRendererItself_ = false;
+    // A refusal waiting for the cache to tell how long its site asked to be left alone.
+    std::optional<Answer> awaitingWait_;
+    RetryAfterReading retryAfterReading_;
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;
     std::optional<int> retryAfter_;
-    // The load was stopped at its time limit, which has been reported already: the engine's
-    // own report of the stop is passed over.
-    bool stoppedAtTimeLimit_ = false;
 };
 
 // Makes every view the windows create from now on an engine view, as the program's are.

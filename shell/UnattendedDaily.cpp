@@ -101,6 +101,9 @@ void UnattendedDaily::start()
     case account::frmcheckacc::CheckResult::SiteFailed:
         finish(SiteFailed, check.failureText());
         return;
+    case account::frmcheckacc::CheckResult::UnderWay: // nothing else of the program runs here
+        finish(EndedEarly, QStringLiteral("another account operation was under way."));
+        return;
     case account::frmcheckacc::CheckResult::Answered: break;
     }
     if (account::session().LoginState() == QLatin1String("in")) {

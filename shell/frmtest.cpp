@@ -36,9 +36,9 @@ void frmtest::donategrab()
     if (grabber.isVisible()) {
         // A run already shows in that window: this one gets a window of its own, which frees
         // itself when it is closed.
-        (new tools::frmmoney2())->start();
+        (new tools::frmmoney2())->startAfterLogin();
     } else {
-        grabber.start();
+        grabber.startAfterLogin();
     }
 }
 

@@ -17,8 +17,9 @@ public:
     // measure of the area windows may cover, so no window has to flash up to learn it.
     double measureMaximizedWidth(const QScreen* screen) const;
 
-    // Warns that grabbing may fail and starts the donation tree grabber: the program's grabber
-    // window, or an additional one when that window is on screen already.
+    // Warns that grabbing may fail and starts the donation tree grabber again after the login
+    // that a logged-out page led to: the program's grabber window, or an additional one when
+    // that window is on screen already.
     void donategrab();
     // The warning shown whenever a grabber starts, and showing it in the popup for a while.
     static QString grabWarning();

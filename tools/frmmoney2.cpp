@@ -1,6 +1,7 @@
 #include "tools/frmmoney2.h"
 
 #include "account/GameServer.h"
+#include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/frmlog2.h"
 #include "platform/BrowserView.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr double StatusLineHeight = 285; // twips
 
 // Once the login that the logged-out page started has succeeded, a new grabber run begins
-// through the launcher, which warns first. A login that is refused or cannot reach the site
-// ends the matter: the popup has told the player why, and the player starts the grabber again.
+// through the launcher, which warns first. A login that ends any other way ends the matter: the
+// popup has told the player why, and the player starts the grabber again. Either way nothing
+// waits on, so a later login is never taken for this one.
 void restartAfterLogin()
 {
     QObject::connect(
@@ -60,8 +62,16 @@ void frmmoney2::start()
 {
     if (!isRunning())
         return;
+    startedAfterLogin_ = false;
+    loggedInPageSeen_ = false;
     showMaximized();
     reloadTree();
+}
+
+void frmmoney2::startAfterLogin()
+{
+    start();
+    startedAfterLogin_ = true;
 }
 
 void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
@@ -78,6 +88,7 @@ void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
         loggedOut();
         return;
     }
+    loggedInPageSeen_ = true;
     // The run goes on once this batch of events is through, as a wait that pumps events would
     // see it: a page with frames reports each of them, and all of them belong to one wait.
     if (awaiting_ != Awaiting::Nothing && !continuationQueued_) {
@@ -135,9 +146,23 @@ void frmmoney2::loggedOut()
 {
     WebBrowser1->Stop();
     account::programWindows().outside();
+    if (startedAfterLogin_ && !loggedInPageSeen_) {
+        stopStillLoggedOut();
+        return;
+    }
     close();
-    restartAfterLogin();
-    account::programWindows().frmlog2().login();
+    if (account::programWindows().frmlog2().login())
+        restartAfterLogin();
+}
+
+void frmmoney2::stopStillLoggedOut()
+{
+    // The window stays, with the reason on its status line; nothing more is loaded.
+    awaiting_ = Awaiting::Nothing;
+    const QString reason = QStringLiteral("Still logged out after logging in; the grabber has "
+                                          "stopped.");
+    Label1->setText(reason);
+    account::notifier().timemsg(reason, account::SiteFailureShownMs);
 }
 
 } // namespace tools

@@ -25,6 +25,10 @@ public:
     // The Special menu's "&Donation Grabber" runs it on program().frmmoney2(); frmtest's
     // donategrab on that window or on an additional one.
     void start();
+    // Starts as start does, after the login that a logged-out page led to: a run that meets the
+    // logged-out page again before any page that was logged in stops there and says why,
+    // rather than logging in again and again.
+    void startAfterLogin();
 
 private:
     // What the run waits for: the next page load ends the wait, whatever page it brings.
@@ -35,6 +39,8 @@ private:
     void GrabCycle();
     void reloadTree();
     void loggedOut();
+    // The site holds no login even though one has just succeeded: the run ends here.
+    void stopStillLoggedOut();
     void pauseAfterFailedLoad();
 
     QLabel* Label1;     // status line: "Total Items: n", then "Going for item  k"
@@ -43,6 +49,8 @@ private:
     RetryPause retryPause_; // after a failed load: the tree is asked for again when it is over
     Awaiting awaiting_ = Awaiting::Nothing;
     bool continuationQueued_ = false;
+    bool startedAfterLogin_ = false;
+    bool loggedInPageSeen_ = false; // since the run started
 };
 
 } // namespace tools

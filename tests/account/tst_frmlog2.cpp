@@ -2,8 +2,10 @@
 #include "TestSettings.h"
 #include "account/Session.h"
 #include "tests/support/PopupTrace.h"
+#include "tests/support/ScriptedLoginSite.h"
 #include "tests/support/ScriptedView.h"
 
+#include "account/AccountOperation.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "platform/BrowserViewFactory.h"
@@ -18,76 +20,17 @@
 #include <QTest>
 #include <memory>
 
-using platform::DomElement;
-
 Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(account::AccountOperation)
+
+using testsupport::ScriptedLoginSite;
 
 namespace {
 
 const QString Base = QStringLiteral("http://game.test");
 
-// A scripted stand-in for the game's two login pages, played in a window's view: the login page
-// takes the user name, the next page the password, and the site answers as the game does.
-class LoginSite {
-public:
-    void serveIn(testsupport::ScriptedView& view)
-    {
-        view.setPageSource([this](const QString& address) { return page(address); });
-        view.setClickHandler([this, &view](const DomElement& button) { submit(view, button); });
-    }
-
-    QString refusal = QStringLiteral("Sorry, but we could not find that account.");
-    QString welcome = QStringLiteral("Welcome to Pet Central");
-    QString user = QStringLiteral("demo");
-    QString password = QStringLiteral("demo");
-    // What reached the site, in order: "username <name>", "password right" / "password wrong".
-    QStringList posts;
-
-private:
-    static QString field(const testsupport::ScriptedView& view, const QString& name)
-    {
-        int count = 0;
-        view.elementCount(&count);
-        for (int i = 0; i < count; ++i)
-            if (view.Item(i)->name == name)
-                return view.Item(i)->value;
-        return {};
-    }
-
-    QString page(const QString& address) const
-    {
-        const auto html = [](const QString& body) {
-            return "<html><body>" + body + "</body></html>";
-        };
-        if (address == Base + "/loginpage.phtml")
-            return html("<form><input type=text name=username>"
-                        "<input type=submit value='Log In to Neopets!'></form>");
-        if (address == Base + "/hi.phtml")
-            return html(userKnown_ ? "<form><input type=password name=password>"
-                                     "<input type=submit value=Submit></form>"
-                                   : refusal);
-        if (address == Base + "/petcentral.phtml")
-            return html(welcome);
-        if (address == Base + "/badpassword.phtml")
-            return html("That password is not right.");
-        return QString();
-    }
-
-    void submit(testsupport::ScriptedView& view, const DomElement& button)
-    {
-        if (button.value == "Log In to Neopets!") {
-            posts.append("username " + field(view, "username"));
-            userKnown_ = field(view, "username") == user;
-            view.Navigate(Base + "/hi.phtml");
-        } else if (button.value == "Submit") {
-            const bool right = field(view, "password") == password;
-            posts.append(right ? "password right" : "password wrong");
-            view.Navigate(Base + (right ? "/petcentral.phtml" : "/badpassword.phtml"));
-        }
-    }
-
-    bool userKnown_ = false;
-};
+const QString NotAccepted =
+    QStringLiteral("The game site did not accept the login. Please try again later.");
 
 } // namespace
 
@@ -102,7 +45,11 @@ private slots:
     void refusedUserName_data();
     void refusedUserName();
     void wrongPassword();
-    void secondLoginStartsOver();
+    void loginAskedForAgainSharesTheOneUnderWay();
+    void eachStepIsSentOnce_data();
+    void eachStepIsSentOnce();
+    void noLoginWhileAnotherOperationIsUnderWay_data();
+    void noLoginWhileAnotherOperationIsUnderWay();
     void failedLoginSaysWhy_data();
     void failedLoginSaysWhy();
     void refusalWithoutTheDialog_data();
@@ -110,7 +57,7 @@ private slots:
 
 private:
     // Starts the login as the account dialog does: the first use loads the window, which logs
-    // in by itself, and the dialog asks for a login as well.
+    // in by itself, and the dialog asks for a login as well (which is the same login).
     void startLogin();
     // Waits until the site's last page has been handled.
     void settle();
@@ -120,7 +67,7 @@ private:
 
     TestSettings settings_{Base};
     std::unique_ptr<platform::ManualClock> clock_;
-    LoginSite site_;
+    testsupport::ScriptedLoginSite site_;
     QPointer<testsupport::ScriptedView> view_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
 };
@@ -182,9 +129,8 @@ void tst_frmlog2::goodLogin()
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
              account::frmlog2::LoginEnd::LoggedIn);
     QCOMPARE(site_.posts, (QStringList{"username demo", "password right"}));
-    QCOMPARE(trace_->messages,
-             (QStringList{"Logging in...", "Logging in...", "Entering username...",
-                          "Entering password...", "Login completed."}));
+    QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Entering username...",
+                                            "Entering password...", "Login completed."}));
     QVERIFY(!popup().isVisible());
     QCOMPARE(view_->navigations().last(), Base + "/petcentral.phtml");
     verifyBarToldOfLogin();
@@ -227,24 +173,151 @@ void tst_frmlog2::wrongPassword()
     logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
 }
 
-void tst_frmlog2::secondLoginStartsOver()
+// A login asked for while one runs (the player, the grabber and the cheap search may each ask)
+// is that same login: the site sees each step once, and every caller hears of the one end. Once
+// it has ended, the next login starts afresh.
+void tst_frmlog2::loginAskedForAgainSharesTheOneUnderWay()
 {
     startLogin();
-    // Once the user name is on its way, the player asks for a login again.
-    bool again = false;
+    account::frmlog2& window = program().frmlog2();
+    QList<bool> ends;
+    connect(&window, &account::frmlog2::loginEnded, this,
+            [&](bool loggedIn) { ends.append(loggedIn); });
+    // Asked again at each step, once it has been taken: on the login page, and on the password
+    // page.
+    int pages = 0;
     connect(view_, &platform::BrowserView::DocumentComplete, this, [&] {
-        if (std::exchange(again, true))
-            return;
-        program().frmlog2().login();
-        QCOMPARE(popup().Label4->text(), QStringLiteral("Logging in..."));
+        if (++pages <= 2)
+            QVERIFY(window.login());
     });
     settle();
 
-    // The password page of the first login was never reached; the second ran to its end.
-    QCOMPARE(site_.posts, (QStringList{"username demo", "username demo", "password right"}));
-    QCOMPARE(trace_->messages.last(), QStringLiteral("Login completed."));
-    QVERIFY(!popup().isVisible());
+    QCOMPARE(site_.posts, (QStringList{"username demo", "password right"}));
+    QCOMPARE(view_->navigations().count(Base + "/loginpage.phtml"), 1);
+    QCOMPARE(ends, QList<bool>{true});
+    QCOMPARE(trace_->messages, (QStringList{"Logging in...", "Entering username...",
+                                            "Entering password...", "Login completed."}));
     verifyBarToldOfLogin();
+
+    QVERIFY(window.login());
+    settle();
+    QCOMPARE(site_.passwordPosts(), 2);
+    QCOMPARE(ends, (QList<bool>{true, true}));
+}
+
+void tst_frmlog2::eachStepIsSentOnce_data()
+{
+    QTest::addColumn<QString>("afterUserName");
+    QTest::addColumn<QString>("afterRightPassword");
+    QTest::addColumn<QString>("formless"); // a page served without its form
+    QTest::addColumn<QString>("framed");   // a page served in two frames
+    QTest::addColumn<QStringList>("posts");
+    QTest::addColumn<bool>("loggedIn");
+
+    const QString hi = QStringLiteral("/hi.phtml");
+    const QString welcome = QStringLiteral("/petcentral.phtml");
+    const QStringList both{"username demo", "password right"};
+    const QStringList userOnly{"username demo"};
+    QTest::newRow("password answered with the login page")
+        << hi << "/loginpage.phtml" << QString() << QString() << both << false;
+    QTest::newRow("password answered with the password page")
+        << hi << hi << QString() << QString() << both << false;
+    QTest::newRow("password answered with a page elsewhere")
+        << hi << "/maintenance.phtml" << QString() << QString() << both << false;
+    QTest::newRow("user name answered with the login page")
+        << "/loginpage.phtml" << welcome << QString() << QString() << userOnly << false;
+    QTest::newRow("user name answered with the welcome page")
+        << welcome << welcome << QString() << QString() << userOnly << false;
+    QTest::newRow("user name answered with a page elsewhere")
+        << "/maintenance.phtml" << welcome << QString() << QString() << userOnly << false;
+    QTest::newRow("login page without its form")
+        << hi << welcome << "/loginpage.phtml" << QString() << QStringList() << false;
+    QTest::newRow("password page without its form")
+        << hi << welcome << hi << QString() << userOnly << false;
+    QTest::newRow("login page in frames")
+        << hi << welcome << QString() << "/loginpage.phtml" << both << true;
+    QTest::newRow("password page in frames") << hi << welcome << QString() << hi << both << true;
+}
+
+// The site answers a step with a page that is not the next one: the login ends there with words,
+// having sent the user name and the password at most once each, and never counts as logged in.
+// A page in frames reports each frame too, and is still one step.
+void tst_frmlog2::eachStepIsSentOnce()
+{
+    QFETCH(QString, afterUserName);
+    QFETCH(QString, afterRightPassword);
+    QFETCH(QString, formless);
+    QFETCH(QString, framed);
+    QFETCH(QStringList, posts);
+    QFETCH(bool, loggedIn);
+    site_.afterUserName = afterUserName;
+    site_.afterRightPassword = afterRightPassword;
+    account::frmlog2& window = program().frmlog2();
+    if (!formless.isEmpty())
+        view_->setPage(Base + formless, ScriptedLoginSite::html("Back soon."));
+    if (!framed.isEmpty()) {
+        const QString form = framed == QLatin1String("/hi.phtml")
+                                 ? ScriptedLoginSite::passwordForm()
+                                 : ScriptedLoginSite::loginForm();
+        view_->setPage(Base + framed, ScriptedLoginSite::html(form),
+                       {Base + "/frame1.html", Base + "/frame2.html"});
+    }
+    QSignalSpy finished(&window, &account::frmlog2::loginFinished);
+    settle();
+
+    QCOMPARE(site_.posts, posts);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             loggedIn ? account::frmlog2::LoginEnd::LoggedIn
+                      : account::frmlog2::LoginEnd::SiteFailed);
+    if (loggedIn) {
+        verifyBarToldOfLogin();
+        return;
+    }
+    QCOMPARE(trace_->messages.last(), NotAccepted);
+    QVERIFY(account::session().LoginState().isEmpty());
+    QVERIFY(!program().frmlogin().isVisible());
+    // Shown as long as any failure of the site, and nothing more is sent meanwhile.
+    clock_->advance(account::SiteFailureShownMs - 1);
+    settle();
+    QVERIFY(popup().isVisible());
+    QCOMPARE(site_.posts, posts);
+    clock_->advance(1);
+    QVERIFY(!popup().isVisible());
+}
+
+void tst_frmlog2::noLoginWhileAnotherOperationIsUnderWay_data()
+{
+    QTest::addColumn<account::AccountOperation>("underWay");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("check") << account::AccountOperation::Check
+                           << "Please wait: the account is still being checked.";
+    QTest::newRow("logout") << account::AccountOperation::Logout
+                            << "Please wait: the account is still being logged out.";
+}
+
+// A check or a logout under way reads its own page: a login beside it would change the session
+// under it. The login is refused with words, and no end is told, since none began.
+void tst_frmlog2::noLoginWhileAnotherOperationIsUnderWay()
+{
+    QFETCH(account::AccountOperation, underWay);
+    QFETCH(QString, message);
+    account::frmlog2& window = program().frmlog2();
+    settle();
+    QSignalSpy finished(&window, &account::frmlog2::loginFinished);
+    const qsizetype loads = view_->navigations().size();
+    QVERIFY(account::session().beginOperation(underWay));
+
+    QVERIFY(!window.login());
+    settle();
+
+    QCOMPARE(popup().Label4->text(), message);
+    QCOMPARE(view_->navigations().size(), loads);
+    QCOMPARE(finished.count(), 0);
+    account::session().endOperation(underWay);
+    QVERIFY(window.login());
+    settle();
+    QCOMPARE(finished.count(), 1);
 }
 
 void tst_frmlog2::failedLoginSaysWhy_data()
@@ -264,6 +337,13 @@ void tst_frmlog2::failedLoginSaysWhy_data()
     QTest::newRow("password page never comes")
         << "/hi.phtml" << LoadOutcome::TimedOut << QStringList{"username demo"}
         << "The game site did not answer.";
+    QTest::newRow("login page refused")
+        << "/loginpage.phtml" << LoadOutcome::Refused << QStringList{}
+        << "The game site refused the page. Please try again later.";
+    QTest::newRow("password answered with a request to wait")
+        << "/petcentral.phtml" << LoadOutcome::Throttled
+        << QStringList{"username demo", "password right"}
+        << "The game site asks to wait. Please try again later.";
     QTest::newRow("welcome page unreachable")
         << "/petcentral.phtml" << LoadOutcome::Unreachable
         << QStringList{"username demo", "password right"} << unreachable;

@@ -160,6 +160,7 @@ private slots:
     void completesEveryChore_data();
     void completesEveryChore();
     void runsOnlyTheChosenChores();
+    void anotherAccountsSessionIsEndedFirst();
     void eachFailureHasItsCode_data();
     void eachFailureHasItsCode();
     void noGamePageIsDoneWork_data();
@@ -374,6 +375,39 @@ void tst_daily_command::runsOnlyTheChosenChores()
                      && !path.contains(QLatin1String("desert")),
                  qPrintable(path));
     }
+}
+
+// The browser profile is still logged in as another account (the player's second one, from an
+// earlier run): the run ends that session and does its chores on the remembered account only.
+void tst_daily_command::anotherAccountsSessionIsEndedFirst()
+{
+    const QString other = QStringLiteral("secondplayer");
+    site_.addAccount(other.toStdString(), "other-pass");
+    QVERIFY(account::AccountSettings().remember(other, QStringLiteral("other-pass")));
+    const Finished first = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    QVERIFY(site_.isLoggedIn(other.toStdString()));
+
+    QVERIFY(account::AccountSettings().remember(User, Password));
+    site_.advanceDay();
+    site_.clearRequestLog();
+    const Finished second = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
+    QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+    QCOMPARE(second.out, QStringLiteral("Collected bank interest\n"));
+    QVERIFY(site_.isLoggedIn(User.toStdString()));
+    QVERIFY(!site_.isLoggedIn(other.toStdString()));
+    // The other account was only greeted, then logged out.
+    QStringList asOther;
+    bool bankAsUser = false;
+    for (const gamesim::LoggedRequest& request : site_.requestLog()) {
+        if (request.account == other.toStdString()
+            && request.target.find(".phtml") != std::string::npos)
+            asOther.append(QString::fromStdString(request.method + " " + request.target));
+        bankAsUser |= request.method == "POST" && request.target == "/bank.phtml"
+                      && request.account == User.toStdString();
+    }
+    QCOMPARE(asOther, (QStringList{"GET /loginpage.phtml", "GET /logout.phtml"}));
+    QVERIFY(bankAsUser);
 }
 
 void tst_daily_command::eachFailureHasItsCode_data()

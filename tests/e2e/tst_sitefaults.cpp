@@ -49,6 +49,8 @@ const QString ServerError =
 const QString NoAnswer = QStringLiteral("The game site did not answer.");
 const QString SessionLost =
     QStringLiteral("The game site ended the session at once. Please try to log in again.");
+const QString NotAccepted =
+    QStringLiteral("The game site did not accept the login. Please try again later.");
 
 bool isFailureText(const QString& text)
 {
@@ -64,6 +66,8 @@ enum class Trouble {
     Hang,             // the page does not come at all
     Frames,           // the page comes as a frameset of two frames
     LoggedOutHalfway, // the session ends while the flow is under way
+    NeverYields,      // the page's script keeps its renderer busy for ever once it has loaded
+    ReloadsItself,    // the page loads itself again at once, for ever
 };
 
 // What the flow does once it has met the trouble.
@@ -105,6 +109,7 @@ private slots:
     void startedAgainWhileItWaits_data();
     void startedAgainWhileItWaits();
     void grabberGivesUpWhenItsLoginFails();
+    void dailyRunAfterAPageThatNeverYields();
     void closedWhileItWaits_data();
     void closedWhileItWaits();
 
@@ -213,9 +218,10 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     QTest::newRow("login, hangs")
         << FaultCase{Flow::Login, Trouble::Hang, "/loginpage.phtml", {"Logging in...", NoAnswer},
                      NoAnswer, Outcome::Stops, "Logging in..."};
+    // The login form stands in a frame, out of the login's reach: it ends rather than wait.
     QTest::newRow("login, frames")
-        << FaultCase{Flow::Login, Trouble::Frames, "/loginpage.phtml", fullLogin.mid(0, 2),
-                     "Entering username...", Outcome::Stops};
+        << FaultCase{Flow::Login, Trouble::Frames, "/loginpage.phtml",
+                     {"Logging in...", NotAccepted}, NotAccepted, Outcome::Stops};
     QTest::newRow("login, session ends at the welcome page")
         << FaultCase{Flow::Login, Trouble::LoggedOutHalfway, "/petcentral.phtml",
                      fullLogin.mid(0, 3) + QStringList{SessionLost}, SessionLost, Outcome::Stops};
@@ -291,6 +297,12 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::DailyRun, Trouble::Frames, "/market.phtml",
                      {"Collecting 500 NP", "Spinning Fruit Machine", "No shop till"}, {},
                      Outcome::Completes};
+    QTest::newRow("daily, the shrine never yields")
+        << FaultCase{Flow::DailyRun, Trouble::NeverYields, "/desert/shrine.phtml",
+                     {"Visiting Healing Spring", NoAnswer}, NoAnswer, Outcome::Completes};
+    QTest::newRow("daily, the omelette reloads itself")
+        << FaultCase{Flow::DailyRun, Trouble::ReloadsItself, "/prehistoric/omelette.phtml",
+                     {"Spinning Wheel of Mediocrity", NoAnswer}, NoAnswer, Outcome::Completes};
     QTest::newRow("daily, session ends at the omelette")
         << FaultCase{Flow::DailyRun, Trouble::LoggedOutHalfway, "/prehistoric/omelette.phtml",
                      {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice},
@@ -381,32 +393,63 @@ void tst_sitefaults::flowMeetsFailingSite()
     }
 }
 
+void tst_sitefaults::dailyRunAfterAPageThatNeverYields()
+{
+    // The page's renderer is shared by every view of the site: the run that met it ends within
+    // the page limit, and the next one, on a healthy site, goes through to its end.
+    const FaultCase c{Flow::DailyRun, Trouble::NeverYields,
+                      "/bank.phtml",  {"Visiting bank...", NoAnswer},
+                      NoAnswer,       Outcome::Completes};
+    prepare(c.flow);
+    if (QTest::currentTestFailed())
+        return;
+    arm(c);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    starter_.start(c.flow);
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
+    QVERIFY2(elapsed.elapsed() < (HangLimitSeconds + 10) * 1000,
+             qPrintable(QString::number(elapsed.elapsed())));
+
+    makeHealthy();
+    trace_->messages.clear();
+    starter_.start(Flow::DailyRun);
+    QTRY_VERIFY2_WITH_TIMEOUT(!trace_->messages.isEmpty() && completed(Flow::DailyRun),
+                              qPrintable(describe()), FlowTimeoutMs);
+    const QListWidget* log = program().frmdaily().List1;
+    QCOMPARE(log->item(log->count() - 1)->text(), QStringLiteral("Collected shop till"));
+}
+
 void tst_sitefaults::startedAgainWhileItWaits_data()
 {
     QTest::addColumn<Flow>("flow");
-    QTest::addColumn<QString>("path"); // the page that does not come until both starts ask for it
+    QTest::addColumn<QString>("path"); // the page that does not come until the second start
     QTest::addColumn<QString>("whileWaiting");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("finalPopup");
+    // How often the page is asked for once both starts are through: an account operation
+    // refuses the second start, a tool starts over.
+    QTest::addColumn<int>("requests");
     const QString grabWarning = shell::frmtest::grabWarning();
     QTest::newRow("check") << Flow::AccountCheck << "/loginpage.phtml" << "Checking Account..."
-                           << QStringList{"Checking Account...", "Checking Account...",
+                           << QStringList{"Checking Account...",
+                                          "Please wait: the account is still being checked.",
                                           "You are logged in."}
-                           << "You are logged in.";
+                           << "You are logged in." << 1;
     QTest::newRow("login") << Flow::Login << "/hi.phtml" << "Entering username..."
-                           << QStringList{"Entering username...", "Logging in...",
-                                          "Entering username...", "Entering password...",
-                                          "Login completed."}
-                           << QString();
+                           << QStringList{"Entering username...",
+                                          "Please wait: the account is still being logged in.",
+                                          "Entering password...", "Login completed."}
+                           << QString() << 1;
     QTest::newRow("cheap search") << Flow::CheapSearch << "/market.phtml" << QString()
-                                  << QStringList() << QString();
+                                  << QStringList() << QString() << 2;
     QTest::newRow("grabber") << Flow::Grabber << "/donations.phtml" << grabWarning
-                             << QStringList{grabWarning, grabWarning} << QString();
+                             << QStringList{grabWarning, grabWarning} << QString() << 2;
 }
 
-// The player starts the flow again while it waits for a page (the menu pressed twice): the
-// second start waits inside the first, and once the site answers, the flow ends once, as it
-// does on a healthy site.
+// The player starts the flow again while it waits for a page (the menu pressed twice). An
+// account operation refuses the second start with words; a tool starts over, its second start
+// waiting inside the first. Once the site answers, the flow ends once, as on a healthy site.
 void tst_sitefaults::startedAgainWhileItWaits()
 {
     QFETCH(Flow, flow);
@@ -414,6 +457,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     QFETCH(QString, whileWaiting);
     QFETCH(QStringList, messages);
     QFETCH(QString, finalPopup);
+    QFETCH(int, requests);
     prepare(flow);
     if (QTest::currentTestFailed())
         return;
@@ -427,8 +471,15 @@ void tst_sitefaults::startedAgainWhileItWaits()
                                                  click(program().frmmsg().Label2); // "Close"
                                              starter_.start(flow);
                                          });
-    const WhenReady release([this, path] { return requestCount(path) >= 2; },
-                            [this, path] { site_.clearFault(path.toStdString()); });
+    std::size_t requestsAtRelease = 0;
+    const WhenReady release(
+        [this, path, requests] {
+            return probe_->done() && requestCount(path) >= std::size_t(requests);
+        },
+        [&, this, path] {
+            requestsAtRelease = requestCount(path);
+            site_.clearFault(path.toStdString());
+        });
     starter_.start(flow);
     if (QTest::currentTestFailed())
         return;
@@ -436,6 +487,7 @@ void tst_sitefaults::startedAgainWhileItWaits()
     const FaultCase c{flow, Trouble::NoAnswer, path, messages, finalPopup, Outcome::Completes};
     QTRY_VERIFY2_WITH_TIMEOUT(settled(c), qPrintable(describe()), FlowTimeoutMs);
     QVERIFY(release.done());
+    QCOMPARE(requestsAtRelease, std::size_t(requests));
     verifyOutcome(c);
     verifyUnchanged(before);
 }
@@ -585,6 +637,11 @@ void tst_sitefaults::arm(const FaultCase& c)
         probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
                                              [this, c] { checkWhileWaiting(c); });
         break;
+    case Trouble::NeverYields:
+        platform::setPageTimeLimit(HangLimitSeconds);
+        site_.setFault(path, {Fault::Kind::NeverYields});
+        break;
+    case Trouble::ReloadsItself: site_.setFault(path, {Fault::Kind::RedirectLoop}); break;
     case Trouble::LoggedOutHalfway:
         // The request is held a moment; the session ends before the site answers it.
         site_.setFault(path, {Fault::Kind::Delay, HalfwayHoldMs});

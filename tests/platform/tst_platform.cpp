@@ -1,11 +1,13 @@
 #include "platform/MarkupElements.h"
 #include "platform/PageTimeLimit.h"
+#include "platform/RetryAfter.h"
 #include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "platform/Wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 
 using namespace platform;
@@ -63,6 +65,9 @@ private slots:
     void scriptedViewStopDisarmsTheTimeLimit();
     void pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data();
     void pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce();
+    void retryAfterIsReadAsSecondsFromNow_data();
+    void retryAfterIsReadAsSecondsFromNow();
+    void retryAfterReportsCarryTheReadingsOwnToken();
 
 private:
     int defaultTimeLimit_ = 0;
@@ -322,6 +327,8 @@ void tst_platform::scriptedViewEndsLoadsAsTheSiteAnswers_data()
     QTest::newRow("page") << LoadOutcome::Loaded << true;
     // The server's own error page can be read, but it is no page of the game.
     QTest::newRow("server error") << LoadOutcome::ServerError << true;
+    QTest::newRow("refused") << LoadOutcome::Refused << true;
+    QTest::newRow("asked to wait") << LoadOutcome::Throttled << true;
     QTest::newRow("unreachable") << LoadOutcome::Unreachable << false;
 }
 
@@ -507,3 +514,49 @@ void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
 
 QTEST_MAIN(tst_platform)
 #include "tst_platform.moc"
+
+void tst_platform::retryAfterIsReadAsSecondsFromNow_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("seconds"); // -1: none
+    QTest::newRow("seconds") << "20" << 20;
+    QTest::newRow("blanks around") << " 120 " << 120;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("more than the cap") << "86400" << 3600;
+    QTest::newRow("date ahead") << "Thu, 17 Dec 2026 12:00:30 GMT" << 30;
+    QTest::newRow("obsolete date form") << "Thursday, 17-Dec-26 12:01:00 GMT" << 60;
+    QTest::newRow("asctime date") << "Thu Dec 17 12:00:05 2026" << 5;
+    QTest::newRow("date passed") << "Thu, 17 Dec 2026 11:00:00 GMT" << 0;
+    QTest::newRow("date far ahead") << "Fri, 18 Dec 2026 12:00:00 GMT" << 3600;
+    QTest::newRow("negative") << "-5" << -1;
+    QTest::newRow("fraction") << "1.5" << -1;
+    QTest::newRow("words") << "soon" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void tst_platform::retryAfterIsReadAsSecondsFromNow()
+{
+    QFETCH(QString, value);
+    QFETCH(int, seconds);
+    const QDateTime now(QDate(2026, 12, 17), QTime(12, 0), QTimeZone::utc());
+    const std::optional<int> read = retryAfterSeconds(value, now, MaxRetryAfterSeconds);
+    QCOMPARE(read.value_or(-1), seconds);
+}
+
+void tst_platform::retryAfterReportsCarryTheReadingsOwnToken()
+{
+    // The token is the script's own; a page that logs a look-alike line is not believed.
+    const RetryAfterReading reading;
+    const RetryAfterReading other;
+    const QString script = reading.script();
+    const QString token = script.section(QLatin1Char('"'), -2, -2);
+    QVERIFY(token.startsWith(QStringLiteral("pawtend-retry-after-")));
+    QVERIFY(!other.script().contains(token));
+    QString value;
+    QVERIFY(reading.isReport(token + QStringLiteral(" 20"), &value));
+    QCOMPARE(value, QStringLiteral("20"));
+    QVERIFY(reading.isReport(token + QStringLiteral(" "), &value));
+    QCOMPARE(value, QString());
+    QVERIFY(!reading.isReport(QStringLiteral("pawtend-retry-after- 1"), &value));
+    QVERIFY(!other.isReport(token + QStringLiteral(" 20"), &value));
+}

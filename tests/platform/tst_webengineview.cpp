@@ -1,6 +1,7 @@
 // The browser view on the real engine, against a small site on loopback.
 
 #include "ViewTestSupport.h"
+#include "platform/PageTimeLimit.h"
 #include "platform/WebEngineBrowserView.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(platform::LoadOutcome)
 
 using platform::WebEngineBrowserView;
 using viewtest::navigateAndWait;
@@ -39,6 +43,7 @@ public:
         server_.Get(R"(/page/(\w+))",
                     [this](const httplib::Request& request, httplib::Response& response) {
                         std::lock_guard lock(mutex_);
+                        ++pageRequests_[request.matches[1]];
                         const auto page = pages_.find(request.matches[1]);
                         if (page == pages_.end())
                             response.status = 404;
@@ -55,6 +60,19 @@ public:
             response.status = 500;
             response.set_content("<html><body>Internal trouble</body></html>", htmlType);
         });
+        // An answer with the status of the path, and the Retry-After and Cache-Control of the
+        // query's "retry" and "store".
+        server_.Get(R"(/status/(\d+))",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        std::lock_guard lock(mutex_);
+                        ++statusRequests_;
+                        response.status = std::stoi(request.matches[1]);
+                        if (request.has_param("retry"))
+                            response.set_header("Retry-After", request.get_param_value("retry"));
+                        if (request.has_param("store"))
+                            response.set_header("Cache-Control", request.get_param_value("store"));
+                        response.set_content("<html><body>Status page</body></html>", htmlType);
+                    });
         server_.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/page/target");
         });
@@ -102,6 +120,21 @@ public:
         return fields;
     }
 
+    // How many requests for "/status/..." have arrived.
+    int statusRequests() const
+    {
+        std::lock_guard lock(mutex_);
+        return statusRequests_;
+    }
+
+    // How many requests for "/page/<name>" have arrived.
+    int pageRequests(const std::string& name) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = pageRequests_.find(name);
+        return found == pageRequests_.end() ? 0 : found->second;
+    }
+
     // How many requests for "/hang" have arrived.
     int hangRequests() const
     {
@@ -119,7 +152,9 @@ private:
     std::condition_variable release_;
     std::map<std::string, std::string> pages_;
     std::vector<std::string> received_;
+    std::map<std::string, int> pageRequests_;
     int hangRequests_ = 0;
+    int statusRequests_ = 0;
     bool closing_ = false;
 };
 
@@ -398,6 +433,118 @@ private slots:
         QCOMPARE(watch.address(), second);
         QCOMPARE(view.documentMarkup(), QStringLiteral("<HEAD></HEAD><BODY>second</BODY>"));
         QCOMPARE(watch.count(), 1);
+    }
+
+    void answersOfTheSiteAreToldApart_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<platform::LoadOutcome>("outcome");
+        QTest::addColumn<int>("retryAfter"); // -1: none
+        using platform::LoadOutcome;
+        QTest::newRow("200") << "/status/200" << LoadOutcome::Loaded << -1;
+        QTest::newRow("403") << "/status/403" << LoadOutcome::Refused << -1;
+        QTest::newRow("404") << "/status/404" << LoadOutcome::Refused << -1;
+        QTest::newRow("429 with Retry-After")
+            << "/status/429?retry=20" << LoadOutcome::Throttled << 20;
+        QTest::newRow("429 without Retry-After") << "/status/429" << LoadOutcome::Throttled << -1;
+        // The engine keeps no answer that forbids it, so the wait cannot be read back: none.
+        QTest::newRow("429 that may not be kept")
+            << "/status/429?retry=20&store=no-store" << LoadOutcome::Throttled << -1;
+        QTest::newRow("503 asking for more than an hour")
+            << "/status/503?retry=7200" << LoadOutcome::ServerError << 3600;
+        QTest::newRow("500") << "/status/500?retry=20" << LoadOutcome::ServerError << -1;
+    }
+    void answersOfTheSiteAreToldApart()
+    {
+        QFETCH(QString, path);
+        QFETCH(platform::LoadOutcome, outcome);
+        QFETCH(int, retryAfter);
+        WebEngineBrowserView view;
+        const int requestsBefore = site_->statusRequests();
+        QVERIFY(navigateAndWait(view, site_->url(path)));
+        QCOMPARE(view.loadOutcome(), outcome);
+        QCOMPARE(view.retryAfterSeconds().value_or(-1), retryAfter);
+        // The answer's own page is read (it may say that the session has ended) ...
+        QVERIFY2(view.documentMarkup().contains(QStringLiteral("Status page")),
+                 qPrintable(view.documentMarkup()));
+        // ... and reading how long to wait asked the site nothing more.
+        QCOMPARE(site_->statusRequests(), requestsBefore + 1);
+    }
+
+    void pageThatNeverYieldsEndsAtTheTimeLimitAndTheNextLoadWorks_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("busy once loaded")
+            << "addEventListener('load', () => setTimeout(() => { for (;;) {} }, 0));";
+        QTest::newRow("busy in its load handler")
+            << "addEventListener('load', () => { for (;;) {} });";
+    }
+    void pageThatNeverYieldsEndsAtTheTimeLimitAndTheNextLoadWorks()
+    {
+        QFETCH(QString, script);
+        platform::setPageTimeLimit(3);
+        const QString busy =
+            site_->setPage("busy", htmlPage(QStringLiteral("<script>%1</script>Busy").arg(script)));
+        const QString calm = site_->setPage("calm", htmlPage("Calm"));
+        WebEngineBrowserView view;
+        WebEngineBrowserView neighbour; // shares the site's renderer
+        QVERIFY(navigateAndWait(neighbour, calm));
+
+        PageLoadWatch watch(view);
+        view.Navigate(busy);
+        QVERIFY(watch.wait());
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
+        QCOMPARE(watch.count(), 1);
+
+        // The renderer that did not yield is gone: both views load again.
+        for (WebEngineBrowserView* each : {&view, &neighbour}) {
+            QVERIFY(navigateAndWait(*each, calm));
+            QCOMPARE(each->loadOutcome(), platform::LoadOutcome::Loaded);
+            QVERIFY(each->documentMarkup().contains(QStringLiteral("Calm")));
+        }
+        platform::setPageTimeLimit(30);
+    }
+
+    void rendererThatDiesEndsTheWaitAtOnce()
+    {
+        platform::setPageTimeLimit(60);
+        // The page's load handler never returns, so its load never finishes.
+        const QString busy = site_->setPage(
+            "stuck", htmlPage("<script>addEventListener('load', () => { for (;;) {} });</script>"));
+        WebEngineBrowserView view;
+        QWebEnginePage* page = view.findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        PageLoadWatch watch(view);
+        QElapsedTimer clock;
+        clock.start();
+        view.Navigate(busy);
+        QTRY_COMPARE(site_->pageRequests("stuck"), 1);
+        QTest::qWait(1000);
+        ::kill(pid_t(page->renderProcessPid()), SIGKILL);
+        QVERIFY(watch.wait());
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
+        QVERIFY2(clock.elapsed() < 30000, "ended by the time limit, not by the renderer's end");
+        QVERIFY(navigateAndWait(view, site_->setPage("after", htmlPage("After"))));
+        QVERIFY(view.documentMarkup().contains(QStringLiteral("After")));
+        platform::setPageTimeLimit(30);
+    }
+
+    void pageThatKeepsLoadingItselfIsGivenUp()
+    {
+        const QString loop =
+            site_->setPage("loop", htmlPage("<script>location.replace(location.href);</script>"));
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        view.Navigate(loop);
+        QVERIFY(watch.wait());
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
+        // A few loads, not as many as fit in the page time limit.
+        QVERIFY2(site_->pageRequests("loop") <= 10,
+                 qPrintable(QString::number(site_->pageRequests("loop"))));
+        QTest::qWait(500);
+        const int requestsAfterEnd = site_->pageRequests("loop");
+        QTest::qWait(500);
+        QCOMPARE(site_->pageRequests("loop"), requestsAfterEnd);
     }
 
     void viewDestroyedWhileLoadingLeavesNoTrace()

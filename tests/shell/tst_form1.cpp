@@ -1,4 +1,5 @@
 #include "account/Session.h"
+#include "tests/support/PopupTrace.h"
 #include "tests/support/ShownWindows.h"
 
 #include "account/GameServer.h"
@@ -17,9 +18,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using shell::Form1;
 
@@ -44,7 +48,10 @@ private slots:
 
     void checkAccount_data();
     void checkAccount();
-    void secondCheckNestsAndBothEnd();
+    void anotherAccountIsLoggedOut_data();
+    void anotherAccountIsLoggedOut();
+    void secondOperationIsRefusedWhileOneWaits_data();
+    void secondOperationIsRefusedWhileOneWaits();
     void logoutWaitsForItsPage();
     void failedPageLeavesTheLoginState_data();
     void failedPageLeavesTheLoginState();
@@ -61,6 +68,9 @@ private:
     QHash<QString, QString> pages_;
     // Each page asked for, with the popup's one-line text at that moment.
     QStringList requests_;
+    // Runs once while the next page is being served, before its page-load event: from inside
+    // the wait of the window that asked for it.
+    std::function<void()> whileServing_;
 };
 
 void tst_form1::initTestCase()
@@ -70,6 +80,8 @@ void tst_form1::initTestCase()
         view->setPageSource([this](const QString& address) {
             const QString path = QUrl(address).path();
             requests_.append(path + " | " + popup().Label4->text());
+            if (const auto action = std::exchange(whileServing_, {}))
+                action();
             return pages_.value(path);
         });
         return view;
@@ -81,6 +93,7 @@ void tst_form1::init()
     clock_ = std::make_unique<platform::ManualClock>();
     pages_.clear();
     requests_.clear();
+    whileServing_ = {};
 }
 
 void tst_form1::cleanup()
@@ -296,21 +309,122 @@ void tst_form1::checkAccount()
     QVERIFY(!popup().isVisible());
 }
 
-void tst_form1::secondCheckNestsAndBothEnd()
+void tst_form1::anotherAccountIsLoggedOut_data()
 {
-    pages_.insert("/loginpage.phtml", "<p>Hi demo</p>");
-    using CheckResult = account::frmcheckacc::CheckResult;
-    CheckResult inner = CheckResult::Abandoned;
-    QTimer::singleShot(0, this, [&] { inner = program().frmcheckacc().checkaccount(); });
+    QTest::addColumn<QString>("user"); // AccountUser
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<platform::LoadOutcome>("logoutOutcome");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("loginState");
+    QTest::addColumn<QString>("message");
 
-    QCOMPARE(program().frmcheckacc().checkaccount(), CheckResult::Answered);
+    using platform::LoadOutcome;
+    const QStringList checkOnly{"/loginpage.phtml"};
+    const QStringList checkAndLogout{"/loginpage.phtml", "/logout.phtml"};
+    const QString loggedOut = QStringLiteral("Logged in as another account; logged it out.");
+    QTest::newRow("another account") << "demo" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Loaded
+                                     << checkAndLogout << "out" << loggedOut;
+    QTest::newRow("another account, tags as the engine writes them")
+        << "demo" << "<P>HI <B class=name>alice</B>!</P>" << LoadOutcome::Loaded << checkAndLogout
+        << "out" << loggedOut;
+    QTest::newRow("another account whose name holds the asked one")
+        << "demo" << "<p>Hi <b>demo2</b>!</p>" << LoadOutcome::Loaded << checkAndLogout << "out"
+        << loggedOut;
+    QTest::newRow("another account, its logout refused")
+        << "demo" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Refused << checkAndLogout << "out"
+        << "The game site refused the page. Please try again later.";
+    QTest::newRow("the asked account in other letter case")
+        << "Demo" << "<p>Hi <b>dEMO</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << "You are logged in.";
+    QTest::newRow("the asked account, written with an entity")
+        << "a&b" << "<p>Hi <b>a&amp;b</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << "You are logged in.";
+    QTest::newRow("no account given yet")
+        << "" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << "You are logged in.";
+    QTest::newRow("a greeting without a name to read")
+        << "demo" << "<p>Hi alice!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << "You are logged in.";
+}
 
-    QCOMPARE(inner, CheckResult::Answered);
-    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
-    // Each check asked for the page; the second load replaced the first, as in the engine.
+// The site greets another account than the one the player gave: the check ends that session
+// and reports the account logged out (so the caller logs in as the player asked), and never
+// tells the bar of the other account.
+void tst_form1::anotherAccountIsLoggedOut()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, page);
+    QFETCH(platform::LoadOutcome, logoutOutcome);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, loginState);
+    QFETCH(QString, message);
+    pages_.insert("/loginpage.phtml", page);
+    account::session().AccountUser = user;
+    Form1& form = startedBar();
     auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
-    QCOMPARE(view->navigations().size(), 2);
+    view->setLoadOutcome(account::gamePageAddress("/logout.phtml"), logoutOutcome);
+    QSignalSpy states(&account::session(), &account::Session::loginStateChanged);
+
+    const auto result = program().frmcheckacc().checkaccount();
+
+    QCOMPARE(result, logoutOutcome == platform::LoadOutcome::Loaded
+                         ? account::frmcheckacc::CheckResult::Answered
+                         : account::frmcheckacc::CheckResult::SiteFailed);
+    QStringList paths;
+    for (const QString& request : std::as_const(requests_))
+        paths.append(request.section(QLatin1String(" | "), 0, 0));
+    QCOMPARE(paths, requests);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toString(), loginState);
+    QCOMPARE(form.Label1->text(), loginState == QLatin1String("in") ? "User: " + user : QString());
+    QCOMPARE(popup().Label4->text(), message);
+}
+
+void tst_form1::secondOperationIsRefusedWhileOneWaits_data()
+{
+    QTest::addColumn<bool>("firstIsCheck");
+    QTest::addColumn<bool>("secondIsCheck");
+    QTest::addColumn<QString>("message");
+    const QString checking = QStringLiteral("Please wait: the account is still being checked.");
+    const QString loggingOut =
+        QStringLiteral("Please wait: the account is still being logged out.");
+    QTest::newRow("check, then check") << true << true << checking;
+    QTest::newRow("check, then logout") << true << false << checking;
+    QTest::newRow("logout, then check") << false << true << loggingOut;
+    QTest::newRow("logout, then logout") << false << false << loggingOut;
+}
+
+// The Account menu stays open while its action waits for a page. A second press meanwhile is
+// refused with words and loads nothing; the first concludes from its own page, and once it is
+// over the next operation runs.
+void tst_form1::secondOperationIsRefusedWhileOneWaits()
+{
+    QFETCH(bool, firstIsCheck);
+    QFETCH(bool, secondIsCheck);
+    QFETCH(QString, message);
+    pages_.insert("/loginpage.phtml", "<p>Hi <b>demo</b>!</p>");
+    account::session().AccountUser = QStringLiteral("demo");
+    Form1& form = startedBar();
+    form.inside();
+    QTest::mouseClick(form.Label2, Qt::LeftButton);
+    shell::frmmnu1& menu = program().frmmnu1();
+    const testsupport::PopupTrace trace;
+    QString shownInside;
+    whileServing_ = [&] {
+        QTest::mouseClick(secondIsCheck ? menu.XpBs1 : menu.XpBs3, Qt::LeftButton);
+        shownInside = popup().Label4->text();
+    };
+
+    QTest::mouseClick(firstIsCheck ? menu.XpBs1 : menu.XpBs3, Qt::LeftButton);
+
+    QCOMPARE(shownInside, message);
     QCOMPARE(requests_.size(), 1);
+    QCOMPARE(account::session().LoginState(),
+             firstIsCheck ? QStringLiteral("in") : QStringLiteral("out"));
+    QCOMPARE(trace.messages.last(), firstIsCheck ? QStringLiteral("You are logged in.") : message);
+    QVERIFY(!account::session().operationUnderWay());
+    QCOMPARE(program().frmcheckacc().checkaccount(), account::frmcheckacc::CheckResult::Answered);
+    QCOMPARE(requests_.size(), 2);
 }
 
 void tst_form1::logoutWaitsForItsPage()

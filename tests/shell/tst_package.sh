@@ -48,7 +48,12 @@ grep -qx 'Type=oneshot' "$service" || fail "the service is not a one-shot run"
 for line in 'Persistent=true' 'WantedBy=timers.target'; do
     grep -qx "$line" "$timer" || fail "the timer lacks $line"
 done
-grep -q '^OnCalendar=' "$timer" || fail "the timer sets no time of day"
+# The game's day begins at midnight US Pacific time, wherever the player lives.
+calendar=$(sed -n 's/^OnCalendar=//p' "$timer")
+[[ "$calendar" == *" America/Los_Angeles" ]] || fail "the timer does not follow the game's day: $calendar"
+if command -v systemd-analyze >/dev/null; then
+    systemd-analyze calendar "$calendar" >/dev/null || fail "systemd cannot read OnCalendar=$calendar"
+fi
 grep -q '^RandomizedDelaySec=' "$timer" || fail "the timer has no random delay"
 
 depends=$(dpkg-deb -f "$package" Depends)

@@ -1,6 +1,8 @@
 #include "ToolTestSupport.h"
 #include "account/Session.h"
+#include "tests/support/ScriptedLoginSite.h"
 
+#include "account/Notifier.h"
 #include "account/frmlog2.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +65,9 @@ QList<frmmoney2*> additionalGrabbers()
     return grabbers;
 }
 
+const QString StillLoggedOut =
+    QStringLiteral("Still logged out after logging in; the grabber has stopped.");
+
 const QString GrabWarning =
     QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
 
@@ -84,6 +90,8 @@ private slots:
     void closedWindowIsFreedWhileItsCloserWaits();
     void opensMaximizedWithViewAboveStatusLine();
     void loggedOutClosesLogsInAndStartsAgain();
+    void stillLoggedOutAfterTheLoginStops();
+    void failedLoginEndsTheRestart_data();
     void failedLoginEndsTheRestart();
     void launcherStartsTheProgramsGrabber();
     void launcherOpensASecondGrabberBesideARunningOne();
@@ -97,8 +105,24 @@ private slots:
     void startedAgainDuringThePauseLoadsTheTreeOnce();
 
 private:
+    // The login window, its view serving the scripted login pages, once the login it starts on
+    // loading has ended.
+    ScriptedView& loginView();
+
     ToolFixture fixture_;
+    testsupport::ScriptedLoginSite loginSite_;
 };
+
+ScriptedView& tst_grabber::loginView()
+{
+    loginSite_ = {};
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    ScriptedView& view = *viewOf(program().frmlog2());
+    loginSite_.serveIn(view);
+    [] { QTRY_VERIFY(!account::session().operationUnderWay()); }();
+    return view;
+}
 
 void tst_grabber::takeLinksAreFoundByTagAndAddress_data()
 {
@@ -299,59 +323,103 @@ void tst_grabber::opensMaximizedWithViewAboveStatusLine()
 
 void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
-    account::session().AccountUser = QStringLiteral("demo");
-    program().Form1().inside();
+    ScriptedView& login = loginView();
+    const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
+    login.hold(loginPage);
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
-    const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
-
-    // The login completes once it has been asked for and the closed grabber is gone (or after
-    // three seconds without that): the window must be freed while the restart still waits.
-    bool closedBeforeLogin = false;
-    QStringList loadsAtLogin;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    QTimer login;
-    login.setInterval(5);
-    connect(&login, &QTimer::timeout, [&] {
-        const bool loginAskedFor = viewActivity().loads.contains(loginPage);
-        const bool closed = grabber.isNull() && !program().hasFrmmoney2();
-        if (!(loginAskedFor && closed) && sinceStart.elapsed() < 3000)
-            return;
-        login.stop();
-        closedBeforeLogin = closed && account::session().LoginState() == QLatin1String("out");
-        loadsAtLogin = viewActivity().loads;
-        program().Form1().inside();
-        emit program().frmlog2().loginEnded(true);
-    });
-    login.start();
+    const qsizetype loadsBefore = viewActivity().loads.size();
 
     grabber->start();
-    QTRY_VERIFY(grabber.isNull() && program().hasFrmmoney2() && program().frmmoney2().isVisible());
-    QVERIFY(closedBeforeLogin);
-    // The closed window's one load of the tree, then the login, and nothing else before it.
-    QCOMPARE(loadsAtLogin.count(TreeAddress), 1);
+    // The login waits for its page: the closed grabber is freed meanwhile, and nothing but the
+    // tree and the login page was asked for.
+    QTRY_VERIFY(login.heldLoads().contains(loginPage) && grabber.isNull()
+                && !program().hasFrmmoney2());
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
+    QCOMPARE(viewActivity().loads.mid(loadsBefore), (QStringList{TreeAddress, loginPage}));
+
+    login.release(loginPage);
+    login.ScriptedBrowserView::Navigate(loginPage); // the page comes after all
+    QTRY_VERIFY(program().hasFrmmoney2() && program().frmmoney2().isVisible());
+    QCOMPARE(loginSite_.passwordPosts(), 2); // the window's own login, then the grabber's
     QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
     QTRY_VERIFY(treeLoads(*viewOf(program().frmmoney2())) >= 1);
     QVERIFY(additionalGrabbers().isEmpty());
 }
 
+// The site keeps saying "not logged in" even right after a successful login: the restarted
+// grabber stops there and says why, rather than logging in again and again.
+void tst_grabber::stillLoggedOutAfterTheLoginStops()
+{
+    // Every grabber's view, the restarted one's too, gets the logged-out tree.
+    platform::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new ScriptedView(parent);
+        loginSite_.serveIn(*view, [](const QString& address) {
+            return address == TreeAddress ? NotLoggedIn : QString();
+        });
+        return view;
+    });
+    const auto restoreFactory = qScopeGuard([] {
+        platform::setBrowserViewFactory([](QWidget* parent) { return new ScriptedView(parent); });
+    });
+    loginSite_ = {};
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    QPointer<frmmoney2> first(&program().frmmoney2());
+    first->start();
+
+    QTRY_VERIFY(first.isNull() && program().hasFrmmoney2()
+                && statusOf(program().frmmoney2()) == StillLoggedOut);
+    frmmoney2& restarted = program().frmmoney2();
+    QVERIFY(restarted.isVisible());
+    QCOMPARE(program().frmmsg().Label4->text(), StillLoggedOut);
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
+    QCOMPARE(loginSite_.passwordPosts(), 1);
+    // Nothing more is asked of the site.
+    const QStringList loads = viewActivity().loads;
+    QTest::qWait(300);
+    QCOMPARE(viewActivity().loads, loads);
+    QCOMPARE(treeLoads(*viewOf(restarted)), 1);
+
+    // The player's own start runs again, and may restart once more after a login.
+    restarted.start();
+    QTRY_COMPARE(loginSite_.passwordPosts(), 2);
+}
+
+void tst_grabber::failedLoginEndsTheRestart_data()
+{
+    QTest::addColumn<bool>("checkUnderWay");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the login is not accepted")
+        << false << "The game site did not accept the login. Please try again later.";
+    QTest::newRow("no login while the account is checked")
+        << true << "Please wait: the account is still being checked.";
+}
+
+// The login the grabber would restart after ends without logging in, or cannot begin: nothing
+// waits on, and a later login from the menus is the player's own, which starts no grabber.
 void tst_grabber::failedLoginEndsTheRestart()
 {
-    account::session().AccountUser = QStringLiteral("demo");
-    program().Form1().inside();
+    QFETCH(bool, checkUnderWay);
+    QFETCH(QString, message);
+    loginView();
+    loginSite_.afterRightPassword = QStringLiteral("/loginpage.phtml");
+    if (checkUnderWay)
+        QVERIFY(account::session().beginOperation(account::AccountOperation::Check));
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
+
     grabber->start();
     QTRY_VERIFY(grabber.isNull());
-
-    // The login the grabber started is refused (or cannot reach the site): nothing waits on.
-    emit program().frmlog2().loginEnded(false);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(program().frmmsg().Label4->text(), message);
+    if (checkUnderWay)
+        account::session().endOperation(account::AccountOperation::Check);
+    QTRY_VERIFY(!account::session().operationUnderWay());
     QVERIFY(!program().hasFrmmoney2());
-    // A later login from the menus is the player's own; it starts no grabber by itself.
-    program().Form1().inside();
-    emit program().frmlog2().loginEnded(true);
+
+    loginSite_.afterRightPassword = QStringLiteral("/petcentral.phtml");
+    QVERIFY(program().frmlog2().login());
+    QTRY_COMPARE(account::session().LoginState(), QStringLiteral("in"));
     QCoreApplication::processEvents();
     QVERIFY(!program().hasFrmmoney2());
 }

@@ -1,0 +1,206 @@
+// The account operations on the real browser engine, under a window manager: a site that turns
+// the login away as real sites do (back to its first page, a maintenance page, a refusal), a
+// donation tree that says "not logged in" however often the grabber logs in, and a browser
+// profile still logged in as another account than the one the player gives. None may make the
+// program send the password again and again, or work on an account the player did not ask for.
+
+#include "SiteFaultTestSupport.h"
+#include "tests/account/SessionGuard.h"
+#include "tests/account/TestSettings.h"
+#include "tests/platform/ViewTestSupport.h"
+
+#include "platform/WebEngineBrowserView.h"
+#include "tools/frmmoney2.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace sitefaults;
+using gamesim::Fault;
+
+namespace {
+
+constexpr int FlowTimeoutMs = 60000;
+const QString NotAccepted =
+    QStringLiteral("The game site did not accept the login. Please try again later.");
+
+struct LoginTrouble {
+    std::string path;
+    gamesim::Fault fault;
+    int userNamePosts;
+    int passwordPosts;
+    QString message; // the popup's words at the end
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LoginTrouble)
+
+class tst_account_safety : public viewtest::ViewTestCase {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void troubledLoginSendsEachStepOnce_data();
+    void troubledLoginSendsEachStepOnce();
+    void grabberStopsWhenStillLoggedOutAfterItsLogin();
+    void anotherAccountIsLoggedOutAtStartUp();
+
+private:
+    int posts(const std::string& path) const;
+
+    TestSettings settings_;
+    gamesim::GameSite site_;
+};
+
+int tst_account_safety::posts(const std::string& path) const
+{
+    int count = 0;
+    for (const gamesim::LoggedRequest& request : site_.requestLog())
+        count += request.method == "POST" && request.target == path ? 1 : 0;
+    return count;
+}
+
+void tst_account_safety::initTestCase()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    viewtest::useFreshBrowserData();
+    QVERIFY(site_.start());
+    site_.addAccount("alice", "alice-pass");
+    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    platform::useWebEngineViews();
+}
+
+void tst_account_safety::cleanup()
+{
+    site_.clearFaults();
+    program().reset();
+    QCoreApplication::sendPostedEvents();
+    site_.expireSessions("demo");
+    site_.expireSessions("alice");
+}
+
+void tst_account_safety::troubledLoginSendsEachStepOnce_data()
+{
+    QTest::addColumn<LoginTrouble>("trouble");
+    const QString refused =
+        QStringLiteral("The game site refused the page. Please try again later.");
+    // clang-format off: each row is one record; a formatter would scatter its fields
+    QTest::newRow("password bounced back to the login page")
+        << LoginTrouble{"/login.phtml", {Fault::Kind::Redirect, 0, 0, "/loginpage.phtml"}, 1, 1,
+                        NotAccepted};
+    QTest::newRow("user name bounced back to the login page")
+        << LoginTrouble{"/hi.phtml", {Fault::Kind::Redirect, 0, 0, "/loginpage.phtml"}, 1, 0,
+                        NotAccepted};
+    QTest::newRow("a maintenance page for the login page")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::Maintenance}, 0, 0, NotAccepted};
+    QTest::newRow("login page redirected elsewhere")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::Redirect, 0, 0, "/objects.phtml"}, 0, 0,
+                        NotAccepted};
+    QTest::newRow("password refused")
+        << LoginTrouble{"/login.phtml", {Fault::Kind::Forbidden}, 1, 1, refused};
+    QTest::newRow("login page asks to wait")
+        << LoginTrouble{"/loginpage.phtml", {Fault::Kind::TooManyRequests, 0, 3600}, 0, 0,
+                        "The game site asks to wait. Please try again later."};
+    // clang-format on
+}
+
+// The site answers a step of the login with something else than the next step: the login ends
+// there with words, having sent the user name and the password at most once each, and nothing
+// more reaches the site.
+void tst_account_safety::troubledLoginSendsEachStepOnce()
+{
+    QFETCH(LoginTrouble, trouble);
+    site_.setFault(trouble.path, trouble.fault);
+    site_.clearRequestLog();
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    const testsupport::PopupTrace trace;
+    account::frmlog2& login = program().frmlog2(); // logs in by itself when it is loaded
+    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
+
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, FlowTimeoutMs);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::SiteFailed);
+    QCOMPARE(popupText(), trouble.message);
+    QVERIFY2(inOrder(trace.messages, {"Logging in...", trouble.message}),
+             qPrintable(trace.messages.join(" | ")));
+    const std::size_t requests = site_.requestLog().size();
+    QTest::qWait(2000);
+    QCOMPARE(site_.requestLog().size(), requests);
+    QCOMPARE(posts("/hi.phtml"), trouble.userNamePosts);
+    QCOMPARE(posts("/login.phtml"), trouble.passwordPosts);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!site_.isLoggedIn("demo"));
+    QVERIFY(account::session().LoginState() != QLatin1String("in"));
+}
+
+// The tree says "not logged in" even right after the login the grabber started has succeeded:
+// the grabber logs in once, starts again once, and then stops and says why.
+void tst_account_safety::grabberStopsWhenStillLoggedOutAfterItsLogin()
+{
+    logIn(site_, FlowTimeoutMs);
+    program().Form1().start();
+    site_.setFault("/donations.phtml", {Fault::Kind::LoggedOut});
+    site_.clearRequestLog();
+    const QString stopped =
+        QStringLiteral("Still logged out after logging in; the grabber has stopped.");
+    FlowStarter().start(Flow::Grabber);
+
+    QTRY_VERIFY_WITH_TIMEOUT(program().hasFrmmoney2()
+                                 && program().frmmoney2().findChild<QLabel*>("Label1")->text()
+                                        == stopped,
+                             FlowTimeoutMs);
+    QCOMPARE(popupText(), stopped);
+    QVERIFY(program().frmmoney2().isVisible());
+    QCOMPARE(account::session().LoginState(), QStringLiteral("out"));
+    const std::size_t requests = site_.requestLog().size();
+    QTest::qWait(2000);
+    QCOMPARE(site_.requestLog().size(), requests);
+    QCOMPARE(posts("/login.phtml"), 1);
+}
+
+// The browser profile is still logged in as another account when the player confirms the
+// account dialog at start-up: that session is logged out, and the login that follows is the
+// player's account. The other account is never counted as logged in.
+void tst_account_safety::anotherAccountIsLoggedOutAtStartUp()
+{
+    logIn(site_, FlowTimeoutMs);
+    program().reset(); // a new start of the program: the profile keeps its session
+    QVERIFY(site_.moveSessions("demo", "alice")); // which another account has taken over
+    site_.clearRequestLog();
+    const testsupport::PopupTrace trace;
+    QStringList states; // each login state, with who the site had logged in at that moment
+    QObject watch;
+    connect(&account::session(), &account::Session::loginStateChanged, &watch,
+            [&](const QString& state) {
+                states.append(state + (site_.isLoggedIn("alice") ? " alice" : "")
+                              + (site_.isLoggedIn("demo") ? " demo" : ""));
+            });
+
+    account::frmlogin& dialog = program().frmlogin();
+    dialog.getaccount();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Text1->setText(QStringLiteral("demo"));
+    dialog.Text2->setText(QStringLiteral("demo"));
+    click(dialog.XpBs1); // "Ok"
+
+    QTRY_VERIFY_WITH_TIMEOUT(account::session().LoginState() == QLatin1String("in"), FlowTimeoutMs);
+    QCOMPARE(states, (QStringList{"out alice", "in demo"}));
+    QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
+    QVERIFY(!site_.isLoggedIn("alice"));
+    QVERIFY2(inOrder(trace.messages,
+                     {"Checking Account...", "Logged in as another account; logged it out.",
+                      "Logging in...", "Login completed."}),
+             qPrintable(trace.messages.join(" | ")));
+    QStringList asAlice;
+    for (const gamesim::LoggedRequest& request : site_.requestLog()) {
+        if (request.account == "alice" && request.target.find(".phtml") != std::string::npos)
+            asAlice.append(QString::fromStdString(request.method + " " + request.target));
+    }
+    QCOMPARE(asAlice, (QStringList{"GET /loginpage.phtml", "GET /logout.phtml"}));
+}
+
+QTEST_MAIN(tst_account_safety)
+#include "tst_account_safety.moc"
