@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -630,14 +631,20 @@ void tst_daily_command::startsWithoutAReachableDisplay()
 void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock_data()
 {
     QTest::addColumn<int>("signal"); // 0: none, the run's own time limit ends it
+    // The signal goes to every process of the run, the engine's helpers too, as Ctrl+C in a
+    // terminal and a service manager stopping the service send it.
+    QTest::addColumn<bool>("toEveryProcess");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
-    QTest::newRow("SIGTERM") << int(
-        SIGTERM) << 143 << "pawtend: stopped by SIGTERM; the Daily To Dos run was cut short.\n";
-    QTest::newRow("SIGINT") << int(SIGINT) << 130
-                            << "pawtend: stopped by SIGINT; the Daily To Dos run was cut short.\n";
+    const QString stoppedBy =
+        QStringLiteral("pawtend: stopped by %1; the Daily To Dos run was cut short.\n");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 143 << stoppedBy.arg("SIGTERM");
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << stoppedBy.arg("SIGINT");
+    QTest::newRow("SIGTERM to every process")
+        << int(SIGTERM) << true << 143 << stoppedBy.arg("SIGTERM");
+    QTest::newRow("Ctrl+C") << int(SIGINT) << true << 130 << stoppedBy.arg("SIGINT");
     QTest::newRow("its own time limit")
-        << 0 << 9
+        << 0 << false << 9
         << "pawtend: the run was stopped: it did not end within its limit of 5 s "
            "(Settings/DailyRunLimitSeconds); the game site was too slow or stopped answering.\n";
 }
@@ -645,6 +652,7 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock_data()
 void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
 {
     QFETCH(int, signal);
+    QFETCH(bool, toEveryProcess);
     QFETCH(int, exitCode);
     QFETCH(QString, err);
     // The bank's page never comes; the page limit (30 s) is longer than the run's own.
@@ -656,10 +664,13 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
     settings.sync();
 
     QProcess process;
+    // A process group of its own, as a terminal's foreground job or a service has.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     start(process, {"--daily", "--server", siteAddress(), "--chores", "bank,till"});
     QTRY_VERIFY_WITH_TIMEOUT(paths().contains(QStringLiteral("/bank.phtml")), RunLimitMs);
+    const auto program = static_cast<pid_t>(process.processId());
     if (signal != 0)
-        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QCOMPARE(::kill(toEveryProcess ? -program : program, signal), 0);
     const Finished finished = finish(process);
     settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
     site_.clearFaults();
