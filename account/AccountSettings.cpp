@@ -16,8 +16,8 @@ QSettings userSettings() { return QSettings(QStringLiteral("Pawtend"), QStringLi
 
 } // namespace
 
-AccountSettings::AccountSettings()
-    : secrets_(QStringLiteral("Pawtend"))
+AccountSettings::AccountSettings(std::chrono::milliseconds storeAnswerLimit)
+    : secrets_(QStringLiteral("Pawtend"), storeAnswerLimit)
 {
 }
 
@@ -31,7 +31,9 @@ RememberedAccount AccountSettings::load() const
     const int remember = settings.value(RememberKey).toString().trimmed().toInt(&isNumber);
     if (isNumber)
         account.remember = remember;
-    account.password = secrets_.read(PasswordKey).value_or(QString());
+    const platform::SecretStore::Reading password = secrets_.read(PasswordKey);
+    account.password = password.secret.value_or(QString());
+    account.passwordAnswer = password.answer;
     return account;
 }
 

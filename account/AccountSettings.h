@@ -11,6 +11,8 @@ namespace account {
 struct RememberedAccount {
     QString username; // empty when none is stored
     QString password; // empty when none is stored or the secret store is out of reach
+    // How the secret store answered the password's read: why the password is empty.
+    platform::SecretStore::Answer passwordAnswer = platform::SecretStore::Answer::OutOfReach;
     // The stored "Remember" value read as a whole number; none when missing or not a number.
     std::optional<int> remember;
 };
@@ -21,7 +23,9 @@ struct RememberedAccount {
 // store is reachable the password is simply not remembered.
 class AccountSettings {
 public:
-    AccountSettings();
+    // storeAnswerLimit: how long a call waits for the secret store (see SecretStore).
+    explicit AccountSettings(
+        std::chrono::milliseconds storeAnswerLimit = platform::SecretStore::PlayerAnswerLimit);
 
     RememberedAccount load() const;
     // Stores "Username", the password and "Remember" = "1". False when the secret store did not

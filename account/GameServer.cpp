@@ -46,6 +46,14 @@ QVariant siteSetting(const QString& key)
         .value(QStringLiteral("Settings/") + key);
 }
 
+// A time in whole seconds from the settings; fallback when absent or not a positive number.
+int secondsSetting(const QString& key, int fallback)
+{
+    bool isNumber = false;
+    const int seconds = siteSetting(key).toInt(&isNumber);
+    return isNumber && seconds > 0 ? seconds : fallback;
+}
+
 // Set from the command line for one run; it wins over the setting.
 QString& baseForThisRun()
 {
@@ -94,12 +102,13 @@ bool isGamePage(const QString& address, const QString& path)
     return address == secure.toString() + path;
 }
 
-int pageTimeoutSeconds()
+int pageTimeoutSeconds() { return secondsSetting(QStringLiteral("PageTimeoutSeconds"), 30); }
+
+int dailyRunLimitSeconds()
 {
-    constexpr int DefaultSeconds = 30;
-    bool isNumber = false;
-    const int seconds = siteSetting(QStringLiteral("PageTimeoutSeconds")).toInt(&isNumber);
-    return isNumber && seconds > 0 ? seconds : DefaultSeconds;
+    // A run of every chore whose each page takes nearly the page limit still ends within it;
+    // systemd's own 30 minutes for the service stay a backstop that is never reached.
+    return secondsSetting(QStringLiteral("DailyRunLimitSeconds"), 15 * 60);
 }
 
 } // namespace account

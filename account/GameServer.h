@@ -41,4 +41,9 @@ inline const QString NotLoggedInNotice = QStringLiteral(
 // "Settings", key "PageTimeoutSeconds"); 30 when absent or not a positive whole number.
 int pageTimeoutSeconds();
 
+// How long an unattended Daily To Dos run (pawtend --daily) may take as a whole, in seconds
+// (section "Settings", key "DailyRunLimitSeconds"); 900 when absent or not a positive whole
+// number.
+int dailyRunLimitSeconds();
+
 } // namespace account

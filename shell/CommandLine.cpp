@@ -32,8 +32,12 @@ struct Parser : QCommandLineParser {
             "Does a browser game's routine work for its player.\n"
             "Without options it starts the player's windows.\n"
             "Exit codes of --daily: 0 the run completed, 2 bad arguments, 3 no remembered "
-            "account or password, 4 login refused, 5 the game site could not be reached or "
-            "did not answer, 6 the run ended early, 7 another --daily run is in progress."));
+            "account or password (or the secret store is locked or did not answer within 30 s), "
+            "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
+            "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
+            "created, 9 the run did not end within its limit (DailyRunLimitSeconds, 15 minutes "
+            "by default), 130 and 143 stopped by SIGINT and SIGTERM.\n"
+            "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();
         addVersionOption();
         addOptions({DailyOption, ServerOption, ChoresOption});

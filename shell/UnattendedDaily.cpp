@@ -1,13 +1,17 @@
 #include "shell/UnattendedDaily.h"
 
-#include "account/AccountSettings.h"
+#include "account/GameServer.h"
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "platform/Logging.h"
 #include "shell/Program.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 
 namespace shell {
 
@@ -21,8 +25,44 @@ QString lockFilePath()
     return folder + QStringLiteral("/pawtend-daily.lock");
 }
 
+// Why a lock file that no run holds could not be made, in the words of a file error.
+QString lockFileFailure(const QLockFile& lock)
+{
+    if (lock.error() == QLockFile::PermissionError)
+        return QStringLiteral("permission denied");
+    if (!QFileInfo(lock.fileName()).dir().exists())
+        return QStringLiteral("its folder does not exist");
+    return QStringLiteral("the file system refused it");
+}
+
 // One line for the terminal and the journal: the popup's texts may break lines.
 QString oneLine(const QString& text) { return text.simplified(); }
+
+using Answer = platform::SecretStore::Answer;
+
+// What the run says when the secret store did not give the remembered password.
+QString passwordMissingLine(Answer answer)
+{
+    const qint64 limitSeconds = UnattendedDaily::SecretStoreAnswerLimit.count();
+    switch (answer) {
+    case Answer::Locked:
+        return QStringLiteral("the desktop's secret store is locked and was not unlocked: log in "
+                              "to the desktop (or unlock the keyring) and run again.");
+    case Answer::NoAnswer:
+        return QStringLiteral("the desktop's secret store is locked or did not answer within %1 "
+                              "s: log in to the desktop (or unlock the keyring) and run again.")
+            .arg(limitSeconds);
+    case Answer::OutOfReach:
+        return QStringLiteral("the desktop's secret store cannot be reached: the remembered "
+                              "password is kept there (GNOME Keyring or KWallet must run in the "
+                              "session).");
+    case Answer::Given:
+    case Answer::NotStored: break;
+    }
+    return QStringLiteral("no remembered account: start Pawtend, tick Remember Password and log "
+                          "in once (the password is kept in the desktop's secret store, which "
+                          "must be reachable).");
+}
 
 } // namespace
 
@@ -35,21 +75,22 @@ UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, QTextStream& out, Q
     // Only a run whose process is gone leaves its lock behind; however long a run lasts, its
     // lock holds.
     lock_.setStaleLockTime(0);
+    connect(&stopSignals_, &platform::StopSignals::stopRequested, this,
+            &UnattendedDaily::stopRequested);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &platform::UiTimer::timeout, this, &UnattendedDaily::runTookTooLong);
 }
 
 void UnattendedDaily::start()
 {
-    if (!lock_.tryLock(0)) {
-        finish(AlreadyRunning, QStringLiteral("another Daily To Dos run is in progress."));
+    deadline_.start(std::min(account::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
+    if (!takeLock())
         return;
-    }
-    const account::RememberedAccount account = account::AccountSettings().load();
-    if (account.username.isEmpty() || account.password.isEmpty()) {
-        finish(NoAccount, QStringLiteral("no remembered account: start Pawtend, tick Remember "
-                                         "Password and log in once (the password is kept in "
-                                         "the desktop's secret store, which must be reachable)."));
+    const account::RememberedAccount account =
+        account::AccountSettings(SecretStoreAnswerLimit).load();
+    // Stopped, or out of time, while the store was asked.
+    if (finished_ || !haveAccount(account))
         return;
-    }
     account::session().AccountUser = account.username;
     account::session().AccountPassword = account.password;
 
@@ -77,6 +118,29 @@ void UnattendedDaily::start()
     login.login();
 }
 
+bool UnattendedDaily::takeLock()
+{
+    if (lock_.tryLock(0))
+        return true;
+    if (lock_.error() == QLockFile::LockFailedError) {
+        finish(AlreadyRunning, QStringLiteral("another Daily To Dos run is in progress."));
+    } else {
+        finish(NoLockFile,
+               QStringLiteral("cannot create the lock file %1: %2.")
+                   .arg(QDir::toNativeSeparators(lock_.fileName()), lockFileFailure(lock_)));
+    }
+    return false;
+}
+
+bool UnattendedDaily::haveAccount(const account::RememberedAccount& account)
+{
+    if (!account.username.isEmpty() && !account.password.isEmpty())
+        return true;
+    finish(NoAccount, passwordMissingLine(account.username.isEmpty() ? Answer::NotStored
+                                                                     : account.passwordAnswer));
+    return false;
+}
+
 void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
 {
     switch (end) {
@@ -86,8 +150,9 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
                                             "password."));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
-        finish(SiteFailed, QStringLiteral("the login did not get through: the game site could "
-                                          "not be reached or did not answer."));
+        // The login told the player why in the popup as it ended.
+        finish(SiteFailed, QStringLiteral("the login did not get through: ")
+                               + oneLine(program().lastTimedMessage()));
         return;
     }
 }
@@ -126,11 +191,30 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
     }
 }
 
-void UnattendedDaily::finish(ExitCode code, const QString& line)
+void UnattendedDaily::stopRequested(int signal)
+{
+    finish(StoppedBySignal + signal,
+           QStringLiteral("stopped by %1; the Daily To Dos run was cut short.")
+               .arg(platform::StopSignals::nameOf(signal)));
+}
+
+void UnattendedDaily::runTookTooLong()
+{
+    finish(TookTooLong,
+           QStringLiteral("the run was stopped: it did not end within its limit of %1 s "
+                          "(Settings/DailyRunLimitSeconds); the game site was too slow or "
+                          "stopped answering.")
+               .arg(deadline_.interval() / 1000));
+}
+
+void UnattendedDaily::finish(int code, const QString& line)
 {
     if (std::exchange(finished_, true))
         return;
     exitCode_ = code;
+    deadline_.stop();
+    // The end is told; a further request to stop may cut the tidying short.
+    stopSignals_.stopWatching();
     err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
     QTimer::singleShot(0, [] { program().exit(); });

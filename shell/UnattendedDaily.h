@@ -1,13 +1,17 @@
 #pragma once
 
+#include "account/AccountSettings.h"
 #include "account/frmlog2.h"
 #include "daily/DailyChores.h"
 #include "daily/frmdaily.h"
+#include "platform/StopSignals.h"
+#include "platform/UiTimer.h"
 
 #include <QList>
 #include <QLockFile>
 #include <QObject>
 #include <QTextStream>
+#include <chrono>
 
 namespace shell {
 
@@ -16,17 +20,29 @@ namespace shell {
 // sight, each event log line goes to out as it is logged, and the end is told in one line on
 // err and in the exit code. The popup shows as in the player's own runs; no dialog does.
 // Only one such run goes at a time, on the runtime folder's lock file.
+//
+// Nobody is there to end a run that hangs, so every stage ends by itself: each page at the page
+// time limit, the secret store's answer at SecretStoreAnswerLimit, the whole run at its own
+// limit (account::dailyRunLimitSeconds). A request to stop from outside (SIGTERM, SIGINT) ends
+// it the same way, with its line and with the lock released.
 class UnattendedDaily : public QObject {
     Q_OBJECT
 public:
     enum ExitCode {
         Completed = 0,
-        NoAccount = 3,      // no remembered user name or password
+        NoAccount = 3,      // no remembered user name or password, or the secret store kept it
         LoginRefused = 4,   // the site refused the user name or the password
         SiteFailed = 5,     // the game site could not be reached or did not answer
         EndedEarly = 6,     // logged out mid-run, or a press the page refused
         AlreadyRunning = 7, // another run holds the lock; nothing was touched
+        NoLockFile = 8,     // the lock file cannot be created; nothing was touched
+        TookTooLong = 9,    // the run did not end within its limit and was stopped
     };
+    // A run stopped by a signal exits with the signal's number added to this, as shells report
+    // a process a signal ended: 143 for SIGTERM, 130 for SIGINT.
+    static constexpr int StoppedBySignal = 128;
+    // Nobody answers the store's unlock prompt in an unattended run.
+    static constexpr std::chrono::seconds SecretStoreAnswerLimit{30};
 
     UnattendedDaily(QList<daily::Chore> chores, QTextStream& out, QTextStream& err);
 
@@ -36,15 +52,21 @@ public:
     int exitCode() const { return exitCode_; }
 
 private:
+    bool takeLock();
+    bool haveAccount(const account::RememberedAccount& account);
     void loginFinished(account::frmlog2::LoginEnd end);
     void runChores();
     void runEnded(daily::frmdaily::RunEnd end, const QString& message);
-    void finish(ExitCode code, const QString& line);
+    void stopRequested(int signal);
+    void runTookTooLong();
+    void finish(int code, const QString& line);
 
     QList<daily::Chore> chores_;
     QTextStream& out_;
     QTextStream& err_;
     QLockFile lock_;
+    platform::StopSignals stopSignals_;
+    platform::UiTimer deadline_;
     int exitCode_ = Completed;
     bool finished_ = false;
 };

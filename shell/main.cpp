@@ -4,6 +4,7 @@
 #include "platform/PageTimeLimit.h"
 #include "platform/ViewPainting.h"
 #include "platform/WebEngineBrowserView.h"
+#include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
 #include "shell/UnattendedDaily.h"
@@ -15,30 +16,43 @@
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace {
 
-bool hasDesktop()
+// The windowed program's exit code when its windows have no X11 display to go to.
+constexpr int NoX11DisplayExitCode = 10;
+
+// A platform that needs a window system of the desktop; any other (offscreen, minimal) was
+// chosen for a reason of its own and is kept.
+bool namesDesktopWindowSystem(const QByteArray& platformName)
 {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    return platformName.isEmpty() || platformName.startsWith("xcb")
+           || platformName.startsWith("wayland");
 }
 
-// The windows are placed and kept on top by the desktop's X11 window system; under a Wayland
-// session the program runs through its X11 compatibility layer unless told otherwise. What
-// shows no window of its own (an unattended run, the help) may run with no desktop at all, as
-// a scheduled run does before the player logs in.
-void choosePlatform(bool showsWindows)
+// The windows are placed and kept on top through X11, which Wayland desktops offer through
+// their X11 compatibility server (XWayland). Qt gives up the whole process when the platform it
+// starts cannot reach its display, so the display is tried first: what shows no window of its
+// own (an unattended run, the help) then runs unseen, as a scheduled run does before the player
+// logs in or after a session left a DISPLAY behind. Returns whether windows can be shown.
+bool choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (!showsWindows && !hasDesktop()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return;
-    }
-    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-                         || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-    if (wayland)
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!namesDesktopWindowSystem(qgetenv("QT_QPA_PLATFORM")))
+        return true;
+    const bool reached = platform::canReachX11Display();
+    qputenv("QT_QPA_PLATFORM", reached ? "xcb" : "offscreen");
+    return reached;
+}
+
+QString noX11DisplayLine()
+{
+    const QString display = qEnvironmentVariableIsEmpty("DISPLAY")
+                                ? QStringLiteral("DISPLAY is not set")
+                                : QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY");
+    return QStringLiteral("pawtend: cannot reach an X11 display (%1); Pawtend's windows need X11: "
+                          "on a Wayland desktop install XWayland.")
+        .arg(display);
 }
 
 QStringList argumentsOf(int argc, char* argv[])
@@ -49,32 +63,21 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+void nameTheApplication()
 {
-    // Read once before the application exists, to choose its platform; Qt's own options are
-    // then still among the arguments, so only a clean windowed start counts as one here.
-    const shell::CommandLine::Mode asked = shell::readCommandLine(argumentsOf(argc, argv)).mode;
-    choosePlatform(asked == shell::CommandLine::Mode::Windows);
-    platform::quietEngineChatter(asked == shell::CommandLine::Mode::Daily
-                                     ? platform::ErrorOutputReader::Journal
-                                     : platform::ErrorOutputReader::Player);
-    platform::paintViewsInSoftware();
-    platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
-    QApplication app(commandLine.argc(), commandLine.argv());
     QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PAWTEND_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
+}
 
+// The answers that need nothing but the command line; none for the modes that run.
+std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
+{
     QTextStream out(stdout);
-    QTextStream err(stderr);
-    const shell::CommandLine options = shell::readCommandLine(QCoreApplication::arguments());
     switch (options.mode) {
     case shell::CommandLine::Mode::Invalid:
-        err << QStringLiteral("pawtend: ") << options.error
-            << QStringLiteral(" (see pawtend --help)") << Qt::endl;
+        QTextStream(stderr) << QStringLiteral("pawtend: ") << options.error
+                            << QStringLiteral(" (see pawtend --help)") << Qt::endl;
         return 2;
     case shell::CommandLine::Mode::Help: out << shell::commandLineHelp(); return 0;
     case shell::CommandLine::Mode::Version:
@@ -84,6 +87,41 @@ int main(int argc, char* argv[])
     case shell::CommandLine::Mode::Windows:
     case shell::CommandLine::Mode::Daily: break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Read once before any application exists, and again once Qt has taken its own options
+    // out: until then those would read as unknown options, so only a clean help or version is
+    // answered here.
+    const shell::CommandLine asked = shell::readCommandLine(argumentsOf(argc, argv));
+    if (asked.mode == shell::CommandLine::Mode::Help
+        || asked.mode == shell::CommandLine::Mode::Version) {
+        // No window system is needed, nor may its absence stop the answer.
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        return *answerWithoutRunning(asked);
+    }
+    const bool windowsCanShow = choosePlatform();
+    platform::quietEngineChatter(asked.mode == shell::CommandLine::Mode::Daily
+                                     ? platform::ErrorOutputReader::Journal
+                                     : platform::ErrorOutputReader::Player);
+    platform::paintViewsInSoftware();
+    platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
+    QApplication app(commandLine.argc(), commandLine.argv());
+    nameTheApplication();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
+
+    const shell::CommandLine options = shell::readCommandLine(QCoreApplication::arguments());
+    if (const std::optional<int> answered = answerWithoutRunning(options))
+        return *answered;
+    if (options.mode == shell::CommandLine::Mode::Windows && !windowsCanShow) {
+        QTextStream(stderr) << noX11DisplayLine() << Qt::endl;
+        return NoX11DisplayExitCode;
+    }
     if (!options.server.isEmpty())
         account::setGameServerBaseForThisRun(options.server);
 
@@ -92,6 +130,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setPageTimeLimit(account::pageTimeoutSeconds());
     platform::useWebEngineViews();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
     std::unique_ptr<shell::UnattendedDaily> unattended;
     if (options.mode == shell::CommandLine::Mode::Daily) {
         unattended = std::make_unique<shell::UnattendedDaily>(options.chores, out, err);

@@ -49,7 +49,7 @@ QVariant stored(const QString& key)
 
 std::optional<QString> storedPassword()
 {
-    return platform::SecretStore(QStringLiteral("Pawtend")).read(PasswordKey);
+    return platform::SecretStore(QStringLiteral("Pawtend")).read(PasswordKey).secret;
 }
 
 } // namespace

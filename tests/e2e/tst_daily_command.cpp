@@ -8,12 +8,23 @@
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"
 
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +37,114 @@ struct Finished {
     QString out;
     QString err;
 };
+
+// The desktop a run finds.
+enum class Desktop {
+    None,        // as a scheduled run before the player's session has a desktop
+    X11,         // the test session's X server with its window manager
+    WaylandOnly, // a Wayland session without its X11 compatibility server
+    StaleX11,    // a DISPLAY left over from a session that has ended: nobody serves it
+};
+
+// A display name that no X server on this machine serves.
+QString unservedDisplay()
+{
+    for (int number = 900;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+QString lockFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+           + QStringLiteral("/pawtend-daily.lock");
+}
+
+// Runs gdbus on the session's secret store; false when it failed.
+bool callSecretService(const QStringList& arguments)
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"),
+                QStringList{"call", "--session", "--dest", "org.freedesktop.secrets"} + arguments);
+    return gdbus.waitForFinished(30000) && gdbus.exitStatus() == QProcess::NormalExit
+           && gdbus.exitCode() == 0;
+}
+
+// The keyring that holds the remembered password, as the desktop locks it (a screen lock, a
+// keyring set to lock itself): reading from it asks the player to unlock it first.
+bool lockKeyring()
+{
+    return callSecretService({"--object-path", "/org/freedesktop/secrets", "--method",
+                              "org.freedesktop.Secret.Service.Lock",
+                              "['/org/freedesktop/secrets/aliases/default']"});
+}
+
+// The display that the programs the session bus starts (the keyring's unlock prompt) show on;
+// none when shown is false.
+bool setPromptDisplay(bool shown)
+{
+    QStringList display;
+    for (const char* name : {"DISPLAY", "XAUTHORITY"})
+        display.append(QLatin1String(name) + QLatin1Char('=')
+                       + (shown ? qEnvironmentVariable(name) : QString()));
+    QProcess update;
+    update.start(QStringLiteral("dbus-update-activation-environment"), display);
+    return update.waitForFinished(30000) && update.exitCode() == 0;
+}
+
+// A secret as the Secret Service passes it: in the clear within a "plain" session.
+struct PlainSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PlainSecret& secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PlainSecret& secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+// Unlocked again with the test session's own keyring password, as logging in to the desktop
+// does, through the keyring daemon's interface for that (the standard one would show a prompt).
+bool unlockKeyring()
+{
+    qDBusRegisterMetaType<PlainSecret>();
+    const QString service = QStringLiteral("org.freedesktop.secrets");
+    const QString root = QStringLiteral("/org/freedesktop/secrets");
+    QDBusInterface secrets(service, root, QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage opened = secrets.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                                             QVariant::fromValue(QDBusVariant(QString())));
+    const QDBusMessage alias = secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    if (opened.type() != QDBusMessage::ReplyMessage || alias.type() != QDBusMessage::ReplyMessage)
+        return false;
+    PlainSecret password;
+    password.session = opened.arguments().at(1).value<QDBusObjectPath>();
+    password.value = QByteArrayLiteral("pawtend-test-session");
+    password.contentType = QStringLiteral("text/plain");
+    QDBusInterface keyring(
+        service, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
+    const QDBusMessage unlocked =
+        keyring.call(QStringLiteral("UnlockWithMasterPassword"), alias.arguments().at(0),
+                     QVariant::fromValue(password));
+    QDBusInterface(service, password.session.path(),
+                   QStringLiteral("org.freedesktop.Secret.Session"))
+        .call(QStringLiteral("Close"));
+    return unlocked.type() == QDBusMessage::ReplyMessage;
+}
 
 } // namespace
 
@@ -45,11 +164,24 @@ private slots:
     void anotherAccountsSessionIsEndedFirst();
     void eachFailureHasItsCode_data();
     void eachFailureHasItsCode();
+    void noGamePageIsDoneWork_data();
+    void noGamePageIsDoneWork();
     void aSecondRunTouchesNothing();
+    void aLockFileThatCannotBeMadeIsToldAsSuch();
     void diagnosticsTellPagesAndPressesNotThePassword();
+    void startsWithoutAReachableDisplay_data();
+    void startsWithoutAReachableDisplay();
+    void aRunThatHangsIsEndedAndLetsGoOfItsLock_data();
+    void aRunThatHangsIsEndedAndLetsGoOfItsLock();
+    void aLockedSecretStoreEndsTheRunInTime_data();
+    void aLockedSecretStoreEndsTheRunInTime();
 
 private:
-    Finished run(const QStringList& arguments, bool withDesktop = false,
+    QProcessEnvironment environment(Desktop desktop, const QString& loggingRules) const;
+    void start(QProcess& process, const QStringList& arguments, Desktop desktop = Desktop::None,
+               const QString& loggingRules = QString());
+    Finished finish(QProcess& process);
+    Finished run(const QStringList& arguments, Desktop desktop = Desktop::None,
                  const QString& loggingRules = QString());
     QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
     QStringList paths() const;
@@ -80,10 +212,9 @@ void tst_daily_command::init()
 
 void tst_daily_command::cleanupTestCase() { account::AccountSettings().forget(); }
 
-Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop,
-                                const QString& loggingRules)
+QProcessEnvironment tst_daily_command::environment(Desktop desktop,
+                                                   const QString& loggingRules) const
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
@@ -92,13 +223,28 @@ Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop,
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     else
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
-    if (!withDesktop) {
-        // As a scheduled run before the player's session has a desktop.
+    if (desktop != Desktop::X11) {
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
-    process.setProcessEnvironment(environment);
+    if (desktop == Desktop::WaylandOnly) {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
+    if (desktop == Desktop::StaleX11)
+        environment.insert(QStringLiteral("DISPLAY"), unservedDisplay());
+    return environment;
+}
+
+void tst_daily_command::start(QProcess& process, const QStringList& arguments, Desktop desktop,
+                              const QString& loggingRules)
+{
+    process.setProcessEnvironment(environment(desktop, loggingRules));
     process.start(QStringLiteral(PAWTEND_PROGRAM), arguments);
+}
+
+Finished tst_daily_command::finish(QProcess& process)
+{
     Finished finished;
     if (!process.waitForFinished(RunLimitMs)) {
         process.kill();
@@ -110,6 +256,14 @@ Finished tst_daily_command::run(const QStringList& arguments, bool withDesktop,
     finished.out = QString::fromUtf8(process.readAllStandardOutput());
     finished.err = QString::fromUtf8(process.readAllStandardError());
     return finished;
+}
+
+Finished tst_daily_command::run(const QStringList& arguments, Desktop desktop,
+                                const QString& loggingRules)
+{
+    QProcess process;
+    start(process, arguments, desktop, loggingRules);
+    return finish(process);
 }
 
 QStringList tst_daily_command::paths() const
@@ -173,14 +327,14 @@ void tst_daily_command::badArguments()
 
 void tst_daily_command::completesEveryChore_data()
 {
-    QTest::addColumn<bool>("withDesktop");
-    QTest::newRow("no desktop") << false;
-    QTest::newRow("on the desktop") << true;
+    QTest::addColumn<Desktop>("desktop");
+    QTest::newRow("no desktop") << Desktop::None;
+    QTest::newRow("on the desktop") << Desktop::X11;
 }
 
 void tst_daily_command::completesEveryChore()
 {
-    QFETCH(bool, withDesktop);
+    QFETCH(Desktop, desktop);
     site_.setTill(User.toStdString(), 250);
     const std::int64_t balance = site_.bankBalance(User.toStdString());
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
@@ -189,7 +343,7 @@ void tst_daily_command::completesEveryChore()
                       QStringLiteral("http://elsewhere.test"));
     settings.sync();
 
-    const Finished finished = run({"--daily", "--server", siteAddress() + "/"}, withDesktop);
+    const Finished finished = run({"--daily", "--server", siteAddress() + "/"}, desktop);
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     QCOMPARE(finished.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
@@ -307,10 +461,64 @@ void tst_daily_command::eachFailureHasItsCode()
         QVERIFY(!paths().contains(QStringLiteral("/desert/shrine.phtml")));
 }
 
+void tst_daily_command::noGamePageIsDoneWork_data()
+{
+    using Kind = gamesim::Fault::Kind;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<gamesim::Fault>("fault");
+    QTest::addColumn<QString>("saying");
+    const QString refused = QStringLiteral("The game site refused the page.");
+    QTest::newRow("the account check's page refused (403)")
+        << "/loginpage.phtml" << gamesim::Fault{Kind::Forbidden} << refused;
+    QTest::newRow("maintenance where the login page should be")
+        << "/loginpage.phtml" << gamesim::Fault{Kind::Maintenance}
+        << "the login did not get through: The game site did not accept the login.";
+    QTest::newRow("the login's second page refused (403)")
+        << "/hi.phtml" << gamesim::Fault{Kind::Forbidden}
+        << "the login did not get through: " + refused;
+    QTest::newRow("a chore's page refused (403)")
+        << "/desert/shrine.phtml" << gamesim::Fault{Kind::Forbidden}
+        << "the run ended early: " + refused;
+    QTest::newRow("a chore's page throttled (429, Retry-After)")
+        << "/faerieland/springs.phtml"
+        << gamesim::Fault{.kind = Kind::TooManyRequests, .retryAfterSeconds = 3600}
+        << "the run ended early: The game site asks to wait.";
+    QTest::newRow("a chore's page unavailable (503, Retry-After)")
+        << "/bank.phtml" << gamesim::Fault{.kind = Kind::Unavailable, .retryAfterSeconds = 20}
+        << "the run ended early: The game site is having trouble.";
+}
+
+// A run is done work only where every chosen chore met its game page: any other answer ends it
+// as the site failing, with the words the player would have read in the popup.
+void tst_daily_command::noGamePageIsDoneWork()
+{
+    QFETCH(QString, path);
+    QFETCH(gamesim::Fault, fault);
+    QFETCH(QString, saying);
+    site_.setTill(User.toStdString(), 250);
+    site_.setFault(path.toStdString(), fault);
+    // Should a page the login does not expect leave it waiting, the run's own limit ends it,
+    // well inside the test's.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    settings.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), 90);
+    settings.sync();
+
+    const Finished finished = run({"--daily", "--server", siteAddress()});
+    settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
+
+    QCOMPARE(finished.exitCode, 5);
+    QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: ")), qPrintable(finished.err));
+    QVERIFY2(finished.err.contains(saying), qPrintable(finished.err));
+    QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
+    // Nothing after the page that failed: the last chore never ran.
+    QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
+    QCOMPARE(site_.till(User.toStdString()), 250);
+}
+
 void tst_daily_command::aSecondRunTouchesNothing()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QLockFile running(runtime + QStringLiteral("/pawtend-daily.lock"));
+    QLockFile running(lockFilePath());
     QVERIFY(running.tryLock(0));
 
     const Finished finished = run({"--daily", "--server", siteAddress()});
@@ -321,10 +529,40 @@ void tst_daily_command::aSecondRunTouchesNothing()
     QVERIFY(paths().isEmpty());
 }
 
+void tst_daily_command::aLockFileThatCannotBeMadeIsToldAsSuch()
+{
+    // A runtime folder on a read-only file system, in a mount namespace of the program's own:
+    // the folder looks right to Qt (the user's own, private) and no file can be created in it,
+    // whoever runs the test.
+    const QTemporaryDir runtime;
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"--map-root-user", "--mount", "mount", "-t", "tmpfs",
+                                            "-o", "ro", "tmpfs", runtime.path()});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        QSKIP("this machine lets no one make a mount namespace with a read-only folder");
+
+    QProcessEnvironment readOnlyRuntime = environment(Desktop::None, QString());
+    readOnlyRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess process;
+    process.setProcessEnvironment(readOnlyRuntime);
+    process.start(QStringLiteral("unshare"),
+                  {"--map-root-user", "--mount", "sh", "-c",
+                   R"(mount -t tmpfs -o ro,mode=0700 tmpfs "$XDG_RUNTIME_DIR" && exec "$@")", "sh",
+                   PAWTEND_PROGRAM, "--daily", "--server", siteAddress()});
+    const Finished finished = finish(process);
+
+    QCOMPARE(finished.exitCode, 8);
+    QCOMPARE(finished.err, QStringLiteral("pawtend: cannot create the lock file %1: permission "
+                                          "denied.\n")
+                               .arg(runtime.path() + QStringLiteral("/pawtend-daily.lock")));
+    QVERIFY(finished.out.isEmpty());
+    QVERIFY(paths().isEmpty());
+}
+
 void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
 {
-    const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "bank"}, false,
-                                  QStringLiteral("pawtend.*.debug=true"));
+    const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "bank"},
+                                  Desktop::None, QStringLiteral("pawtend.*.debug=true"));
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     for (const char* told :
@@ -337,6 +575,148 @@ void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
     // The engine's own start-up report stays off: the rules asked only for the program's.
     QVERIFY(!finished.err.contains(QLatin1String("qt.webenginecontext")));
     QCOMPARE(finished.out, QStringLiteral("Collected bank interest\n"));
+}
+
+void tst_daily_command::startsWithoutAReachableDisplay_data()
+{
+    QTest::addColumn<Desktop>("desktop");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = QStringLiteral("Pawtend " PAWTEND_VERSION "\n");
+    const QString completed = QStringLiteral("pawtend: the Daily To Dos run completed.\n");
+    const QString banked = QStringLiteral("Collected bank interest\n");
+    const QString toldWhatToInstall = QStringLiteral("install XWayland");
+    const QStringList daily = {"--daily", "--server", siteAddress(), "--chores", "bank"};
+    const struct {
+        const char* name;
+        Desktop desktop;
+    } desktops[] = {{"only Wayland", Desktop::WaylandOnly}, {"stale DISPLAY", Desktop::StaleX11}};
+    for (const auto& [name, desktop] : desktops) {
+        QTest::addRow("%s: --help", name)
+            << desktop << QStringList{"--help"} << 0 << "Usage: " << QString();
+        QTest::addRow("%s: --version", name)
+            << desktop << QStringList{"--version"} << 0 << version << QString();
+        QTest::addRow("%s: --daily", name) << desktop << daily << 0 << banked << completed;
+        QTest::addRow("%s: bad arguments", name)
+            << desktop << QStringList{"--dialy"} << 2 << QString() << "dialy";
+        QTest::addRow("%s: the windows", name)
+            << desktop << QStringList{} << 10 << QString() << toldWhatToInstall;
+    }
+}
+
+void tst_daily_command::startsWithoutAReachableDisplay()
+{
+    QFETCH(Desktop, desktop);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Finished finished = run(arguments, desktop);
+
+    QCOMPARE(finished.exitCode, exitCode);
+    QVERIFY2(out.isEmpty() ? finished.out.isEmpty() : finished.out.contains(out),
+             qPrintable(finished.out));
+    if (err.isEmpty()) {
+        QVERIFY2(finished.err.isEmpty(), qPrintable(finished.err));
+    } else {
+        QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: ")), qPrintable(finished.err));
+        QVERIFY2(finished.err.contains(err), qPrintable(finished.err));
+        QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
+    }
+}
+
+void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock_data()
+{
+    QTest::addColumn<int>("signal"); // 0: none, the run's own time limit ends it
+    // The signal goes to every process of the run, the engine's helpers too, as Ctrl+C in a
+    // terminal and a service manager stopping the service send it.
+    QTest::addColumn<bool>("toEveryProcess");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString stoppedBy =
+        QStringLiteral("pawtend: stopped by %1; the Daily To Dos run was cut short.\n");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 143 << stoppedBy.arg("SIGTERM");
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << stoppedBy.arg("SIGINT");
+    QTest::newRow("SIGTERM to every process")
+        << int(SIGTERM) << true << 143 << stoppedBy.arg("SIGTERM");
+    QTest::newRow("Ctrl+C") << int(SIGINT) << true << 130 << stoppedBy.arg("SIGINT");
+    QTest::newRow("its own time limit")
+        << 0 << false << 9
+        << "pawtend: the run was stopped: it did not end within its limit of 5 s "
+           "(Settings/DailyRunLimitSeconds); the game site was too slow or stopped answering.\n";
+}
+
+void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, toEveryProcess);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    // The bank's page never comes; the page limit (30 s) is longer than the run's own.
+    site_.setFault("/bank.phtml", {gamesim::Fault::Kind::NeverAnswer});
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    if (signal == 0)
+        settings.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), 5);
+    settings.sync();
+
+    QProcess process;
+    // A process group of its own, as a terminal's foreground job or a service has.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    start(process, {"--daily", "--server", siteAddress(), "--chores", "bank,till"});
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains(QStringLiteral("/bank.phtml")), RunLimitMs);
+    const auto program = static_cast<pid_t>(process.processId());
+    if (signal != 0)
+        QCOMPARE(::kill(toEveryProcess ? -program : program, signal), 0);
+    const Finished finished = finish(process);
+    settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
+    site_.clearFaults();
+
+    QCOMPARE(finished.exitCode, exitCode);
+    QCOMPARE(finished.err, err);
+    QVERIFY(finished.out.isEmpty());
+    QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
+    // The next run can take the lock.
+    QLockFile next(lockFilePath());
+    QVERIFY(next.tryLock(0));
+}
+
+void tst_daily_command::aLockedSecretStoreEndsTheRunInTime_data()
+{
+    QTest::addColumn<bool>("promptShows");
+    QTest::addColumn<QString>("saying");
+    // In this order: a prompt once shown stays up a while after the run that asked for it.
+    QTest::newRow("no unlock prompt can show")
+        << false << "pawtend: the desktop's secret store is locked and was not unlocked";
+    QTest::newRow("its unlock prompt is up, nobody answers")
+        << true << "pawtend: the desktop's secret store is locked or did not answer within 30 s";
+}
+
+void tst_daily_command::aLockedSecretStoreEndsTheRunInTime()
+{
+    QFETCH(bool, promptShows);
+    QFETCH(QString, saying);
+    // The keyring's unlock prompt is a program the session bus starts: it shows on the display
+    // the bus passes on, or fails at once without one.
+    QVERIFY(setPromptDisplay(promptShows));
+    QVERIFY(lockKeyring());
+    QElapsedTimer clock;
+    clock.start();
+    const Finished finished = run({"--daily", "--server", siteAddress()}, Desktop::X11);
+    const qint64 tookMs = clock.elapsed();
+    QVERIFY(unlockKeyring());
+    QVERIFY(setPromptDisplay(false));
+
+    QCOMPARE(finished.exitCode, 3);
+    QVERIFY2(finished.err.startsWith(saying), qPrintable(finished.err));
+    QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(finished.out.isEmpty());
+    QVERIFY(paths().isEmpty());
+    // The store's own limit (30 s) and the time a run takes to start and end.
+    QVERIFY2(tookMs < 60000, qPrintable(QString::number(tookMs)));
 }
 
 QTEST_GUILESS_MAIN(tst_daily_command)
