@@ -1,5 +1,6 @@
 #include "gamesim/GameSite.h"
 
+#include "gamesim/FaultAnswers.h"
 #include "gamesim/Html.h"
 #include "gamesim/Pages.h"
 #include "gamesim/SiteServer.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kSessionCookie = "np_session";
+constexpr const char* kEveryPath = "*";
 constexpr std::size_t kMaxFormBytes = 1 << 20;
 // Frame pages are kept for the frames that load them; a few dozen covers any test.
 constexpr std::size_t kKeptFramePages = 64;
@@ -88,8 +90,10 @@ bool readPostedFields(const httplib::Request& http, const httplib::ContentReader
 void writeReply(const Reply& reply, httplib::Response& response)
 {
     response.status = reply.status;
-    // Every page reflects the account's state at this moment; a browser must never reuse one.
-    response.set_header("Cache-Control", "no-store");
+    if (!reply.mayBeCached)
+        response.set_header("Cache-Control", "no-store");
+    if (reply.retryAfterSeconds > 0)
+        response.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
     if (!reply.redirectTo.empty())
         response.set_header("Location", reply.redirectTo);
     if (reply.newSessionId) {
@@ -97,7 +101,7 @@ void writeReply(const Reply& reply, httplib::Response& response)
         response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *reply.newSessionId
                                               + "; Path=/" + lifetime + "; HttpOnly; SameSite=Lax");
     }
-    response.set_content(reply.html, "text/html; charset=utf-8");
+    response.set_content(reply.body, reply.contentType);
 }
 
 } // namespace
@@ -110,11 +114,13 @@ struct GameSite::Impl {
                httplib::Response& response);
 
     // What a fault on the request's path makes of it: nothing, a reply of its own, the usual
-    // answer in frames, or no answer at all.
-    enum class FaultEffect { None, OwnReply, Framed, NoAnswer };
+    // answer in frames or never yielding, or no answer at all.
+    enum class FaultEffect { None, OwnReply, Framed, NeverYields, NoAnswer };
     FaultEffect applyFault(std::unique_lock<std::mutex>& lock, const std::string& path,
                            Reply& reply);
     const Fault* faultOn(const std::string& path) const;
+    // Waits `ms` with the lock released; false when the site stops meanwhile.
+    bool pause(std::unique_lock<std::mutex>& lock, int ms);
     Reply dispatch(const httplib::Request& http, const FormFields& fields);
     Reply frameset(const std::string& path, const Reply& inner);
     const Reply* framePage(const FormFields& fields) const;
@@ -130,6 +136,7 @@ struct GameSite::Impl {
     std::vector<LoggedRequest> log;
     std::map<std::string, Reply> framePages; // by token, for the frames of a framed answer
     std::deque<std::string> framePageOrder;
+    int pictureDelayMs = 0;
     bool stopping = false;
 
     std::unique_ptr<SiteServer> server;
@@ -174,11 +181,16 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
                            httplib::Response& response)
 {
     std::unique_lock lock(mutex);
+    const bool picture = isPicturePath(http.path);
     log.push_back({http.method, http.target, loggedFields(fields),
-                   site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now()});
+                   site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now(), picture});
 
     if (const Reply* page = framePage(fields)) {
         writeReply(*page, response);
+        return;
+    }
+    if (picture && !pause(lock, pictureDelayMs)) {
+        SiteServer::dropCurrentConnection();
         return;
     }
     const auto usualAnswer = [&] {
@@ -189,6 +201,10 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
     case FaultEffect::NoAnswer: SiteServer::dropCurrentConnection(); return;
     case FaultEffect::OwnReply: break;
     case FaultEffect::Framed: reply = frameset(http.path, usualAnswer()); break;
+    case FaultEffect::NeverYields:
+        reply = usualAnswer();
+        makeNeverYield(reply);
+        break;
     case FaultEffect::None: reply = usualAnswer(); break;
     }
     writeReply(reply, response);
@@ -210,23 +226,26 @@ GameSite::Impl::FaultEffect GameSite::Impl::applyFault(std::unique_lock<std::mut
     const Fault* fault = faultOn(path);
     if (!fault)
         return FaultEffect::None;
+    if (auto own = ownAnswerOf(*fault)) {
+        reply = std::move(*own);
+        return FaultEffect::OwnReply;
+    }
     switch (fault->kind) {
     case Fault::Kind::Delay:
-        if (faultsChanged.wait_for(lock, std::chrono::milliseconds(fault->delayMs),
-                                   [&] { return stopping; }))
-            return FaultEffect::NoAnswer;
-        return FaultEffect::None;
-    case Fault::Kind::Http500:
-        reply =
-            Reply::page("Internal Server Error",
-                        "<p>Something went wrong on our side. Please try again later.</p>\n", 500);
-        return FaultEffect::OwnReply;
+        return pause(lock, fault->delayMs) ? FaultEffect::None : FaultEffect::NoAnswer;
     case Fault::Kind::ConnectionReset: return FaultEffect::NoAnswer;
     case Fault::Kind::Frames: return FaultEffect::Framed;
-    case Fault::Kind::LoggedOut: reply = Reply::notLoggedIn(); return FaultEffect::OwnReply;
-    case Fault::Kind::NeverAnswer: break;
+    case Fault::Kind::NeverYields: return FaultEffect::NeverYields;
+    default: break; // answered above, or a hold that was released
     }
     return FaultEffect::None;
+}
+
+bool GameSite::Impl::pause(std::unique_lock<std::mutex>& lock, int ms)
+{
+    return ms <= 0 || !faultsChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+        return stopping;
+    });
 }
 
 std::int64_t GameSite::Impl::amount(const std::string& user, std::int64_t Account::* which)
@@ -246,12 +265,16 @@ void GameSite::Impl::setAmount(const std::string& user, std::int64_t Account::* 
 
 const Fault* GameSite::Impl::faultOn(const std::string& path) const
 {
-    const auto found = faults.find(path);
+    auto found = faults.find(path);
+    if (found == faults.end())
+        found = faults.find(kEveryPath);
     return found == faults.end() ? nullptr : &found->second;
 }
 
 Reply GameSite::Impl::dispatch(const httplib::Request& http, const FormFields& fields)
 {
+    if (isPicturePath(http.path))
+        return pictureAt(http.path);
     const auto route = routes.find(http.path);
     if (route == routes.end())
         return Reply::notFound();
@@ -282,7 +305,7 @@ Reply GameSite::Impl::frameset(const std::string& path, const Reply& inner)
     }
     const std::string frame = "\" src=\"" + escapeHtml(source) + "\">\n";
     Reply reply;
-    reply.html = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Neopets</title>\n</head>\n"
+    reply.body = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Neopets</title>\n</head>\n"
                  "<frameset rows=\"50%,50%\">\n<frame name=\"upper"
                  + frame + "<frame name=\"lower" + frame + "</frameset>\n</html>\n";
     reply.newSessionId = inner.newSessionId;
@@ -447,6 +470,24 @@ void GameSite::expireSessions(const std::string& user)
     d->site.endSessionsOf(user);
 }
 
+bool GameSite::moveSessions(const std::string& from, const std::string& to)
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->site.account(from) || !d->site.account(to))
+        return false;
+    d->site.moveSessions(from, to);
+    return true;
+}
+
+void GameSite::setPictureDelay(int ms)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->pictureDelayMs = std::max(0, ms);
+    }
+    d->faultsChanged.notify_all();
+}
+
 void GameSite::setFault(const std::string& path, Fault fault)
 {
     {
@@ -475,6 +516,15 @@ void GameSite::clearFaults()
 }
 
 std::vector<LoggedRequest> GameSite::requestLog() const
+{
+    std::lock_guard lock(d->mutex);
+    std::vector<LoggedRequest> pages;
+    std::copy_if(d->log.begin(), d->log.end(), std::back_inserter(pages),
+                 [](const LoggedRequest& request) { return !request.picture; });
+    return pages;
+}
+
+std::vector<LoggedRequest> GameSite::fullRequestLog() const
 {
     std::lock_guard lock(d->mutex);
     return d->log;

@@ -23,9 +23,11 @@ struct LoggedRequest {
     std::multimap<std::string, std::string> form;
     std::string account; // the logged-in account, empty when logged out
     std::chrono::system_clock::time_point time;
+    bool picture = false; // a picture that a page shows, rather than a page
 };
 
-// A fault that a test switches on for one path (the path without its query).
+// A fault that a test switches on for one path (the path without its query), or for every
+// path without a fault of its own (path "*").
 struct Fault {
     enum class Kind {
         Delay,           // answer normally after delayMs
@@ -34,9 +36,22 @@ struct Fault {
         ConnectionReset, // close the connection without an answer
         Frames,          // answer a frameset page whose frames load the normal page
         LoggedOut,       // answer the not-logged-in notice whatever the session
+        Forbidden,       // answer "403 Forbidden" with a small page
+        TooManyRequests, // answer "429 Too Many Requests", with Retry-After if retryAfterSeconds
+        Unavailable,     // answer "503 Service Unavailable", with Retry-After if retryAfterSeconds
+        NeverYields,     // answer normally, plus a script that keeps the renderer busy for ever
+                         // once the page has loaded
+        RedirectLoop,    // answer a page that loads itself again at once, for ever
+        Maintenance,     // answer a "down for maintenance" page (200) without any form
+        Redirect,        // answer "303 See Other" to target, without acting on the request
     };
     Kind kind = Kind::Delay;
     int delayMs = 0;
+    int retryAfterSeconds = 0; // TooManyRequests, Unavailable: 0 sends no Retry-After
+    std::string target = {};   // Redirect: a path of the site or a full address
+    // Forbidden, TooManyRequests, Unavailable: forbid caching the refusal (by default it
+    // carries no Cache-Control, so a browser may keep it).
+    bool noStore = false;
 };
 
 class GameSite {
@@ -76,12 +91,23 @@ public:
     void setWizardMissesBeforeOffer(int misses);
     // Ends every session of the account, as a time-out on the real site would.
     void expireSessions(const std::string& user);
+    // Every browser logged in as `from` is from now on logged in as `to`, as when another
+    // account takes over the browser's session. False, and nothing moved, unless both accounts
+    // exist.
+    bool moveSessions(const std::string& from, const std::string& to);
+
+    // Delays the answer to every picture request (0: none). A fault on a picture's path
+    // applies on top of it.
+    void setPictureDelay(int ms);
 
     void setFault(const std::string& path, Fault fault);
     void clearFault(const std::string& path);
     void clearFaults();
 
+    // The pages requested, in order of arrival; picture requests are left out.
     std::vector<LoggedRequest> requestLog() const;
+    // Pages and pictures, in order of arrival.
+    std::vector<LoggedRequest> fullRequestLog() const;
     void clearRequestLog();
 
 private:

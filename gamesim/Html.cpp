@@ -49,9 +49,16 @@ std::string layoutPage(std::string_view title, std::string_view content)
     page += escapeHtml(title);
     page += "</h1>\n";
     page += content;
-    page +=
-        "\n<div class=\"footer\">Local practice copy of the game site.</div>\n</body>\n</html>\n";
+    page += "\n<div class=\"footer\">Local practice copy of the game site. ";
+    page += pictureTag(kBannerPicture, 88, 31, "Neopets");
+    page += "</div>\n</body>\n</html>\n";
     return page;
+}
+
+std::string pictureTag(std::string_view path, int width, int height, std::string_view alt)
+{
+    return "<img src=\"" + escapeHtml(path) + "\" width=\"" + std::to_string(width) + "\" height=\""
+           + std::to_string(height) + "\" alt=\"" + escapeHtml(alt) + "\">";
 }
 
 std::string postForm(std::string_view action, std::string_view fields, std::string_view button)

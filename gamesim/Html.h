@@ -17,8 +17,13 @@ std::string escapeHtml(std::string_view text);
 std::string formatNp(std::int64_t amount);
 
 // A whole page of the site: the common head, banner and footer around `content`.
-// `title` is plain text; `content` is markup.
+// `title` is plain text; `content` is markup. The banner picture stands in the footer, after
+// every form and link of the content, so that it changes nothing a reader of the page counts on.
 std::string layoutPage(std::string_view title, std::string_view content);
+inline constexpr std::string_view kBannerPicture = "/images/banner.gif";
+
+// A picture of the site, drawn at the given size.
+std::string pictureTag(std::string_view path, int width, int height, std::string_view alt);
 
 // A form that posts to `action`: `fields` is the markup of its inputs, `button` the label of its
 // submit button.

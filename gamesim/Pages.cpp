@@ -18,16 +18,24 @@ Reply Reply::page(std::string_view title, std::string_view content, int status)
 {
     Reply reply;
     reply.status = status;
-    reply.html = layoutPage(title, content);
+    reply.body = layoutPage(title, content);
     return reply;
 }
 
-Reply Reply::redirect(std::string path)
+Reply Reply::picture(std::string_view bytes)
+{
+    Reply reply;
+    reply.body = bytes;
+    reply.contentType = "image/gif";
+    return reply;
+}
+
+Reply Reply::redirect(std::string target)
 {
     Reply reply = page(
-        "Moved", "<p>Please go on to <a href=\"" + escapeHtml(path) + "\">the next page</a>.</p>\n",
-        303);
-    reply.redirectTo = std::move(path);
+        "Moved",
+        "<p>Please go on to <a href=\"" + escapeHtml(target) + "\">the next page</a>.</p>\n", 303);
+    reply.redirectTo = std::move(target);
     return reply;
 }
 

@@ -43,6 +43,14 @@ void SiteState::endSessionsOf(const std::string& user)
     std::erase_if(sessions, [&](const auto& session) { return session.second == user; });
 }
 
+void SiteState::moveSessions(const std::string& from, const std::string& to)
+{
+    for (auto& [id, user] : sessions) {
+        if (user == from)
+            user = to;
+    }
+}
+
 std::string SiteState::userOf(const std::string& sessionId) const
 {
     const auto found = sessions.find(sessionId);

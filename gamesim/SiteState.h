@@ -63,6 +63,7 @@ struct SiteState {
     std::string openSession(const std::string& user);
     void endSession(const std::string& id);
     void endSessionsOf(const std::string& user);
+    void moveSessions(const std::string& from, const std::string& to);
     // The user of a session, empty when the id is unknown.
     std::string userOf(const std::string& sessionId) const;
     void setDonationItems(const std::vector<std::string>& names);

@@ -31,6 +31,10 @@ Reply donationTree(PageRequest& request)
         content += "<td><a href=\"takedonation_new.phtml?donation_id=" + std::to_string(item.id)
                    + "\">" + escapeHtml(item.name) + "</a></td>\n";
     }
+    // The pictures in a row of their own, after every take link.
+    content += "</tr>\n<tr>\n";
+    for (const DonationItem& item : tree)
+        content += "<td>" + pictureTag(itemPicturePath(item.id), 80, 80, item.name) + "</td>\n";
     content += "</tr>\n</table>\n";
     return Reply::page("Money Tree", content);
 }

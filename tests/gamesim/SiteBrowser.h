@@ -20,7 +20,15 @@ struct Page {
     int status = 0; // 0: the site gave no answer
     std::string body;
     std::string location;
+    httplib::Headers headers;
     httplib::Error error = httplib::Error::Success;
+
+    // The header's value, empty when the answer has none.
+    std::string header(const std::string& name) const
+    {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
 
     bool has(std::string_view text) const { return body.find(text) != std::string::npos; }
     bool hasIgnoringCase(std::string_view text) const
@@ -89,6 +97,7 @@ private:
         page.status = result->status;
         page.body = result->body;
         page.location = result->get_header_value("Location");
+        page.headers = result->headers;
         const std::string setCookie = result->get_header_value("Set-Cookie");
         const std::string prefix = "np_session=";
         if (setCookie.starts_with(prefix))

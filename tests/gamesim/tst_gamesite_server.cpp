@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -28,6 +29,7 @@ using gamesim::test::Page;
 using gamesim::test::SiteBrowser;
 
 Q_DECLARE_METATYPE(Fault::Kind)
+Q_DECLARE_METATYPE(Fault)
 
 namespace {
 
@@ -91,6 +93,15 @@ private slots:
     void heldRequestAnswersOnceReleased_data();
     void heldRequestAnswersOnceReleased();
     void stopReturnsWithHeldAndIdleConnections();
+    void pushBackAnswers_data();
+    void pushBackAnswers();
+    void redirectSendsElsewhereUnheard_data();
+    void redirectSendsElsewhereUnheard();
+    void faultForEveryPathSparesOwnFaults();
+    void movedSessionsBelongToTheOtherAccount();
+    void pagesShowPicturesAfterFormsAndLinks_data();
+    void pagesShowPicturesAfterFormsAndLinks();
+    void pictureDelaysHoldPicturesOnly();
 
     void requestLogRecordsWhatArrived();
     void requestLogTakesConcurrentRequests();
@@ -108,6 +119,7 @@ private slots:
 
     void programServesUntilSignalled_data();
     void programServesUntilSignalled();
+    void programServesFaults();
     void programRefusesBadArguments_data();
     void programRefusesBadArguments();
 
@@ -260,6 +272,197 @@ void tst_gamesite_server::stopReturnsWithHeldAndIdleConnections()
     for (auto& request : held)
         QCOMPARE(request.get().status, 0);
     QCOMPARE(idle.readAll(), std::string());
+}
+
+void tst_gamesite_server::pushBackAnswers_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("retryAfter");   // empty: no Retry-After
+    QTest::addColumn<QByteArray>("cacheControl"); // empty: no Cache-Control
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("actedOn"); // whether the posted form still did its chore
+    using K = Fault::Kind;
+    QTest::newRow("forbidden") << Fault{K::Forbidden, 0, 30} << 403 << QByteArray() << QByteArray()
+                               << QByteArray("Forbidden") << false;
+    QTest::newRow("forbidden, no store")
+        << Fault{K::Forbidden, 0, 0, {}, true} << 403 << QByteArray() << QByteArray("no-store")
+        << QByteArray("Forbidden") << false;
+    QTest::newRow("too many, wait") << Fault{K::TooManyRequests, 0, 30} << 429 << QByteArray("30")
+                                    << QByteArray() << QByteArray("Too Many Requests") << false;
+    QTest::newRow("too many, no wait") << Fault{K::TooManyRequests} << 429 << QByteArray()
+                                       << QByteArray() << QByteArray("Too Many Requests") << false;
+    QTest::newRow("too many, no store")
+        << Fault{K::TooManyRequests, 0, 5, {}, true} << 429 << QByteArray("5")
+        << QByteArray("no-store") << QByteArray("Too Many Requests") << false;
+    QTest::newRow("unavailable, wait")
+        << Fault{K::Unavailable, 0, 120} << 503 << QByteArray("120") << QByteArray()
+        << QByteArray("Service Unavailable") << false;
+    QTest::newRow("maintenance") << Fault{K::Maintenance} << 200 << QByteArray()
+                                 << QByteArray("no-store")
+                                 << QByteArray("The game is down for maintenance") << false;
+    QTest::newRow("redirect loop")
+        << Fault{K::RedirectLoop} << 200 << QByteArray() << QByteArray("no-store")
+        << QByteArray("location.replace(location.href)") << false;
+    QTest::newRow("never yields") << Fault{K::NeverYields} << 200 << QByteArray()
+                                  << QByteArray("no-store") << QByteArray("for (;;) {}") << true;
+}
+
+// Refusals and the odd pages a site shows instead: what they send, and that the form posted
+// into them does nothing (except under a page that only hangs its renderer afterwards).
+void tst_gamesite_server::pushBackAnswers()
+{
+    QFETCH(Fault, fault);
+    QFETCH(int, status);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, actedOn);
+    browser_->logIn("demo", "demo");
+    const std::int64_t balance = site_->bankBalance("demo");
+    site_->setFault("/bank.phtml", fault);
+
+    const Page page = browser_->post("/bank.phtml", {{"type", "interest"}});
+    QCOMPARE(page.status, status);
+    QCOMPARE(page.header("Retry-After"), str(retryAfter));
+    QCOMPARE(page.header("Cache-Control"), str(cacheControl));
+    QVERIFY(page.has(str(text)));
+    QCOMPARE(page.has("You collected"), actedOn);
+    QCOMPARE(site_->bankBalance("demo") > balance, actedOn);
+    if (fault.kind == Fault::Kind::Maintenance)
+        QVERIFY(!page.has("<form"));
+    if (fault.kind == Fault::Kind::NeverYields) // the page is whole before its script runs
+        QVERIFY(page.body.find("Current balance") < page.body.find(str(text)));
+    QCOMPARE(requestsTo("/bank.phtml"), std::size_t(1));
+}
+
+void tst_gamesite_server::redirectSendsElsewhereUnheard_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("back to the login page")
+        << QByteArray("/loginpage.phtml") << QByteArray("/loginpage.phtml");
+    QTest::newRow("another site") << QByteArray("http://127.0.0.1:9/closed")
+                                  << QByteArray("http://127.0.0.1:9/closed");
+    QTest::newRow("no target") << QByteArray() << QByteArray("/");
+}
+
+// A login bounced after the password: the post arrived, yet nobody is logged in.
+void tst_gamesite_server::redirectSendsElsewhereUnheard()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, location);
+    site_->setFault("/login.phtml", {Fault::Kind::Redirect, 0, 0, str(target)});
+
+    const Page bounced = browser_->logIn("demo", "demo");
+    QCOMPARE(bounced.status, 303);
+    QCOMPARE(bounced.location, str(location));
+    QVERIFY(!site_->isLoggedIn("demo"));
+    QVERIFY(browser_->session.empty());
+    const LoggedRequest password = site_->requestLog().back();
+    QCOMPARE(password.target, std::string("/login.phtml"));
+    QCOMPARE(password.form.count("password"), std::size_t(1));
+}
+
+void tst_gamesite_server::faultForEveryPathSparesOwnFaults()
+{
+    site_->setFault("*", {Fault::Kind::Unavailable, 0, 60});
+    site_->setFault("/loginpage.phtml", {Fault::Kind::Delay}); // answers as usual, at once
+
+    QCOMPARE(browser_->get("/objects.phtml?x=1").status, 503);
+    QCOMPARE(browser_->get("/nowhere.phtml").status, 503);
+    QCOMPARE(browser_->get("/images/banner.gif").status, 503);
+    QCOMPARE(browser_->get("/loginpage.phtml").status, 200);
+    QCOMPARE(site_->fullRequestLog().size(), std::size_t(4));
+
+    site_->clearFault("*");
+    QCOMPARE(browser_->get("/objects.phtml").status, 200);
+}
+
+void tst_gamesite_server::movedSessionsBelongToTheOtherAccount()
+{
+    site_->addAccount("alice", "pw");
+    browser_->logIn("demo", "demo");
+    SiteBrowser bystander(site_->port());
+    bystander.logIn("alice", "pw");
+
+    QVERIFY(!site_->moveSessions("demo", "nobody"));
+    QVERIFY(!site_->moveSessions("nobody", "demo"));
+    QVERIFY(site_->isLoggedIn("demo"));
+
+    QVERIFY(site_->moveSessions("demo", "alice"));
+    QVERIFY(!site_->isLoggedIn("demo"));
+    const Page login = browser_->get("/loginpage.phtml");
+    QVERIFY(login.has("Hi <b>alice</b>!"));
+    QVERIFY(!login.has("<b>demo</b>"));
+    QCOMPARE(site_->requestLog().back().account, std::string("alice"));
+    QVERIFY(bystander.get("/loginpage.phtml").has("Hi <b>alice</b>!"));
+}
+
+void tst_gamesite_server::pagesShowPicturesAfterFormsAndLinks_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("login") << QByteArray("/loginpage.phtml") << 1;
+    QTest::newRow("bank") << QByteArray("/bank.phtml") << 1;
+    QTest::newRow("wizard") << QByteArray("/market.phtml?type=wizard") << 1;
+    QTest::newRow("tree, a picture per item") << QByteArray("/donations.phtml") << 4;
+}
+
+// Every picture is the site's own and real; none comes before a form or link that a reader of
+// the page looks for.
+void tst_gamesite_server::pagesShowPicturesAfterFormsAndLinks()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, pictures);
+    browser_->logIn("demo", "demo");
+    const Page page = browser_->get(str(target));
+    const std::size_t firstPicture = page.body.find("<img");
+    QVERIFY(firstPicture != std::string::npos);
+    QVERIFY(page.body.rfind("</form>") == std::string::npos
+            || page.body.rfind("</form>") < firstPicture);
+    QVERIFY(page.body.rfind("</a>") < firstPicture);
+
+    const QRegularExpression source(R"re(<img src="([^"]+)")re");
+    std::set<std::string> sources;
+    for (const auto& match : source.globalMatch(QString::fromStdString(page.body))) {
+        const std::string path = match.captured(1).toStdString();
+        const Page picture = browser_->get(path);
+        QCOMPARE(picture.status, 200);
+        QCOMPARE(picture.header("Content-Type"), std::string("image/gif"));
+        QVERIFY2(picture.body.starts_with("GIF89a") && picture.body.ends_with(";"), path.c_str());
+        sources.insert(path);
+    }
+    QCOMPARE(sources.size(), std::size_t(pictures));
+    QCOMPARE(browser_->get("/images/items/x.gif").status, 404);
+}
+
+void tst_gamesite_server::pictureDelaysHoldPicturesOnly()
+{
+    const int delayMs = 400;
+    const auto timed = [this](const std::string& target) {
+        QElapsedTimer timer;
+        timer.start();
+        const int status = browser_->get(target).status;
+        return status == 200 ? timer.elapsed() : -1;
+    };
+    site_->setPictureDelay(delayMs);
+    QVERIFY(timed("/objects.phtml") >= 0);
+    QVERIFY(timed("/objects.phtml") < delayMs);
+    QVERIFY(timed("/images/banner.gif") >= delayMs);
+
+    site_->setPictureDelay(0);
+    site_->setFault("/images/items/1.gif", {Fault::Kind::Delay, delayMs});
+    QVERIFY(timed("/images/items/1.gif") >= delayMs);
+    const qint64 banner = timed("/images/banner.gif");
+    QVERIFY(banner >= 0 && banner < delayMs);
+
+    // The request log keeps to pages; the full log has the pictures too, marked as such.
+    QCOMPARE(site_->requestLog().size(), std::size_t(2));
+    const auto all = site_->fullRequestLog();
+    QCOMPARE(all.size(), std::size_t(5));
+    QCOMPARE(
+        std::count_if(all.begin(), all.end(), [](const LoggedRequest& r) { return r.picture; }), 3);
 }
 
 void tst_gamesite_server::requestLogRecordsWhatArrived()
@@ -479,6 +682,29 @@ void tst_gamesite_server::programServesUntilSignalled()
     QCOMPARE(program.exitCode(), 0);
 }
 
+void tst_gamesite_server::programServesFaults()
+{
+    QProcess program;
+    program.start(GAMESIM_EXECUTABLE, {"--fault", "*=toomany:7", "--fault",
+                                       "/objects.phtml=delay:0", "--picture-delay", "300"});
+    QVERIFY(program.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(program.readLine()).trimmed();
+    SiteBrowser browser(QUrl(address).port());
+
+    const Page refused = browser.get("/loginpage.phtml");
+    QCOMPARE(refused.status, 429);
+    QCOMPARE(refused.header("Retry-After"), std::string("7"));
+    QCOMPARE(browser.get("/objects.phtml").status, 200);
+    QElapsedTimer timer;
+    timer.start();
+    browser.get("/images/banner.gif");
+    QVERIFY(timer.elapsed() >= 300);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
 void tst_gamesite_server::programRefusesBadArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -487,6 +713,13 @@ void tst_gamesite_server::programRefusesBadArguments_data()
     QTest::newRow("port out of range") << QStringList{"--port", "65536"} << 2;
     QTest::newRow("port missing") << QStringList{"--port"} << 2;
     QTest::newRow("unknown option") << QStringList{"--verbose", "1"} << 2;
+    QTest::newRow("fault without path") << QStringList{"--fault", "=forbidden"} << 2;
+    QTest::newRow("fault without kind") << QStringList{"--fault", "/bank.phtml"} << 2;
+    QTest::newRow("unknown fault") << QStringList{"--fault", "/bank.phtml=sulk"} << 2;
+    QTest::newRow("fault number in words") << QStringList{"--fault", "/x=delay:soon"} << 2;
+    QTest::newRow("fault number negative") << QStringList{"--fault", "/x=toomany:-5"} << 2;
+    QTest::newRow("fault takes no number") << QStringList{"--fault", "/x=forbidden:3"} << 2;
+    QTest::newRow("picture delay in words") << QStringList{"--picture-delay", "slow"} << 2;
     QTest::newRow("no accounts file")
         << QStringList{"--accounts", "/nonexistent/accounts.txt"} << 1;
     QTest::newRow("port taken") << QStringList{"--port", "TAKEN"} << 1;
