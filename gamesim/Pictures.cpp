@@ -19,9 +19,9 @@ constexpr std::array<char, 35> onePixelGif(unsigned char red, unsigned char gree
 {
     // Header, a 1x1 screen with a two-colour table, the image, its LZW data (clear, pixel 0,
     // end) and the trailer.
-    const unsigned char bytes[35] = {
-        'G',  'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, red, green, blue, 0, 0,
-        0,    0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0, 0x3B};
+    const unsigned char bytes[35] = {'G', 'I', 'F',   '8',  '9', 'a', 1, 0,    1,    0, 0x80, 0,
+                                     0,   red, green, blue, 0,   0,   0, 0x2C, 0,    0, 0,    0,
+                                     1,   0,   1,     0,    0,   2,   2, 0x44, 0x01, 0, 0x3B};
     std::array<char, 35> gif{};
     for (std::size_t i = 0; i < gif.size(); ++i)
         gif[i] = static_cast<char>(bytes[i]);

@@ -57,7 +57,31 @@ QString field(const gamesim::LoggedRequest& request, const std::string& name)
                                     : QString::fromStdString(it->second);
 }
 
+enum class Tool { Grabber, CheapSearch, EventSeeker };
+
+// Opens a tool as the player (or the program) does and returns its status line, if it has one.
+QLabel* startTool(Tool tool)
+{
+    switch (tool) {
+    case Tool::Grabber:
+        program().frmmoney2().start();
+        return program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"));
+    case Tool::CheapSearch: {
+        tools::frmcheap& search = program().frmcheap();
+        search.show();
+        search.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Pie"));
+        search.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("50"));
+        emit search.findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
+        return search.findChild<QLabel*>(QStringLiteral("Label3"));
+    }
+    case Tool::EventSeeker: program().frmrandom().start(); return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Tool)
 
 class tst_tools_view : public viewtest::ViewTestCase {
     Q_OBJECT
@@ -71,6 +95,9 @@ private slots:
     void grabberEmptiesTheTreeAndKeepsLooking();
     void grabberLogsInAgainAndGoesOn();
     void eventSeekerKeepsReloading();
+    void toolsWaitAsLongAsTheSiteAsks_data();
+    void toolsWaitAsLongAsTheSiteAsks();
+    void cheapSearchGoesOnThroughARefusedForm();
 
 private:
     void logIn();
@@ -240,6 +267,63 @@ void tst_tools_view::eventSeekerKeepsReloading()
     const std::size_t loads = requestsFor(site_, "GET", "/objects.phtml").size();
     QTest::qWait(500);
     QCOMPARE(requestsFor(site_, "GET", "/objects.phtml").size(), loads);
+}
+
+void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QString>("path");   // where the site asks to wait (no query)
+    QTest::addColumn<QString>("target"); // the page the tool asks for again and again
+    QTest::newRow("grabber") << Tool::Grabber << QStringLiteral("/donations.phtml")
+                             << QStringLiteral("/donations.phtml");
+    QTest::newRow("cheap search") << Tool::CheapSearch << QStringLiteral("/market.phtml")
+                                  << QStringLiteral("/market.phtml?type=wizard");
+    QTest::newRow("event seeker") << Tool::EventSeeker << QStringLiteral("/objects.phtml")
+                                  << QStringLiteral("/objects.phtml");
+}
+
+// A site that answers "slow down, ask again in 4 s" is asked at most once every 4 s (or, where
+// the engine cannot read the wait, once a minute), and the status line says the site asks to
+// wait. The long runs (tst_tools_long) hold the tools to it for longer.
+void tst_tools_view::toolsWaitAsLongAsTheSiteAsks()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    constexpr int AskedWaitSeconds = 4;
+    constexpr int WatchedSeconds = 10;
+    site_.setFault(path.toStdString(),
+                   {gamesim::Fault::Kind::TooManyRequests, 0, AskedWaitSeconds});
+    const auto asked = [&] { return requestsFor(site_, "GET", target.toStdString()).size(); };
+
+    QLabel* status = startTool(tool);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, PageTimeoutMs);
+    if (status)
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(
+                                     QLatin1String("The game site asks to wait, trying again in ")),
+                                 PageTimeoutMs);
+    QTest::qWait(WatchedSeconds * 1000);
+    const std::size_t most = WatchedSeconds / AskedWaitSeconds + 1;
+    QVERIFY2(asked() <= most, qPrintable(QString::number(asked())));
+}
+
+// The shop wizard's own page refused: the search pauses, says so, and searches once the site
+// lets it.
+void tst_tools_view::cheapSearchGoesOnThroughARefusedForm()
+{
+    logIn();
+    site_.clearRequestLog();
+    site_.setFault("/market.phtml", {gamesim::Fault::Kind::Forbidden});
+    QLabel* status = startTool(Tool::CheapSearch);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status->text().startsWith(QLatin1String("Site not answering, trying again in ")),
+        PageTimeoutMs);
+    QVERIFY(requestsFor(site_, "POST", "/market.phtml").empty());
+
+    site_.clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsFor(site_, "POST", "/market.phtml").empty(), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QLatin1String("Search will carry on")),
+                             PageTimeoutMs);
 }
 
 QTEST_MAIN(tst_tools_view)
