@@ -43,8 +43,8 @@ int RetryPause::start(const FailedLoad& load)
     }
     pauseSeconds_ = std::min(seconds, LongestWaitSeconds);
     siteAsked_ = siteAsks;
-    qCDebug(platform::lcTools) << (siteAsks ? "the site asks to wait" : "the site failed")
-                               << "; asking again in" << pauseSeconds_ << "s";
+    qCDebug(platform::lcTools) << (siteAsks ? "the site asks to wait:" : "the site failed:")
+                               << "asking again in" << pauseSeconds_ << "s";
     timer_.start(pauseSeconds_ * 1000);
     return pauseSeconds_;
 }

@@ -1,5 +1,6 @@
 // The market and event tools on the real browser engine against the local game site.
 
+#include "ToolViewSupport.h"
 #include "account/Session.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -20,21 +21,11 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace toolview;
+
 namespace {
 
 constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
-
-// What reached the site for one path (without its query), in order.
-std::vector<gamesim::LoggedRequest>
-requestsFor(const gamesim::GameSite& site, const std::string& method, const std::string& target)
-{
-    std::vector<gamesim::LoggedRequest> found;
-    for (const auto& request : site.requestLog()) {
-        if (request.method == method && request.target == target)
-            found.push_back(request);
-    }
-    return found;
-}
 
 // The shop wizard's requests in the order they reached the site: "W" for a load of the
 // wizard's page, "S" for a search posted from it.
@@ -57,31 +48,7 @@ QString field(const gamesim::LoggedRequest& request, const std::string& name)
                                     : QString::fromStdString(it->second);
 }
 
-enum class Tool { Grabber, CheapSearch, EventSeeker };
-
-// Opens a tool as the player (or the program) does and returns its status line, if it has one.
-QLabel* startTool(Tool tool)
-{
-    switch (tool) {
-    case Tool::Grabber:
-        program().frmmoney2().start();
-        return program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"));
-    case Tool::CheapSearch: {
-        tools::frmcheap& search = program().frmcheap();
-        search.show();
-        search.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Pie"));
-        search.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("50"));
-        emit search.findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();
-        return search.findChild<QLabel*>(QStringLiteral("Label3"));
-    }
-    case Tool::EventSeeker: program().frmrandom().start(); return nullptr;
-    }
-    return nullptr;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Tool)
 
 class tst_tools_view : public viewtest::ViewTestCase {
     Q_OBJECT
