@@ -162,9 +162,13 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         return;
     const HandlerScope scope(*this);
     driver_.recordLoad(address);
-    // A page that did not come ends the run, whichever chore asked for it.
+    // A page that did not come ends the run, whichever chore asked for it; a refusal that says
+    // the account is logged out ends it as the notice on a page does. Nothing else is read
+    // from a refusal.
     if (const platform::LoadOutcome outcome = WebBrowser1->loadOutcome();
         !account::isGamePageLoaded(outcome)) {
+        if (endRunIfLoggedOut(capturePage()))
+            return;
         const QString failure = account::siteFailureText(outcome);
         appendLog(failure);
         endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs);
@@ -176,11 +180,16 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         return;
     qCDebug(platform::lcDaily) << "page for step" << driver_.Step;
     const QString page = capturePage();
-    if (account::containsExact(page, account::NotLoggedInNotice)) {
-        endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
-        return;
-    }
-    actOnStep(*this, driver_.Step, page);
+    if (!endRunIfLoggedOut(page))
+        actOnStep(*this, driver_.Step, page);
+}
+
+bool frmdaily::endRunIfLoggedOut(const QString& page)
+{
+    if (!account::containsExact(page, account::NotLoggedInNotice))
+        return false;
+    endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
+    return true;
 }
 
 void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs)

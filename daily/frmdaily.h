@@ -93,6 +93,8 @@ private:
     QCheckBox* box(Chore chore) const;
     // Ends the run before its last chore and tells the player why.
     void endRunEarly(RunEnd why, const QString& message, int shownMs);
+    // Ends the run when the page says the account is logged out; returns whether it did.
+    bool endRunIfLoggedOut(const QString& page);
     // Raises runEnded for the run that EndRun ends.
     void tellRunEnded();
 

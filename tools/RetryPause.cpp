@@ -9,36 +9,64 @@ namespace tools {
 namespace {
 constexpr int FirstPauseSeconds = 1;
 constexpr int LongestPauseSeconds = 60;
+// A site that asks to slow down without saying for how long is left alone for a minute at
+// least, then twice as long each time it asks again.
+constexpr int FirstUntoldWaitSeconds = 60;
+constexpr int LongestWaitSeconds = platform::MaxRetryAfterSeconds;
+
+int doubled(int seconds, int longest) { return std::min(seconds * 2, longest); }
 } // namespace
 
 RetryPause::RetryPause(QObject* parent)
     : QObject(parent)
     , nextSeconds_(FirstPauseSeconds)
+    , nextUntoldSeconds_(FirstUntoldWaitSeconds)
 {
     timer_.setSingleShot(true);
     connect(&timer_, &platform::UiTimer::timeout, this, &RetryPause::over);
 }
 
-int RetryPause::start()
+int RetryPause::start(const FailedLoad& load)
 {
-    if (isPausing())
+    const bool throttled = load.outcome == platform::LoadOutcome::Throttled;
+    const bool siteAsks = throttled || load.retryAfterSeconds.has_value();
+    if (isPausing() && (siteAsked_ || !siteAsks))
         return pauseSeconds_;
-    pauseSeconds_ = nextSeconds_;
-    nextSeconds_ = std::min(pauseSeconds_ * 2, LongestPauseSeconds);
-    qCDebug(platform::lcTools) << "the site failed; asking again in" << pauseSeconds_ << "s";
+
+    int seconds = nextSeconds_;
+    nextSeconds_ = doubled(nextSeconds_, LongestPauseSeconds);
+    if (load.retryAfterSeconds) {
+        seconds = std::max(seconds, *load.retryAfterSeconds);
+    } else if (throttled) {
+        seconds = std::max(seconds, nextUntoldSeconds_);
+        nextUntoldSeconds_ = doubled(nextUntoldSeconds_, LongestWaitSeconds);
+    }
+    pauseSeconds_ = std::min(seconds, LongestWaitSeconds);
+    siteAsked_ = siteAsks;
+    qCDebug(platform::lcTools) << (siteAsks ? "the site asks to wait:" : "the site failed:")
+                               << "asking again in" << pauseSeconds_ << "s";
     timer_.start(pauseSeconds_ * 1000);
     return pauseSeconds_;
+}
+
+void RetryPause::stop()
+{
+    if (!siteAsked_)
+        timer_.stop();
 }
 
 void RetryPause::reset()
 {
     timer_.stop();
     nextSeconds_ = FirstPauseSeconds;
+    nextUntoldSeconds_ = FirstUntoldWaitSeconds;
 }
 
-QString RetryPause::statusText(int seconds)
+QString RetryPause::statusText() const
 {
-    return QStringLiteral("Site not answering, trying again in %1 s").arg(seconds);
+    return (siteAsked_ ? QStringLiteral("The game site asks to wait, trying again in %1 s")
+                       : QStringLiteral("Site not answering, trying again in %1 s"))
+        .arg(pauseSeconds_);
 }
 
 } // namespace tools

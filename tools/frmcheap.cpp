@@ -71,7 +71,13 @@ frmcheap::frmcheap(QWidget* parent)
     });
 }
 
-void frmcheap::command1_Click() { loadSearchForm(); }
+void frmcheap::command1_Click()
+{
+    // Pressed while the site asked to be left alone: the search starts when the wait is over,
+    // as Label3 tells.
+    if (!retryPause_.isSiteWait())
+        loadSearchForm();
+}
 
 void frmcheap::loadSearchForm()
 {
@@ -84,7 +90,12 @@ void frmcheap::web_DocumentComplete()
     if (!isRunning())
         return;
     if (!account::isGamePageLoaded(web->loadOutcome())) {
-        Label3->setText(RetryPause::statusText(retryPause_.start()));
+        // Of a refusal only the logged-out notice is read; without it, the search goes on
+        // after the pause.
+        if (CheckLoggedOut())
+            return;
+        retryPause_.start(FailedLoad::of(*web));
+        Label3->setText(retryPause_.statusText());
         return;
     }
     retryPause_.reset();
@@ -111,15 +122,16 @@ void frmcheap::CheckSearchResult()
     loadSearchForm();
 }
 
-void frmcheap::CheckLoggedOut()
+bool frmcheap::CheckLoggedOut()
 {
     if (!account::containsExact(page_.CapturePageText(tb2), NotLoggedInNotice))
-        return;
+        return false;
     // The search does not resume by itself: after the login the player presses Start again.
     if (!account::session().AccountUser.isEmpty())
         account::programWindows().frmlog2().login();
     else
         account::programWindows().frmlogin().show();
+    return true;
 }
 
 void frmcheap::resizeEvent(QResizeEvent* event)

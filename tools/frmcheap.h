@@ -35,7 +35,9 @@ private:
     void web_DocumentComplete();
     void FillSearchForm();
     void CheckSearchResult();
-    void CheckLoggedOut();
+    // When the page says the account is logged out: starts a login (or asks for the account)
+    // and returns true.
+    bool CheckLoggedOut();
     void placeControls();
 
     QGroupBox* Frame1;        // "Tools", across the top

@@ -65,7 +65,9 @@ void frmmoney2::start()
     startedAfterLogin_ = false;
     loggedInPageSeen_ = false;
     showMaximized();
-    reloadTree();
+    // Started again while the site asked to be left alone: the tree comes when the wait is over.
+    if (!retryPause_.isSiteWait())
+        reloadTree();
 }
 
 void frmmoney2::startAfterLogin()
@@ -79,15 +81,17 @@ void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
     if (!isRunning())
         return;
     page_.recordLoad(address);
+    // The logged-out notice counts on any answer of the site's, a refusal's too; nothing else
+    // is read from a refusal.
+    if (account::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
+        loggedOut();
+        return;
+    }
     if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
         pauseAfterFailedLoad();
         return;
     }
     retryPause_.reset();
-    if (account::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
-        loggedOut();
-        return;
-    }
     loggedInPageSeen_ = true;
     // The run goes on once this batch of events is through, as a wait that pumps events would
     // see it: a page with frames reports each of them, and all of them belong to one wait.
@@ -131,7 +135,8 @@ void frmmoney2::pauseAfterFailedLoad()
 {
     // Whatever the run waited for, it starts over from the tree once the pause is over.
     awaiting_ = Awaiting::Nothing;
-    Label1->setText(RetryPause::statusText(retryPause_.start()));
+    retryPause_.start(FailedLoad::of(*WebBrowser1));
+    Label1->setText(retryPause_.statusText());
 }
 
 void frmmoney2::reloadTree()

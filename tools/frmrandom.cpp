@@ -25,7 +25,9 @@ void frmrandom::start()
 {
     reopen();
     show();
-    loadEventPage();
+    // Started again while the site asked to be left alone: the page comes when the wait is over.
+    if (!retryPause_.isSiteWait())
+        loadEventPage();
 }
 
 void frmrandom::WebBrowser1_DocumentComplete()
@@ -33,7 +35,7 @@ void frmrandom::WebBrowser1_DocumentComplete()
     if (!isRunning())
         return;
     if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
-        retryPause_.start();
+        retryPause_.start(FailedLoad::of(*WebBrowser1));
         return;
     }
     retryPause_.reset();

@@ -570,28 +570,45 @@ void tst_frmdaily::eventBeforeFirstRun()
 
 void tst_frmdaily::loggedOutPageEndsTheRun_data()
 {
+    QTest::addColumn<QList<int>>("chores");
     QTest::addColumn<QString>("loggedOutPath");
+    QTest::addColumn<platform::LoadOutcome>("outcome"); // of the answer with the notice
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QString>("step");
 
-    QTest::newRow("the page a press loads")
-        << Omelette + "?done"
-        << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
-        << "om";
+    using platform::LoadOutcome;
+    const QStringList toOmeletteDone{"load " + Omelette, "press Grab some Omelette",
+                                     "load " + Omelette + "?done"};
+    QTest::newRow("the page a press loads") << QList<int>{3, 6, 8} << Omelette + "?done"
+                                            << LoadOutcome::Loaded << toOmeletteDone << "om";
     // The chore that waits for its own page must not go on to the next chore, whose messages
     // would replace the notice before the player has read it.
-    QTest::newRow("a chore's own page") << Omelette << QStringList{"load " + Omelette} << "freeom";
+    QTest::newRow("a chore's own page") << QList<int>{3, 6, 8} << Omelette << LoadOutcome::Loaded
+                                        << QStringList{"load " + Omelette} << "freeom";
+    // A refusal is read for the notice alone: the session has ended, which is no site failure.
+    QTest::newRow("a chore's own page, refused")
+        << QList<int>{3, 6, 8} << Omelette << LoadOutcome::Refused
+        << QStringList{"load " + Omelette} << "freeom";
+    QTest::newRow("the page a press loads, asked to wait")
+        << QList<int>{3, 6, 8} << Omelette + "?done" << LoadOutcome::Throttled << toOmeletteDone
+        << "om";
+    QTest::newRow("a wheel's own page, refused")
+        << QList<int>{2, 3} << Mediocrity << LoadOutcome::Refused
+        << QStringList{"load " + Mediocrity} << "wheel1";
 }
 
 void tst_frmdaily::loggedOutPageEndsTheRun()
 {
+    QFETCH(QList<int>, chores);
     QFETCH(QString, loggedOutPath);
+    QFETCH(platform::LoadOutcome, outcome);
     QFETCH(QStringList, trace);
     QFETCH(QString, step);
     ScriptedGame game;
     setUpFreshDay(game);
     game.page(loggedOutPath, LoggedOutPage);
-    tickOnly(game.window(), {3, 6, 8});
+    game.view().setLoadOutcome(QString::fromLatin1(ScriptedGame::Base) + loggedOutPath, outcome);
+    tickOnly(game.window(), chores);
     game.window().show();
     const int left = game.window().x();
     QSignalSpy ended(&game.window(), &frmdaily::runEnded);
@@ -641,6 +658,21 @@ void tst_frmdaily::failedPageEndsTheRun_data()
         << QStringList{"load " + Mediocrity, "press Spin Spin Spin the Wheel of Mediocrity!",
                        "load " + Mediocrity + "?spun", "press Collect your Prize"}
         << QStringList{noAnswer};
+    // What a refusal or a request to wait shows is no game page: nothing on it is pressed.
+    const QString refused =
+        QStringLiteral("The game site refused the page. Please try again later.");
+    const QString askedToWait =
+        QStringLiteral("The game site asks to wait. Please try again later.");
+    QTest::newRow("a chore's own page, refused")
+        << QList<int>{3, 6} << Omelette << LoadOutcome::Refused << QStringList{"load " + Omelette}
+        << QStringList{refused};
+    QTest::newRow("a press's page, asked to wait")
+        << QList<int>{1, 3} << Bank + "?done" << LoadOutcome::Throttled
+        << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
+        << QStringList{"Collected bank interest", askedToWait};
+    QTest::newRow("a wheel's own page, asked to wait")
+        << QList<int>{2, 3} << Mediocrity << LoadOutcome::Throttled
+        << QStringList{"load " + Mediocrity} << QStringList{askedToWait};
     QTest::newRow("the till's page never comes")
         << QList<int>{1, 8} << Till << LoadOutcome::TimedOut
         << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}

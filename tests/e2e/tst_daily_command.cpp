@@ -423,6 +423,8 @@ void tst_daily_command::eachFailureHasItsCode_data()
     QTest::newRow("server error at login") << "login fails" << 5 << "did not get through";
     QTest::newRow("logged out mid-run") << "logged out" << 6 << "logged out";
     QTest::newRow("server error mid-run") << "shrine fails" << 5 << "trouble";
+    QTest::newRow("refused mid-run") << "shrine refused" << 5 << "refused the page";
+    QTest::newRow("asked to wait mid-run") << "shrine throttled" << 5 << "asks to wait";
 }
 
 void tst_daily_command::eachFailureHasItsCode()
@@ -447,6 +449,10 @@ void tst_daily_command::eachFailureHasItsCode()
         site_.setFault("/faerieland/springs.phtml", {gamesim::Fault::Kind::LoggedOut});
     } else if (cause == QLatin1String("shrine fails")) {
         site_.setFault("/desert/shrine.phtml", {gamesim::Fault::Kind::Http500});
+    } else if (cause == QLatin1String("shrine refused")) {
+        site_.setFault("/desert/shrine.phtml", {gamesim::Fault::Kind::Forbidden});
+    } else if (cause == QLatin1String("shrine throttled")) {
+        site_.setFault("/desert/shrine.phtml", {gamesim::Fault::Kind::TooManyRequests, 0, 20});
     }
 
     const Finished finished = run({"--daily", "--server", server});

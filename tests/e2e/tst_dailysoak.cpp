@@ -49,7 +49,7 @@ struct SoakFault {
 const QString LoggedOutNotice =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 
-const std::array<SoakFault, 7> Faults = {{
+const std::array<SoakFault, 10> Faults = {{
     {"healthy", std::nullopt, {}},
     {"500", Fault{Fault::Kind::Http500},
      QStringLiteral("The game site is having trouble. Please try again later.")},
@@ -58,6 +58,12 @@ const std::array<SoakFault, 7> Faults = {{
     {"slow", Fault{Fault::Kind::Delay, 1500}, {}},
     {"frames", Fault{Fault::Kind::Frames}, {}},
     {"logged out", Fault{Fault::Kind::LoggedOut}, LoggedOutNotice},
+    {"403", Fault{Fault::Kind::Forbidden},
+     QStringLiteral("The game site refused the page. Please try again later.")},
+    {"429", Fault{Fault::Kind::TooManyRequests, 0, 20},
+     QStringLiteral("The game site asks to wait. Please try again later.")},
+    {"503", Fault{Fault::Kind::Unavailable, 0, 30},
+     QStringLiteral("The game site is having trouble. Please try again later.")},
 }};
 
 } // namespace

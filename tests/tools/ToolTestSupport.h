@@ -58,18 +58,13 @@ inline testsupport::ScriptedView* viewOf(QWidget& window)
     return window.findChild<testsupport::ScriptedView*>();
 }
 
-// What a tool's status line says while it pauses after a failed load.
-inline QString pauseText(int seconds)
-{
-    return QStringLiteral("Site not answering, trying again in %1 s").arg(seconds);
-}
-
 // The ways the site fails a page, as a column "failure" of a test's table: TimedOut is a page
 // the site never answers, which the page time limit ends.
 inline void addFailureRows()
 {
     QTest::addColumn<platform::LoadOutcome>("failure");
     QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
+    QTest::newRow("refused") << platform::LoadOutcome::Refused;
     QTest::newRow("server error") << platform::LoadOutcome::ServerError;
     QTest::newRow("unanswered") << platform::LoadOutcome::TimedOut;
 }
@@ -80,17 +75,53 @@ inline void addRecoverableFailureRows()
 {
     QTest::addColumn<platform::LoadOutcome>("failure");
     QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
+    QTest::newRow("refused") << platform::LoadOutcome::Refused;
     QTest::newRow("server error") << platform::LoadOutcome::ServerError;
 }
 
-// Makes every later load of address end in failure.
+// The site's failures again and again, as columns "failure", "retryAfter" (the wait its
+// answers ask for, -1: none the view could read), "pauses" (the pauses that follow, one after
+// the other) and "siteAsks" (whether the status line tells a wait the site asked for).
+inline void addPauseSeriesRows()
+{
+    using platform::LoadOutcome;
+    QTest::addColumn<LoadOutcome>("failure");
+    QTest::addColumn<int>("retryAfter");
+    QTest::addColumn<QList<int>>("pauses");
+    QTest::addColumn<bool>("siteAsks");
+    const QList<int> growing{1, 2, 4, 8, 16, 32, 60, 60};
+    QTest::newRow("unreachable") << LoadOutcome::Unreachable << -1 << growing << false;
+    QTest::newRow("refused") << LoadOutcome::Refused << -1 << growing << false;
+    QTest::newRow("server error") << LoadOutcome::ServerError << -1 << growing << false;
+    QTest::newRow("unanswered") << LoadOutcome::TimedOut << -1 << growing << false;
+    QTest::newRow("slow down for 20 s")
+        << LoadOutcome::Throttled << 20 << QList<int>{20, 20, 20} << true;
+    QTest::newRow("slow down, no time said")
+        << LoadOutcome::Throttled << -1 << QList<int>{60, 120, 240} << true;
+    QTest::newRow("server trouble, back in 30 s")
+        << LoadOutcome::ServerError << 30 << QList<int>{30, 30} << true;
+}
+
+// What a tool's status line says during a pause of seconds.
+inline QString pauseText(bool siteAsks, int seconds)
+{
+    return (siteAsks ? QStringLiteral("The game site asks to wait, trying again in %1 s")
+                     : QStringLiteral("Site not answering, trying again in %1 s"))
+        .arg(seconds);
+}
+inline QString pauseText(int seconds) { return pauseText(false, seconds); }
+
+// Makes every later load of address end in failure, its answers asking for retryAfter seconds
+// (-1: none).
 inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address,
-                        platform::LoadOutcome failure)
+                        platform::LoadOutcome failure, int retryAfter = -1)
 {
     if (failure == platform::LoadOutcome::TimedOut)
         view.setUnanswered(address);
     else
         view.setLoadOutcome(address, failure);
+    if (retryAfter >= 0)
+        view.setRetryAfter(address, retryAfter);
 }
 
 // Delivers the loads and the other work already queued, once; time stands still.

@@ -121,14 +121,15 @@ private slots:
     void notLoggedInStopsAndAsksForTheAccount();
     void closingStopsTheSearch();
     void opensMaximizedWithViewUnderTheTools();
-    void failedSearchFormPausesLongerEachTimeInARow_data() { addFailureRows(); }
-    void failedSearchFormPausesLongerEachTimeInARow();
+    void failedSearchFormIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
+    void failedSearchFormIsAskedForAgainAfterEachPause();
     void failedResultPageSearchesAgainAfterThePause_data() { addFailureRows(); }
     void failedResultPageSearchesAgainAfterThePause();
     void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
     void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace();
     void closedDuringThePauseAsksForNothingMore();
     void startPressedDuringThePauseLoadsTheFormOnce();
+    void startPressedDuringTheSitesWaitAsksNoSooner();
 
 private:
     ToolFixture fixture_;
@@ -247,23 +248,35 @@ void tst_cheapsearch::everyEventOfAResultPageWithFramesSearchesAgain()
 void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount_data()
 {
     QTest::addColumn<QString>("user");
+    QTest::addColumn<platform::LoadOutcome>("outcome"); // of the answer with the notice
     QTest::addColumn<bool>("dialogShown");
-    QTest::newRow("user name known") << QStringLiteral("demo") << false;
-    QTest::newRow("no user name") << QString() << true;
+    QTest::newRow("user name known")
+        << QStringLiteral("demo") << platform::LoadOutcome::Loaded << false;
+    QTest::newRow("no user name") << QString() << platform::LoadOutcome::Loaded << true;
+    QTest::newRow("user name known, on a refusal")
+        << QStringLiteral("demo") << platform::LoadOutcome::Refused << false;
+    QTest::newRow("no user name, on a request to slow down")
+        << QString() << platform::LoadOutcome::Throttled << true;
 }
 
 void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
+    QFETCH(platform::LoadOutcome, outcome);
     QFETCH(bool, dialogShown);
     account::session().AccountUser = user;
+    platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
     view->setPage(WizardAddress, NotLoggedIn);
+    view->setLoadOutcome(WizardAddress, outcome);
 
     pressStart(window);
     QTRY_COMPARE(view->LocationURL(), WizardAddress);
-    QTest::qWait(50);
+    // The search waits for the player's next Start: no pause, no further search.
+    QCOMPARE(statusOf(window), SearchGoesOn);
+    clock.advance(3600 * 1000);
+    settle();
     QCOMPARE(view->navigations(), QStringList{WizardAddress});
     QVERIFY(view->clickedElements().isEmpty());
     QCOMPARE(program().frmlogin().isVisible(), dialogShown);
@@ -316,21 +329,26 @@ void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()
     QCOMPARE(view->y(), frame->height());
 }
 
-void tst_cheapsearch::failedSearchFormPausesLongerEachTimeInARow()
+// The search goes on through failures of the form's own page, refusals and requests to wait
+// included, at the pace the pauses allow.
+void tst_cheapsearch::failedSearchFormIsAskedForAgainAfterEachPause()
 {
     QFETCH(platform::LoadOutcome, failure);
+    QFETCH(int, retryAfter);
+    QFETCH(QList<int>, pauses);
+    QFETCH(bool, siteAsks);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
-    // A server error shows the server's page: even one with a form in it is not searched.
+    // A failed answer shows the site's page: even one with a form in it is not searched.
     Wizard wizard(*view, [](int) { return OneShop; });
-    failLoadsOf(*view, WizardAddress, failure);
+    failLoadsOf(*view, WizardAddress, failure, retryAfter);
 
     pressStart(window);
-    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+    for (const int seconds : pauses) {
         const PauseLoads loads = failAndPause(clock, failure, seconds);
         QCOMPARE(loads.during, QStringList{});
-        QCOMPARE(statusOf(window), pauseText(seconds));
+        QCOMPARE(statusOf(window), pauseText(siteAsks, seconds));
         QCOMPARE(loads.atTheEnd, QStringList{WizardAddress});
     }
     QVERIFY(wizard.searches.isEmpty());
@@ -420,6 +438,24 @@ void tst_cheapsearch::startPressedDuringThePauseLoadsTheFormOnce()
     QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
     QCOMPARE(loadsDuring(clock, 120000), 0);
     QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
+}
+
+void tst_cheapsearch::startPressedDuringTheSitesWaitAsksNoSooner()
+{
+    platform::ManualClock clock;
+    frmcheap& window = program().frmcheap();
+    failLoadsOf(*viewOf(window), WizardAddress, platform::LoadOutcome::Throttled, 20);
+    pressStart(window);
+    settle();
+    QCOMPARE(loadsDuring(clock, 10000), 0);
+
+    const qsizetype asked = viewActivity().loads.size();
+    pressStart(window);
+    QCOMPARE(statusOf(window), pauseText(true, 20));
+    QCOMPARE(viewActivity().loads.size(), asked);
+    QCOMPARE(loadsDuring(clock, 9999), 0);
+    QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(viewActivity().loads.last(), WizardAddress);
 }
 
 QTEST_MAIN(tst_cheapsearch)

@@ -89,20 +89,22 @@ private slots:
     void closingEndsTheRun();
     void closedWindowIsFreedWhileItsCloserWaits();
     void opensMaximizedWithViewAboveStatusLine();
+    void loggedOutClosesLogsInAndStartsAgain_data();
     void loggedOutClosesLogsInAndStartsAgain();
     void stillLoggedOutAfterTheLoginStops();
     void failedLoginEndsTheRestart_data();
     void failedLoginEndsTheRestart();
     void launcherStartsTheProgramsGrabber();
     void launcherOpensASecondGrabberBesideARunningOne();
-    void failedTreePausesLongerEachTimeInARow_data() { addFailureRows(); }
-    void failedTreePausesLongerEachTimeInARow();
+    void failedTreeIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
+    void failedTreeIsAskedForAgainAfterEachPause();
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause_data() { addFailureRows(); }
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause();
     void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
     void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace();
     void closedDuringThePauseAsksForNothingMore();
     void startedAgainDuringThePauseLoadsTheTreeOnce();
+    void startedAgainDuringTheSitesWaitAsksNoSooner();
 
 private:
     // The login window, its view serving the scripted login pages, once the login it starts on
@@ -321,13 +323,24 @@ void tst_grabber::opensMaximizedWithViewAboveStatusLine()
     QCOMPARE(status->y(), 0);
 }
 
+void tst_grabber::loggedOutClosesLogsInAndStartsAgain_data()
+{
+    // The notice tells that the session ended, whatever the status of the answer it came with.
+    QTest::addColumn<platform::LoadOutcome>("outcome");
+    QTest::newRow("on a page") << platform::LoadOutcome::Loaded;
+    QTest::newRow("on a refusal") << platform::LoadOutcome::Refused;
+    QTest::newRow("on a request to slow down") << platform::LoadOutcome::Throttled;
+}
+
 void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
+    QFETCH(platform::LoadOutcome, outcome);
     ScriptedView& login = loginView();
     const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
     login.hold(loginPage);
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     viewOf(*grabber)->setPage(TreeAddress, NotLoggedIn);
+    viewOf(*grabber)->setLoadOutcome(TreeAddress, outcome);
     const qsizetype loadsBefore = viewActivity().loads.size();
 
     grabber->start();
@@ -461,21 +474,24 @@ void tst_grabber::launcherOpensASecondGrabberBesideARunningOne()
     QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
 }
 
-void tst_grabber::failedTreePausesLongerEachTimeInARow()
+void tst_grabber::failedTreeIsAskedForAgainAfterEachPause()
 {
     QFETCH(platform::LoadOutcome, failure);
+    QFETCH(int, retryAfter);
+    QFETCH(QList<int>, pauses);
+    QFETCH(bool, siteAsks);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
-    // What a server error shows is the server's page, not the tree: its link is not taken.
+    // What a failed answer shows is the site's page, not the tree: its link is not taken.
     view->setPage(TreeAddress, treeWith(takeLink(1)));
-    failLoadsOf(*view, TreeAddress, failure);
+    failLoadsOf(*view, TreeAddress, failure, retryAfter);
 
     grabber.start();
-    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+    for (const int seconds : pauses) {
         const PauseLoads loads = failAndPause(clock, failure, seconds);
         QCOMPARE(loads.during, QStringList{});
-        QCOMPARE(statusOf(grabber), pauseText(seconds));
+        QCOMPARE(statusOf(grabber), pauseText(siteAsks, seconds));
         QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
     }
     QVERIFY(view->clickedElements().isEmpty());
@@ -562,6 +578,25 @@ void tst_grabber::startedAgainDuringThePauseLoadsTheTreeOnce()
     QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
     QCOMPARE(loadsDuring(clock, 120000), 0);
     QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
+}
+
+void tst_grabber::startedAgainDuringTheSitesWaitAsksNoSooner()
+{
+    platform::ManualClock clock;
+    frmmoney2& grabber = program().frmmoney2();
+    failLoadsOf(*viewOf(grabber), TreeAddress, platform::LoadOutcome::Throttled, 20);
+    grabber.start();
+    settle();
+    QCOMPARE(loadsDuring(clock, 10000), 0);
+
+    // From the menu or the launcher: the window comes up, the tree waits for the site's time.
+    const qsizetype asked = viewActivity().loads.size();
+    grabber.start();
+    QCOMPARE(statusOf(grabber), pauseText(true, 20));
+    QCOMPARE(viewActivity().loads.size(), asked);
+    QCOMPARE(loadsDuring(clock, 9999), 0);
+    QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(viewActivity().loads.last(), TreeAddress);
 }
 
 QTEST_MAIN(tst_grabber)

@@ -21,13 +21,18 @@ private slots:
     void keepsReloadingUntilClosed();
     void everyFrameAsksForThePageAgain();
     void viewFillsTheWindow();
-    void failedPagePausesLongerEachTimeInARow_data() { addFailureRows(); }
-    void failedPagePausesLongerEachTimeInARow();
+    void failedPageIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
+    void failedPageIsAskedForAgainAfterEachPause();
     void goodPageEndsThePausesAndReloadsAtOnce_data() { addRecoverableFailureRows(); }
     void goodPageEndsThePausesAndReloadsAtOnce();
     void closedDuringThePauseAsksForNothingMore();
     void startedAgainDuringThePauseLoadsOnce_data();
     void startedAgainDuringThePauseLoadsOnce();
+    void startedAgainDuringTheSitesWaitAsksNoSooner_data()
+    {
+        startedAgainDuringThePauseLoadsOnce_data();
+    }
+    void startedAgainDuringTheSitesWaitAsksNoSooner();
 
 private:
     ToolFixture fixture_;
@@ -78,15 +83,17 @@ void tst_randomseeker::viewFillsTheWindow()
     QCOMPARE(viewOf(window)->geometry(), QRect(0, 0, 320, 240));
 }
 
-void tst_randomseeker::failedPagePausesLongerEachTimeInARow()
+void tst_randomseeker::failedPageIsAskedForAgainAfterEachPause()
 {
     QFETCH(platform::LoadOutcome, failure);
+    QFETCH(int, retryAfter);
+    QFETCH(QList<int>, pauses);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    failLoadsOf(*viewOf(window), EventAddress, failure);
+    failLoadsOf(*viewOf(window), EventAddress, failure, retryAfter);
 
     window.start();
-    for (const int seconds : {1, 2, 4, 8, 16, 32, 60, 60}) {
+    for (const int seconds : pauses) {
         const PauseLoads loads = failAndPause(clock, failure, seconds);
         QCOMPARE(loads.during, QStringList{});
         QCOMPARE(loads.atTheEnd, QStringList{EventAddress});
@@ -154,6 +161,27 @@ void tst_randomseeker::startedAgainDuringThePauseLoadsOnce()
     QCOMPARE(view->heldLoads(), QStringList{EventAddress});
     QCOMPARE(loadsDuring(clock, 120000), 0);
     QCOMPARE(view->heldLoads(), QStringList{EventAddress});
+}
+
+void tst_randomseeker::startedAgainDuringTheSitesWaitAsksNoSooner()
+{
+    QFETCH(bool, closedFirst);
+    platform::ManualClock clock;
+    frmrandom& window = program().frmrandom();
+    failLoadsOf(*viewOf(window), EventAddress, platform::LoadOutcome::Throttled, 20);
+    window.start();
+    settle();
+    QCOMPARE(loadsDuring(clock, 10000), 0);
+    if (closedFirst)
+        window.close();
+
+    const qsizetype asked = viewActivity().loads.size();
+    window.start();
+    QVERIFY(window.isVisible());
+    QCOMPARE(viewActivity().loads.size(), asked);
+    QCOMPARE(loadsDuring(clock, 9999), 0);
+    QCOMPARE(loadsDuring(clock, 1), 1);
+    QCOMPARE(viewActivity().loads.last(), EventAddress);
 }
 
 QTEST_MAIN(tst_randomseeker)

@@ -1,5 +1,6 @@
 // The market and event tools on the real browser engine against the local game site.
 
+#include "ToolViewSupport.h"
 #include "account/Session.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -20,21 +21,11 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace toolview;
+
 namespace {
 
 constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
-
-// What reached the site for one path (without its query), in order.
-std::vector<gamesim::LoggedRequest>
-requestsFor(const gamesim::GameSite& site, const std::string& method, const std::string& target)
-{
-    std::vector<gamesim::LoggedRequest> found;
-    for (const auto& request : site.requestLog()) {
-        if (request.method == method && request.target == target)
-            found.push_back(request);
-    }
-    return found;
-}
 
 // The shop wizard's requests in the order they reached the site: "W" for a load of the
 // wizard's page, "S" for a search posted from it.
@@ -71,6 +62,9 @@ private slots:
     void grabberEmptiesTheTreeAndKeepsLooking();
     void grabberLogsInAgainAndGoesOn();
     void eventSeekerKeepsReloading();
+    void toolsWaitAsLongAsTheSiteAsks_data();
+    void toolsWaitAsLongAsTheSiteAsks();
+    void cheapSearchGoesOnThroughARefusedForm();
 
 private:
     void logIn();
@@ -240,6 +234,63 @@ void tst_tools_view::eventSeekerKeepsReloading()
     const std::size_t loads = requestsFor(site_, "GET", "/objects.phtml").size();
     QTest::qWait(500);
     QCOMPARE(requestsFor(site_, "GET", "/objects.phtml").size(), loads);
+}
+
+void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QString>("path");   // where the site asks to wait (no query)
+    QTest::addColumn<QString>("target"); // the page the tool asks for again and again
+    QTest::newRow("grabber") << Tool::Grabber << QStringLiteral("/donations.phtml")
+                             << QStringLiteral("/donations.phtml");
+    QTest::newRow("cheap search") << Tool::CheapSearch << QStringLiteral("/market.phtml")
+                                  << QStringLiteral("/market.phtml?type=wizard");
+    QTest::newRow("event seeker") << Tool::EventSeeker << QStringLiteral("/objects.phtml")
+                                  << QStringLiteral("/objects.phtml");
+}
+
+// A site that answers "slow down, ask again in 4 s" is asked at most once every 4 s (or, where
+// the engine cannot read the wait, once a minute), and the status line says the site asks to
+// wait. The long runs (tst_tools_long) hold the tools to it for longer.
+void tst_tools_view::toolsWaitAsLongAsTheSiteAsks()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    constexpr int AskedWaitSeconds = 4;
+    constexpr int WatchedSeconds = 10;
+    site_.setFault(path.toStdString(),
+                   {gamesim::Fault::Kind::TooManyRequests, 0, AskedWaitSeconds});
+    const auto asked = [&] { return requestsFor(site_, "GET", target.toStdString()).size(); };
+
+    QLabel* status = startTool(tool);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, PageTimeoutMs);
+    if (status)
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(
+                                     QLatin1String("The game site asks to wait, trying again in ")),
+                                 PageTimeoutMs);
+    QTest::qWait(WatchedSeconds * 1000);
+    const std::size_t most = WatchedSeconds / AskedWaitSeconds + 1;
+    QVERIFY2(asked() <= most, qPrintable(QString::number(asked())));
+}
+
+// The shop wizard's own page refused: the search pauses, says so, and searches once the site
+// lets it.
+void tst_tools_view::cheapSearchGoesOnThroughARefusedForm()
+{
+    logIn();
+    site_.clearRequestLog();
+    site_.setFault("/market.phtml", {gamesim::Fault::Kind::Forbidden});
+    QLabel* status = startTool(Tool::CheapSearch);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status->text().startsWith(QLatin1String("Site not answering, trying again in ")),
+        PageTimeoutMs);
+    QVERIFY(requestsFor(site_, "POST", "/market.phtml").empty());
+
+    site_.clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsFor(site_, "POST", "/market.phtml").empty(), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QLatin1String("Search will carry on")),
+                             PageTimeoutMs);
 }
 
 QTEST_MAIN(tst_tools_view)
