@@ -5,6 +5,8 @@
 #include "platform/ViewPainting.h"
 #include "platform/WebEngineBrowserView.h"
 #include "shell/CommandLine.h"
+#include "shell/HistoryCommand.h"
+#include "shell/HistoryWindow.h"
 #include "shell/Program.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
@@ -53,6 +55,14 @@ QStringList argumentsOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // The history is printed on a terminal or for a script, with no window system at all.
+    if (const shell::CommandLine line = shell::readCommandLine(argumentsOf(argc, argv));
+        line.mode == shell::CommandLine::Mode::History) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return shell::printHistory(line.json, out, err);
+    }
     // Read once before the application exists, to choose its platform; Qt's own options are
     // then still among the arguments, so only a clean windowed start counts as one here.
     const shell::CommandLine::Mode asked = shell::readCommandLine(argumentsOf(argc, argv)).mode;
@@ -81,6 +91,8 @@ int main(int argc, char* argv[])
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << Qt::endl;
         return 0;
+    case shell::CommandLine::Mode::HistoryWindow: return shell::runHistoryWindow();
+    case shell::CommandLine::Mode::History:
     case shell::CommandLine::Mode::Windows:
     case shell::CommandLine::Mode::Daily: break;
     }
