@@ -85,6 +85,8 @@ void HistoryWindow::load()
     runView_->setModel(model);
     delete runModel_;
     runModel_ = model;
+    // The newest run's chores are what the player opens the window for most often.
+    runView_->expand(model->index(0, RunTreeModel::Started));
     runView_->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
@@ -103,9 +105,9 @@ void HistoryWindow::showChart(QDate today, const QList<account::GameDaySummary>&
     dayAxis_->setCategories(labels);
     npAxis_->setRange(0, qreal(std::max<qint64>(highest, 10)));
     npAxis_->applyNiceNumbers();
-    chart_->setTitle(QStringLiteral("NP collected per game day, %1 to %2")
-                         .arg(today.addDays(1 - ChartDays).toString(Qt::ISODate),
-                              today.toString(Qt::ISODate)));
+    chart_->setTitle(
+        QStringLiteral("NP collected per game day, %1 to %2")
+            .arg(today.addDays(1 - ChartDays).toString(Qt::ISODate), today.toString(Qt::ISODate)));
 }
 
 QStringList HistoryWindow::chartDays() const { return dayAxis_->categories(); }

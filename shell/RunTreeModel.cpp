@@ -67,8 +67,7 @@ QVariant RunTreeModel::runData(int row, int column) const
     const account::DailyRunRecord& run = runAt(row);
     const RunTotals& totals = totals_.at(runs_.size() - 1 - row);
     switch (column) {
-    case Started:
-        return run.startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    case Started: return run.startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     case Kind: return run.attended ? QStringLiteral("attended") : QStringLiteral("unattended");
     case Account: return run.account;
     case Ended: return runEndWords(run.end);

@@ -11,7 +11,9 @@
 #include "shell/HistoryCommand.h"
 #include "shell/HistoryWindow.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QBarSet>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -119,17 +119,17 @@ void tst_history_command::days_data()
     QTest::addColumn<QString>("runs");
     QTest::addColumn<QList<int>>("ends"); // completed, site failed, logged out, refused, cut short
 
-    QTest::newRow("today: a run cut short") << 0 << 1 << "12" << "1 cut short"
-                                            << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("today: a run cut short")
+        << 0 << 1 << "12" << "1 cut short" << QList<int>{0, 0, 0, 0, 1};
     QTest::newRow("amounts summed and grouped; nothing-to-do is not done")
         << 1 << 3 << "1,271" << "1 completed" << QList<int>{1, 0, 0, 0, 0};
-    QTest::newRow("two runs, one failed") << 2 << 1 << "0" << "1 completed, 1 site failed"
-                                          << QList<int>{1, 1, 0, 0, 0};
+    QTest::newRow("two runs, one failed")
+        << 2 << 1 << "0" << "1 completed, 1 site failed" << QList<int>{1, 1, 0, 0, 0};
     QTest::newRow("a day without runs") << 3 << 0 << "0" << "no runs" << QList<int>{0, 0, 0, 0, 0};
-    QTest::newRow("logged out and refused") << 5 << 0 << "0" << "1 logged out, 1 press refused"
-                                            << QList<int>{0, 0, 1, 1, 0};
-    QTest::newRow("the oldest day shown") << 13 << 1 << "5" << "1 completed"
-                                          << QList<int>{1, 0, 0, 0, 0};
+    QTest::newRow("logged out and refused")
+        << 5 << 0 << "0" << "1 logged out, 1 press refused" << QList<int>{0, 0, 1, 1, 0};
+    QTest::newRow("the oldest day shown")
+        << 13 << 1 << "5" << "1 completed" << QList<int>{1, 0, 0, 0, 0};
 }
 
 void tst_history_command::tableShowsEachDay()
@@ -203,8 +203,8 @@ void tst_history_command::noHistoryYet()
 {
     QFETCH(bool, json);
     QTemporaryDir empty;
-    const Finished finished =
-        runProgram(empty.path(), json ? QStringList{"--history", "--json"} : QStringList{"--history"});
+    const Finished finished = runProgram(empty.path(), json ? QStringList{"--history", "--json"}
+                                                            : QStringList{"--history"});
     QCOMPARE(finished.exitCode, 0);
     QVERIFY2(finished.err.isEmpty(), qPrintable(finished.err));
     if (json) {

@@ -57,13 +57,14 @@ void tst_historywindow::chartHasABarForEachOfThirtyDays()
 {
     const ChoreOutcome done = ChoreOutcome::Done;
     QVERIFY(testsupport::recordRuns(
-        Today, {
-                   {0, 8, DailyRunEnd::Completed, {{"bank", done, 300, {}}, {"till", done, 20, {}}}},
-                   {0, 9, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}}}},
-                   {4, 10, DailyRunEnd::Completed, {{"till", done, 1271, {}}}},
-                   {29, 10, DailyRunEnd::Completed, {{"bank", done, 55, {}}}},
-                   {30, 10, DailyRunEnd::Completed, {{"bank", done, 999, {}}}},
-               }));
+        Today,
+        {
+            {0, 8, DailyRunEnd::Completed, {{"bank", done, 300, {}}, {"till", done, 20, {}}}},
+            {0, 9, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}}}},
+            {4, 10, DailyRunEnd::Completed, {{"till", done, 1271, {}}}},
+            {29, 10, DailyRunEnd::Completed, {{"bank", done, 55, {}}}},
+            {30, 10, DailyRunEnd::Completed, {{"bank", done, 999, {}}}},
+        }));
     HistoryWindow window([] { return Now; });
     window.load();
 
@@ -87,7 +88,9 @@ void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
     QVERIFY(testsupport::recordRuns(
         Today, {
                    {40, 10, DailyRunEnd::Completed, {{"till", ChoreOutcome::Done, 7, {}}}},
-                   {1, 10, DailyRunEnd::PressRefused,
+                   {1,
+                    10,
+                    DailyRunEnd::PressRefused,
                     {{"bank", ChoreOutcome::Done, 1500, {}},
                      {"shrine", ChoreOutcome::Done, {}, "a Blue Paint Brush"},
                      {"excitement", ChoreOutcome::Refused, {}, {}},
@@ -110,8 +113,8 @@ void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
              (QStringList{started(0), "attended", "demo", "cut short", "0", "0", ""}));
     QCOMPARE(rowTexts(runs, 1), (QStringList{started(1), "unattended", "someoneelse",
                                              "press refused", "2", "1,500", ""}));
-    QCOMPARE(rowTexts(runs, 2), (QStringList{started(40), "attended", "demo", "completed", "1",
-                                             "7", ""}));
+    QCOMPARE(rowTexts(runs, 2),
+             (QStringList{started(40), "attended", "demo", "completed", "1", "7", ""}));
 
     const QModelIndex refusedRun = runs.index(1, RunTreeModel::Started);
     QCOMPARE(runs.rowCount(refusedRun), 4);
@@ -128,6 +131,8 @@ void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
     // Chores have no rows of their own.
     QCOMPARE(runs.rowCount(runs.index(0, 0, refusedRun)), 0);
     QCOMPARE(window.runView().model(), &runs);
+    QVERIFY(window.runView().isExpanded(runs.index(0, 0)));
+    QVERIFY(!window.runView().isExpanded(refusedRun));
 }
 
 void tst_historywindow::wordsWhenThereIsNothingToShow_data()
@@ -146,8 +151,7 @@ void tst_historywindow::wordsWhenThereIsNothingToShow()
     if (file != "none") {
         QVERIFY(testsupport::recordRuns(Today, {{1, 10, DailyRunEnd::Completed, {}}}));
         const QString path = account::RunHistory::filePath();
-        QVERIFY(file == "damaged" ? testsupport::damageFile(path)
-                                  : testsupport::markAsNewer(path));
+        QVERIFY(file == "damaged" ? testsupport::damageFile(path) : testsupport::markAsNewer(path));
     }
     HistoryWindow window([] { return Now; });
     window.load();
