@@ -66,7 +66,9 @@ int main(int argc, char* argv[])
     // Read once before the application exists, to choose its platform; Qt's own options are
     // then still among the arguments, so only a clean windowed start counts as one here.
     const shell::CommandLine::Mode asked = shell::readCommandLine(argumentsOf(argc, argv)).mode;
-    choosePlatform(asked == shell::CommandLine::Mode::Windows);
+    // The History window is a window too: unseen, it would wait for ever for its closing.
+    choosePlatform(asked == shell::CommandLine::Mode::Windows
+                   || asked == shell::CommandLine::Mode::HistoryWindow);
     platform::quietEngineChatter(asked == shell::CommandLine::Mode::Daily
                                      ? platform::ErrorOutputReader::Journal
                                      : platform::ErrorOutputReader::Player);

@@ -78,6 +78,7 @@ private slots:
     void noHistoryYet();
     void unreadableHistory_data();
     void unreadableHistory();
+    void windowWithoutDisplayEnds();
 
 private:
     QTemporaryDir recorded_;
@@ -267,6 +268,16 @@ void tst_history_command::unreadableHistory()
     QFile original(damaged ? folder + '/' + kept.constFirst() : path);
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);
+}
+
+// The window has nowhere to show without a display: the program says so and ends rather than
+// waiting unseen for a closing that cannot come.
+void tst_history_command::windowWithoutDisplayEnds()
+{
+    const Finished finished = runProgram(recorded_.path(), {"--history-window"});
+    QVERIFY(finished.ended);
+    QVERIFY(finished.exitCode != 0);
+    QVERIFY2(finished.err.contains("display"), qPrintable(finished.err));
 }
 
 QTEST_GUILESS_MAIN(tst_history_command)

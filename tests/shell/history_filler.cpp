@@ -53,8 +53,10 @@ int main(int argc, char* argv[])
             {"springs", ChoreOutcome::Done, {}, {}},
             {"shrine", ChoreOutcome::Done, {}, daysAgo % 5 == 0 ? "a Blue Paint Brush" : ""},
             {"fruitmachine", ChoreOutcome::Done, {}, daysAgo % 3 == 0 ? "a Lucky Coin" : ""},
-            {"till", daysAgo % 7 == 1 ? ChoreOutcome::Done : ChoreOutcome::NothingToDo,
-             daysAgo % 7 == 1 ? std::optional<qint64>(2500 + daysAgo * 10) : std::nullopt, {}},
+            {"till",
+             daysAgo % 7 == 1 ? ChoreOutcome::Done : ChoreOutcome::NothingToDo,
+             daysAgo % 7 == 1 ? std::optional<qint64>(2500 + daysAgo * 10) : std::nullopt,
+             {}},
         };
         runs.append(run);
     }

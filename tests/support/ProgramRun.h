@@ -7,9 +7,10 @@
 
 namespace testsupport {
 
-// How a run of a program ended: its exit code (-1 when it crashed or did not end in time) and
-// what it printed.
+// How a run of a program ended: whether it ended within its limit, its exit code (-1 when it
+// crashed or did not end in time) and what it printed.
 struct ProgramRun {
+    bool ended = false;
     int exitCode = -1;
     QString out;
     QString err;
@@ -29,6 +30,7 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
         qWarning("%s did not end in time", qPrintable(program));
         return run;
     }
+    run.ended = true;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
