@@ -23,6 +23,15 @@ const QCommandLineOption ChoresOption(
                    "commas: bank, mediocrity, omelette, excitement, springs, shrine, "
                    "fruitmachine, till. Default: all."),
     QStringLiteral("list"));
+const QCommandLineOption HistoryOption(
+    QStringLiteral("history"),
+    QStringLiteral("Print what the Daily To Dos runs of the last 14 game days came to, then exit "
+                   "(11 when the run history cannot be read)."));
+const QCommandLineOption JsonOption(QStringLiteral("json"),
+                                    QStringLiteral("With --history: print JSON for scripts."));
+const QCommandLineOption HistoryWindowOption(
+    QStringLiteral("history-window"),
+    QStringLiteral("Show the run history's window alone; closing it ends the program."));
 
 // The parser with the program's options; help and version the way Qt programs have them.
 struct Parser : QCommandLineParser {
@@ -40,7 +49,8 @@ struct Parser : QCommandLineParser {
             "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();
         addVersionOption();
-        addOptions({DailyOption, ServerOption, ChoresOption});
+        addOptions({DailyOption, ServerOption, ChoresOption, HistoryOption, JsonOption,
+                    HistoryWindowOption});
     }
 };
 
@@ -58,6 +68,25 @@ QList<daily::Chore> allChores()
     for (int index = 0; index < daily::ChoreCount; ++index)
         chores.append(static_cast<daily::Chore>(index));
     return chores;
+}
+
+// The history's own modes, which go with none of the others; none when neither is asked.
+std::optional<CommandLine> readHistoryOptions(const QCommandLineParser& parser)
+{
+    const bool history = parser.isSet(HistoryOption);
+    const bool window = parser.isSet(HistoryWindowOption);
+    if (parser.isSet(JsonOption) && !history)
+        return invalid(QStringLiteral("--json goes with --history."));
+    if (!history && !window)
+        return std::nullopt;
+    if (history && window)
+        return invalid(QStringLiteral("--history and --history-window go one at a time."));
+    if (parser.isSet(DailyOption))
+        return invalid(QStringLiteral("--daily goes with neither --history nor --history-window."));
+    CommandLine line;
+    line.mode = history ? CommandLine::Mode::History : CommandLine::Mode::HistoryWindow;
+    line.json = parser.isSet(JsonOption);
+    return line;
 }
 
 } // namespace
@@ -91,6 +120,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(ChoresOption) && !parser.isSet(DailyOption))
         return invalid(QStringLiteral("--chores goes with --daily."));
+    if (const std::optional<CommandLine> history = readHistoryOptions(parser))
+        return *history;
     if (parser.isSet(DailyOption))
         line.mode = CommandLine::Mode::Daily;
 

@@ -11,8 +11,10 @@ namespace shell {
 // What the program is asked to do by its command line.
 struct CommandLine {
     enum class Mode {
-        Windows, // the player's program: splash, account dialog, bar (no arguments)
-        Daily,   // an unattended Daily To Dos run (--daily)
+        Windows,       // the player's program: splash, account dialog, bar (no arguments)
+        Daily,         // an unattended Daily To Dos run (--daily)
+        History,       // the run history printed (--history), needs no window system
+        HistoryWindow, // the History window alone (--history-window)
         Help,
         Version,
         Invalid, // error tells why
@@ -20,6 +22,7 @@ struct CommandLine {
     Mode mode = Mode::Windows;
     QString server;             // --server, tidied as the stored address is; empty: as stored
     QList<daily::Chore> chores; // --chores in run order, no repeats; every chore by default
+    bool json = false;          // --history as JSON
     QString error;              // one line
 };
 

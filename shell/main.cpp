@@ -6,6 +6,8 @@
 #include "platform/WebEngineBrowserView.h"
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
+#include "shell/HistoryCommand.h"
+#include "shell/HistoryWindow.h"
 #include "shell/Program.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
@@ -84,6 +86,8 @@ std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << Qt::endl;
         return 0;
+    case shell::CommandLine::Mode::History:
+    case shell::CommandLine::Mode::HistoryWindow:
     case shell::CommandLine::Mode::Windows:
     case shell::CommandLine::Mode::Daily: break;
     }
@@ -105,6 +109,14 @@ int main(int argc, char* argv[])
         nameTheApplication();
         return *answerWithoutRunning(asked);
     }
+    // The history is printed on a terminal or for a script, with no window system at all.
+    if (asked.mode == shell::CommandLine::Mode::History) {
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return shell::printHistory(asked.json, out, err);
+    }
     const bool windowsCanShow = choosePlatform();
     platform::quietEngineChatter(asked.mode == shell::CommandLine::Mode::Daily
                                      ? platform::ErrorOutputReader::Journal
@@ -118,10 +130,15 @@ int main(int argc, char* argv[])
     const shell::CommandLine options = shell::readCommandLine(QCoreApplication::arguments());
     if (const std::optional<int> answered = answerWithoutRunning(options))
         return *answered;
-    if (options.mode == shell::CommandLine::Mode::Windows && !windowsCanShow) {
+    // The History window is a window too: unseen, it would wait for ever for its closing.
+    const bool showsWindows = options.mode == shell::CommandLine::Mode::Windows
+                              || options.mode == shell::CommandLine::Mode::HistoryWindow;
+    if (showsWindows && !windowsCanShow) {
         QTextStream(stderr) << noX11DisplayLine() << Qt::endl;
         return NoX11DisplayExitCode;
     }
+    if (options.mode == shell::CommandLine::Mode::HistoryWindow)
+        return shell::runHistoryWindow();
     if (!options.server.isEmpty())
         account::setGameServerBaseForThisRun(options.server);
 

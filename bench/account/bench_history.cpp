@@ -1,14 +1,20 @@
 // What reading the run history costs once it holds ten years of daily runs (one a day, eight
 // chores each): the terminal's table of the last 14 game days, and the History window's chart of
 // the last 30 days with its table of every run. Each figure includes opening the file, with the
-// check it gets at every opening, as a new program would; the median of the rounds.
+// check it gets at every opening, as a new program would; the median of the rounds. The reads
+// alone are timed, and then what the program does with them: --history's table printed, the
+// window's chart, table model and column widths filled.
 //
 //   build/bench/account/bench_history [--rounds N]
 
 #include "account/RunHistory.h"
+#include "shell/HistoryCommand.h"
+#include "shell/HistoryWindow.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBarSet>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -71,7 +77,10 @@ double medianMs(int rounds, const std::function<qsizetype()>& work, qsizetype& r
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The window is filled, never shown: it needs no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
@@ -129,6 +138,27 @@ int main(int argc, char* argv[])
         },
         read);
     const qsizetype windowRows = read;
+    QString printed;
+    const double printedMs = medianMs(
+        rounds,
+        [&] {
+            printed.clear();
+            QTextStream out(&printed);
+            QTextStream err(stderr);
+            shell::printHistory(false, out, err);
+            return printed.size();
+        },
+        read);
+    qsizetype shownRuns = 0;
+    const double shownMs = medianMs(
+        rounds,
+        [&] {
+            shell::HistoryWindow window;
+            window.load();
+            shownRuns = window.runs().rowCount();
+            return window.npBars().count();
+        },
+        read);
 
     std::printf("Ten years of daily runs, median of %d rounds, each from opening the file\n",
                 rounds);
@@ -142,8 +172,15 @@ int main(int argc, char* argv[])
                                .arg(windowRows - 30)
                                .arg(choresRead)),
                 windowMs);
-    std::printf("--history, 14 game days: %.1f ms (target: under %.0f ms)\n", terminalMs, TargetMs);
-    std::printf("History window, chart and every run: %.1f ms (target: under %.0f ms)\n", windowMs,
+    std::printf("| %-52s | %6.1f ms |\n", "pawtend --history: the table printed", printedMs);
+    std::printf(
+        "| %-52s | %6.1f ms |\n",
+        qPrintable(
+            QStringLiteral("History window load: chart, %1 runs' model, widths").arg(shownRuns)),
+        shownMs);
+    std::printf("--history, 14 game days printed: %.1f ms (target: under %.0f ms)\n", printedMs,
                 TargetMs);
+    std::printf("History window, chart and every run filled: %.1f ms (target: under %.0f ms)\n",
+                shownMs, TargetMs);
     return 0;
 }

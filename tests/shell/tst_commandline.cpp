@@ -47,6 +47,21 @@ void tst_commandline::modes_data()
         << QStringList{"--server"} << Mode::Invalid << "Missing value after '--server'.";
     QTest::newRow("chores without daily")
         << QStringList{"--chores", "bank"} << Mode::Invalid << "--chores goes with --daily.";
+    QTest::newRow("history") << QStringList{"--history"} << Mode::History << "";
+    QTest::newRow("history as JSON") << QStringList{"--json", "--history"} << Mode::History << "";
+    QTest::newRow("history window") << QStringList{"--history-window"} << Mode::HistoryWindow << "";
+    QTest::newRow("json without history")
+        << QStringList{"--json"} << Mode::Invalid << "--json goes with --history.";
+    QTest::newRow("json with the window") << QStringList{"--history-window", "--json"}
+                                          << Mode::Invalid << "--json goes with --history.";
+    QTest::newRow("both history modes")
+        << QStringList{"--history", "--history-window"} << Mode::Invalid
+        << "--history and --history-window go one at a time.";
+    QTest::newRow("history with daily")
+        << QStringList{"--daily", "--history"} << Mode::Invalid
+        << "--daily goes with neither --history nor --history-window.";
+    QTest::newRow("chores with history") << QStringList{"--history", "--chores", "bank"}
+                                         << Mode::Invalid << "--chores goes with --daily.";
 }
 
 void tst_commandline::modes()
@@ -57,6 +72,7 @@ void tst_commandline::modes()
     const CommandLine line = shell::readCommandLine(QStringList{"pawtend"} + arguments);
     QCOMPARE(line.mode, mode);
     QCOMPARE(line.error, error);
+    QCOMPARE(line.json, arguments.contains("--json") && mode == Mode::History);
 }
 
 void tst_commandline::server_data()

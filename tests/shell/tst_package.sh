@@ -41,6 +41,8 @@ version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/pawtend" --version 2> "$scrat
 
 entry="$root/usr/share/applications/pawtend.desktop"
 grep -qx 'Exec=pawtend --daily' "$entry" || fail "the desktop entry has no Daily To Dos action"
+grep -qx 'Exec=pawtend --history-window' "$entry" || fail "the desktop entry has no Run history action"
+grep -qx 'Actions=daily;history;' "$entry" || fail "the desktop entry does not list its actions"
 service="$root/usr/lib/systemd/user/pawtend-daily.service"
 timer="$root/usr/lib/systemd/user/pawtend-daily.timer"
 grep -qx 'ExecStart=pawtend --daily' "$service" || fail "the service does not run pawtend --daily"
@@ -57,7 +59,7 @@ fi
 grep -q '^RandomizedDelaySec=' "$timer" || fail "the timer has no random delay"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6webenginecore6 libqt6widgets6 libqt6keychain1 libc6; do
+for library in libqt6webenginecore6 libqt6widgets6 libqt6charts6 libqt6keychain1 libc6; do
     [[ ", $depends" == *", $library ("* ]] || fail "Depends lacks $library: $depends"
 done
 # What no library links, named by the build: the run history's SQLite driver (a plugin Qt loads

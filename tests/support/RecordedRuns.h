@@ -1,0 +1,82 @@
+#pragma once
+
+#include "account/RunHistory.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+#include <optional>
+
+namespace testsupport {
+
+// A Daily To Dos run as a test lays it down in the player's history file: on a game day counted
+// back from today, started at a game-time hour, its chores a minute apart.
+struct RecordedRun {
+    int daysAgo = 0;
+    int hour = 10; // game time, US Pacific
+    std::optional<account::DailyRunEnd> end = account::DailyRunEnd::Completed; // none: cut short
+    QList<account::ChoreResult> chores;
+    bool attended = true;
+    QString account = QStringLiteral("demo");
+};
+
+// A moment of a game day at a whole hour of game time, in UTC.
+inline QDateTime atGameTime(QDate day, int hour)
+{
+    return QDateTime(day, QTime(hour, 0), QTimeZone("America/Los_Angeles")).toUTC();
+}
+
+// Records the runs into the history file of the present XDG_DATA_HOME through the program's
+// own RunHistory, with a clock set to each moment; false when the history would not open or a
+// record was refused.
+inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
+{
+    QDateTime now;
+    account::RunHistory history([&now] { return now; });
+    if (!history.open())
+        return false;
+    for (const RecordedRun& run : runs) {
+        now = atGameTime(today.addDays(-run.daysAgo), run.hour);
+        const std::optional<qint64> id = history.beginDailyRun(run.account, run.attended);
+        if (!id)
+            return false;
+        for (const account::ChoreResult& chore : run.chores) {
+            now = now.addSecs(60);
+            if (!history.recordChore(*id, chore))
+                return false;
+        }
+        if (run.end && !history.endDailyRun(*id, *run.end))
+            return false;
+    }
+    return true;
+}
+
+// Writes what no SQLite file holds over the history file at path.
+inline bool damageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(QByteArray(4096, 'x')) == 4096;
+}
+
+// Marks the SQLite file at path as written by a program that writes a later schema.
+inline bool markAsNewer(const QString& path)
+{
+    const QString name = QStringLiteral("testsupport-newer");
+    bool marked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        marked = db.open() && QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 9999"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return marked;
+}
+
+} // namespace testsupport
