@@ -1,5 +1,8 @@
 #include "daily/PageReadings.h"
 
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
 namespace daily {
 
 namespace {
@@ -54,6 +57,20 @@ std::optional<QString> cutTillAmountText(const QString& page)
     if (b - a < 0)
         return std::nullopt;
     return charactersFrom(page, a, b - a);
+}
+
+QString cutWheelPrize(const QString& page)
+{
+    // The page as the view reads it has its tags in upper case, its attribute values quoted and
+    // the paragraph closed; the game writes neither.
+    static const QRegularExpression prize(
+        QStringLiteral(R"(width="?150"?\s+height="?150"?\s+border="?1"?\s*>\s*<p>\s*<b>)"
+                       R"((.*?)</b>\s*(?:</p>\s*)?</center>)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = prize.match(page);
+    if (!found.hasMatch())
+        return {};
+    return QTextDocumentFragment::fromHtml(found.captured(1)).toPlainText().simplified();
 }
 
 double readLeadingNumber(const QString& text)
