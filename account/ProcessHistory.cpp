@@ -1,7 +1,5 @@
 #include "account/ProcessHistory.h"
 
-#include "platform/Logging.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -18,10 +16,8 @@ public:
     explicit OpenedHistory(QObject* application)
         : QObject(application)
     {
-        history.open();
+        history.open(); // which logs what it has to tell
         notice = history.notice();
-        if (!notice.isEmpty())
-            qCWarning(platform::lcAccount).noquote() << notice;
     }
 
     RunHistory history;

@@ -44,9 +44,8 @@ void DailyRun::finish(Chore chore, const ChoreEnd& end)
     if (!running_ || turn_ != chore)
         return;
     const bool done = end.outcome == ChoreOutcome::Done;
-    record({choreName(chore), end.outcome, done ? std::exchange(claimed_, std::nullopt)
-                                                : std::nullopt,
-            end.prize});
+    record({choreName(chore), end.outcome,
+            done ? std::exchange(claimed_, std::nullopt) : std::nullopt, end.prize});
     claimed_.reset();
     const int next = static_cast<int>(chore) + 1;
     turn_ = next < ChoreCount ? std::optional(static_cast<Chore>(next)) : std::nullopt;

@@ -58,8 +58,8 @@ private:
 
     LogSink log_;
     bool running_ = false;
-    std::optional<Chore> turn_;      // the chore whose turn it is, until it ends
-    std::optional<qint64> claimed_;  // what its press claims
+    std::optional<Chore> turn_;     // the chore whose turn it is, until it ends
+    std::optional<qint64> claimed_; // what its press claims
     std::optional<qint64> historyId_;
     QList<account::ChoreResult> results_;
 };
