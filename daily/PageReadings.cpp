@@ -1,7 +1,6 @@
 #include "daily/PageReadings.h"
 
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
 
 namespace daily {
 
@@ -27,6 +26,22 @@ bool isSkippedBlank(QChar c)
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The text a piece of markup shows: without its tags, with the entities a page's text is written
+// with spelled out, and with its runs of blanks made one.
+QString shownText(QString markup)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    markup.remove(tag);
+    // "&amp;" last, so that the text "&lt;" written as "&amp;lt;" stays as it was.
+    markup.replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return markup.simplified();
+}
 
 } // namespace
 
@@ -70,7 +85,7 @@ QString cutWheelPrize(const QString& page)
     const QRegularExpressionMatch found = prize.match(page);
     if (!found.hasMatch())
         return {};
-    return QTextDocumentFragment::fromHtml(found.captured(1)).toPlainText().simplified();
+    return shownText(found.captured(1));
 }
 
 double readLeadingNumber(const QString& text)
