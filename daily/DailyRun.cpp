@@ -43,9 +43,9 @@ void DailyRun::finish(Chore chore, const ChoreEnd& end)
         log_(end.logText);
     if (!running_ || turn_ != chore)
         return;
+    // What a press claimed counts only once its page said it was done.
     const bool done = end.outcome == ChoreOutcome::Done;
-    record({choreName(chore), end.outcome,
-            done ? std::exchange(claimed_, std::nullopt) : std::nullopt, end.prize});
+    record({choreName(chore), end.outcome, done ? claimed_ : std::nullopt, end.prize});
     claimed_.reset();
     const int next = static_cast<int>(chore) + 1;
     turn_ = next < ChoreCount ? std::optional(static_cast<Chore>(next)) : std::nullopt;
