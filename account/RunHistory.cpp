@@ -141,9 +141,11 @@ bool RunHistory::change(const QString& statement, const QVariantList& values)
 std::optional<qint64> RunHistory::beginDailyRun(const QString& account, bool attended)
 {
     const QDateTime now = clock_();
+    // A run without an account is recorded too, as one of no name: the column holds no null.
+    const QString name = account.isNull() ? QString(QLatin1String("")) : account;
     return insert(QStringLiteral("INSERT INTO daily_runs (account, attended, started_at, game_day)"
                                  " VALUES (?, ?, ?, ?)"),
-                  {account, attended ? 1 : 0, storedMoment(now), storedDay(gameDay(now))});
+                  {name, attended ? 1 : 0, storedMoment(now), storedDay(gameDay(now))});
 }
 
 bool RunHistory::recordChore(qint64 run, const ChoreResult& result)

@@ -2,17 +2,28 @@
 
 #include "account/Notifier.h"
 #include "account/PageDriver.h"
+#include "daily/DailyRun.h"
 #include "daily/PageReadings.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace daily {
 
+using account::ChoreOutcome;
 using account::PageDriver;
 
 namespace {
 
 account::Notifier& popup() { return account::notifier(); }
+
+// A chore whose box the player left empty.
+const ChoreEnd NotChosen{ChoreOutcome::NotChosen, {}, {}, {}};
+// A chore whose page offers nothing to do today, and what the popup says of it.
+ChoreEnd nothingToDo(const QString& message)
+{
+    return {ChoreOutcome::NothingToDo, message, {}, {}};
+}
 
 // Chores 2 to 7 work alike: load the chore's page, press its button, and read the page the
 // button loads (or go on at once when the button is missing).
@@ -46,7 +57,7 @@ const ButtonChore FruitMachine{Chore::FruitMachine, "mac", "/desert/fruitmachine
 void startButtonChore(ChoreRun& run, const ButtonChore& chore)
 {
     if (!run.isTicked(chore.chore)) {
-        handOver(run, chore.chore);
+        handOver(run, chore.chore, NotChosen);
         return;
     }
     PageDriver& page = run.page();
@@ -58,9 +69,7 @@ void startButtonChore(ChoreRun& run, const ButtonChore& chore)
         page.ClickSubmit(chore.buttonLabel);
         return;
     }
-    if (chore.whenMissing)
-        popup().showmsg(chore.whenMissing);
-    handOver(run, chore.chore);
+    handOver(run, chore.chore, nothingToDo(QString::fromLatin1(chore.whenMissing)));
 }
 
 // The two wheels end on a page with a prize to collect.
@@ -79,13 +88,20 @@ const WheelPrize WheelPrizes[] = {
      "Cannot spin Wheel of Excitement"},
 };
 
+// The prize page names the prize under its picture; a page that says "Oops!" took nothing.
+ChoreEnd prizeTaken(const QString& prizePage)
+{
+    if (account::containsExact(prizePage, QStringLiteral("Oops!")))
+        return {ChoreOutcome::Refused, {}, {}, {}};
+    return {ChoreOutcome::Done, {}, {}, cutWheelPrize(prizePage)};
+}
+
 void collectWheelPrize(ChoreRun& run, const WheelPrize& wheel)
 {
     const QString prizeButton = QStringLiteral("Collect your Prize");
     PageDriver& page = run.page();
     if (!page.PageHasSubmit(prizeButton)) {
-        popup().showmsg(wheel.cannotCollect);
-        handOver(run, wheel.chore);
+        handOver(run, wheel.chore, nothingToDo(QString::fromLatin1(wheel.cannotCollect)));
         return;
     }
     page.Step = wheel.prizeWord;
@@ -96,11 +112,11 @@ void collectWheelPrize(ChoreRun& run, const WheelPrize& wheel)
     page.ClickSubmit(prizeButton);
     if (!run.waitForPageLoad())
         return; // the window was closed or the run ended
-    handOver(run, wheel.chore);
+    handOver(run, wheel.chore, prizeTaken(run.capturePage()));
 }
 
-// Chores 3, 5, 6 and 7 tell from a marker on their result page how the visit went; the visit is
-// logged and the run goes on either way.
+// Chores 3, 5, 6 and 7 tell from a marker on their result page how the visit went: the marker
+// says there was nothing more to have today. The visit is logged and the run goes on either way.
 struct ResultReading {
     Chore chore;
     const char* word; // the Step word under which the result page arrives
@@ -128,9 +144,11 @@ void readResult(ChoreRun& run, const ResultReading& reading, const QString& page
     const bool found = reading.markerIgnoresCase
                            ? account::containsIgnoringCase(page, reading.marker)
                            : account::containsExact(page, reading.marker);
-    popup().showmsg(found ? reading.markerFound : reading.markerNotFound);
-    run.appendLog(reading.logText);
-    handOver(run, reading.chore);
+    handOver(run, reading.chore,
+             {found ? ChoreOutcome::NothingToDo : ChoreOutcome::Done,
+              QString::fromLatin1(found ? reading.markerFound : reading.markerNotFound),
+              QString::fromLatin1(reading.logText),
+              {}});
 }
 
 template <class Row, std::size_t N>
@@ -167,7 +185,7 @@ std::optional<Chore> choreNamed(const QString& nameOrNumber)
 void CollectInterest(ChoreRun& run)
 {
     if (!run.isTicked(Chore::Bank)) {
-        handOver(run, Chore::Bank);
+        handOver(run, Chore::Bank, NotChosen);
         return;
     }
     PageDriver& page = run.page();
@@ -178,14 +196,16 @@ void CollectInterest(ChoreRun& run)
     const QString interest = cutBankInterest(run.capturePage());
     const QString label = bankInterestLabel(interest);
     if (!page.PageHasSubmit(label)) {
-        popup().showmsg(QStringLiteral("No bank interest"));
-        handOver(run, Chore::Bank);
+        handOver(run, Chore::Bank, nothingToDo(QStringLiteral("No bank interest")));
         return;
     }
     page.Step = QStringLiteral("collected");
-    popup().showmsg(QStringLiteral("Collecting ") + withoutGrouping(interest)
-                    + QStringLiteral(" NP"));
-    run.appendLog(QStringLiteral("Collected bank interest"));
+    const QString amount = withoutGrouping(interest);
+    popup().showmsg(QStringLiteral("Collecting ") + amount + QStringLiteral(" NP"));
+    bool isNumber = false;
+    const qint64 np = amount.toLongLong(&isNumber);
+    run.currentRun().pressing(isNumber ? std::optional(np) : std::nullopt,
+                              QStringLiteral("Collected bank interest"));
     page.ClickSubmit(label);
 }
 
@@ -199,7 +219,7 @@ void PlayFruitMachine(ChoreRun& run) { startButtonChore(run, FruitMachine); }
 void CollectTill(ChoreRun& run)
 {
     if (!run.isTicked(Chore::Till)) {
-        run.EndRun();
+        handOver(run, Chore::Till, NotChosen);
         return;
     }
     PageDriver& page = run.page();
@@ -211,8 +231,7 @@ void CollectTill(ChoreRun& run)
     run.setTillAmountText(cutTillAmountText(run.capturePage()).value_or(QString()));
     const double amount = readLeadingNumber(run.tillAmountText());
     if (amount <= 0) {
-        popup().showmsg(QStringLiteral("No shop till"));
-        run.EndRun();
+        handOver(run, Chore::Till, nothingToDo(QStringLiteral("No shop till")));
         return;
     }
     const QString digits = plainDigits(amount);
@@ -220,16 +239,19 @@ void CollectTill(ChoreRun& run)
         QStringLiteral("Withdrawing ") + digits + QStringLiteral("NP from shop till..."), 3000);
     const QString withdraw = QStringLiteral("Withdraw");
     if (!page.PageHasSubmit(withdraw)) {
-        run.EndRun(); // no page would follow the press to end the run
+        // Money the page shows but will not give: worth asking for again, unlike an empty till.
+        handOver(run, Chore::Till, {ChoreOutcome::Failed, {}, {}, {}});
         return;
     }
     page.SetFieldValue(QStringLiteral("amount"), digits);
     page.Step = QStringLiteral("till2");
+    run.currentRun().pressing(std::llround(amount));
     page.ClickSubmit(withdraw);
 }
 
-void handOver(ChoreRun& run, Chore from)
+void handOver(ChoreRun& run, Chore from, const ChoreEnd& end)
 {
+    run.currentRun().finish(from, end);
     using StartOperation = void (*)(ChoreRun&);
     static constexpr StartOperation Chain[] = {CollectInterest,  SpinMediocrity, GrabOmelette,
                                                SpinExcitement,   HealPets,       VisitShrine,
@@ -244,10 +266,10 @@ void handOver(ChoreRun& run, Chore from)
 void actOnStep(ChoreRun& run, const QString& step, const QString& page)
 {
     if (step == QLatin1String("collected")) {
-        handOver(run, Chore::Bank);
+        handOver(run, Chore::Bank, {});
     } else if (step == QLatin1String("till2")) {
-        run.appendLog(QStringLiteral("Collected shop till"));
-        run.EndRun();
+        handOver(run, Chore::Till,
+                 {ChoreOutcome::Done, {}, QStringLiteral("Collected shop till"), {}});
     } else if (const WheelPrize* wheel = rowFor(WheelPrizes, step, &WheelPrize::spunWord)) {
         collectWheelPrize(run, *wheel);
     } else if (const ResultReading* reading = rowFor(ResultReadings, step, &ResultReading::word)) {

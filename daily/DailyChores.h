@@ -13,6 +13,9 @@ class PageDriver;
 // when the pressed button's page arrives) or hands over to the next chore at once.
 namespace daily {
 
+class DailyRun;
+struct ChoreEnd;
+
 // In run order.
 enum class Chore { Bank, Mediocrity, Omelette, Excitement, Springs, Shrine, FruitMachine, Till };
 constexpr int ChoreCount = 8;
@@ -36,8 +39,8 @@ public:
     [[nodiscard]] virtual bool waitForPageLoad() = 0;
     // Whether the player ticked the chore's box.
     virtual bool isTicked(Chore chore) const = 0;
-    // Appends one item to the event log.
-    virtual void appendLog(const QString& text) = 0;
+    // The run under way, to which each chore hands its result.
+    virtual DailyRun& currentRun() = 0;
     // The till's amount text, which the window keeps from one run to the next.
     virtual QString tillAmountText() const = 0;
     virtual void setTillAmountText(const QString& text) = 0;
@@ -58,8 +61,9 @@ void VisitShrine(ChoreRun& run);
 void PlayFruitMachine(ChoreRun& run);
 void CollectTill(ChoreRun& run);
 
-// Starts the chore after `from`; after the last one, ends the run.
-void handOver(ChoreRun& run, Chore from);
+// Hands the run the result of chore `from`, then starts the chore after it; after the last one,
+// ends the run. Every chore ends here, once.
+void handOver(ChoreRun& run, Chore from, const ChoreEnd& end);
 
 // Acts on a freshly loaded page (already captured as `page`) under the Step word that was in
 // force when it arrived. Words that name no result page do nothing.

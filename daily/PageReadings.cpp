@@ -1,5 +1,7 @@
 #include "daily/PageReadings.h"
 
+#include <QRegularExpression>
+
 namespace daily {
 
 namespace {
@@ -24,6 +26,22 @@ bool isSkippedBlank(QChar c)
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The text a piece of markup shows: without its tags, with the entities a page's text is written
+// with spelled out, and with its runs of blanks made one.
+QString shownText(QString markup)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    markup.remove(tag);
+    // "&amp;" last, so that the text "&lt;" written as "&amp;lt;" stays as it was.
+    markup.replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return markup.simplified();
+}
 
 } // namespace
 
@@ -54,6 +72,20 @@ std::optional<QString> cutTillAmountText(const QString& page)
     if (b - a < 0)
         return std::nullopt;
     return charactersFrom(page, a, b - a);
+}
+
+QString cutWheelPrize(const QString& page)
+{
+    // The page as the view reads it has its tags in upper case, its attribute values quoted and
+    // the paragraph closed; the game writes neither.
+    static const QRegularExpression prize(
+        QStringLiteral(R"(width="?150"?\s+height="?150"?\s+border="?1"?\s*>\s*<p>\s*<b>)"
+                       R"((.*?)</b>\s*(?:</p>\s*)?</center>)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = prize.match(page);
+    if (!found.hasMatch())
+        return {};
+    return shownText(found.captured(1));
 }
 
 double readLeadingNumber(const QString& text)

@@ -31,6 +31,12 @@ std::optional<QString> cutTillAmountText(const QString& page);
 // does not begin with a number.
 double readLeadingNumber(const QString& text);
 
+// The prize a wheel's prize page names, as plain text: the bold text in the paragraph under the
+// 150 by 150 picture with a border, closed at the end of the centred block that holds them.
+// Tag and attribute names in either case, attribute values quoted or not. Empty when the page
+// shows no such prize.
+QString cutWheelPrize(const QString& page);
+
 // An amount as the game's forms take it: plain decimal digits, no grouping, no exponent.
 QString plainDigits(double amount);
 

@@ -3,6 +3,7 @@
 #include "account/GameServer.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
+#include "account/Session.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Twips.h"
@@ -31,6 +32,17 @@ constexpr int FarAwayLeft = 500000; // twips
 const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 constexpr int LoggedOutShownMs = 5000;
+
+account::DailyRunEnd historyEnd(frmdaily::RunEnd end)
+{
+    switch (end) {
+    case frmdaily::RunEnd::Completed: return account::DailyRunEnd::Completed;
+    case frmdaily::RunEnd::SiteFailed: return account::DailyRunEnd::SiteFailed;
+    case frmdaily::RunEnd::LoggedOut: return account::DailyRunEnd::LoggedOut;
+    case frmdaily::RunEnd::PressRefused: return account::DailyRunEnd::PressRefused;
+    }
+    return account::DailyRunEnd::Completed;
+}
 
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
 {
@@ -65,6 +77,7 @@ frmdaily::frmdaily(QWidget* parent)
     , WebBrowser1(platform::createBrowserView(this))
     , waitGuard_(std::make_unique<QObject>())
     , driver_(*WebBrowser1, waitGuard_.get(), account::ClickFailures::Reported)
+    , run_([this](const QString& text) { appendLog(text); })
 {
     setWindowTitle(QStringLiteral("Vantry's Pawtend Daily To Dos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -146,6 +159,7 @@ void frmdaily::XpBs1_Click()
     const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
     platform::showOutOfSight(this, FarAwayLeft);
+    run_.begin(account::session().AccountUser, attended_);
     CollectInterest(*this);
 }
 
@@ -171,7 +185,10 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
             return;
         const QString failure = account::siteFailureText(outcome);
         appendLog(failure);
-        endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs);
+        const bool refused = outcome == platform::LoadOutcome::Refused
+                             || outcome == platform::LoadOutcome::Throttled;
+        endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs,
+                    refused ? account::ChoreOutcome::Refused : account::ChoreOutcome::Failed);
         return;
     }
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
@@ -192,12 +209,14 @@ bool frmdaily::endRunIfLoggedOut(const QString& page)
     return true;
 }
 
-void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs)
+void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs,
+                           account::ChoreOutcome turnOutcome)
 {
     // The chore that waits for this page stops there: no later chore may run, and none may
     // replace the message before the player has read it.
     driver_.abandonWaits();
     endingAs_ = why;
+    endingTurnAs_ = turnOutcome;
     endingMessage_ = message;
     EndRun();
     account::notifier().timemsg(message, shownMs);
@@ -207,6 +226,7 @@ void frmdaily::tellRunEnded()
 {
     const RunEnd end = std::exchange(endingAs_, RunEnd::Completed);
     qCDebug(platform::lcDaily) << "run ended:" << end;
+    run_.end(historyEnd(end), std::exchange(endingTurnAs_, account::ChoreOutcome::Failed));
     emit runEnded(end, std::exchange(endingMessage_, QString()));
 }
 
@@ -214,7 +234,8 @@ void frmdaily::endRunOnRefusedPress()
 {
     driver_.setFailureReporter([this](const QString& failure) {
         appendLog(failure);
-        endRunEarly(RunEnd::PressRefused, failure, account::SiteFailureShownMs);
+        endRunEarly(RunEnd::PressRefused, failure, account::SiteFailureShownMs,
+                    account::ChoreOutcome::Refused);
     });
 }
 

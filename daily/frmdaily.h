@@ -2,6 +2,7 @@
 
 #include "account/PageDriver.h"
 #include "daily/DailyChores.h"
+#include "daily/DailyRun.h"
 
 #include <QWidget>
 #include <memory>
@@ -39,6 +40,13 @@ public:
         PressRefused, // a page refused a press (see endRunOnRefusedPress)
     };
     Q_ENUM(RunEnd)
+
+    // Whether the player watches the runs (the default) or the desktop's scheduler started them,
+    // as the run history records it.
+    void setAttended(bool attended) { attended_ = attended; }
+
+    // The run under way or, once it ended, the last one: its chores' results.
+    const DailyRun& lastRun() const { return run_; }
 
     // Ticks or clears a chore's box.
     void setTicked(Chore chore, bool ticked);
@@ -92,18 +100,21 @@ private:
     void buildControls();
     QCheckBox* box(Chore chore) const;
     // Ends the run before its last chore and tells the player why.
-    void endRunEarly(RunEnd why, const QString& message, int shownMs);
+    // The chore whose turn it was is recorded as turnOutcome.
+    void endRunEarly(RunEnd why, const QString& message, int shownMs,
+                     account::ChoreOutcome turnOutcome = account::ChoreOutcome::Failed);
     // Ends the run when the page says the account is logged out; returns whether it did.
     bool endRunIfLoggedOut(const QString& page);
-    // Raises runEnded for the run that EndRun ends.
+    // Records the end of the run that EndRun ends and raises runEnded.
     void tellRunEnded();
+    void appendLog(const QString& text);
 
     // ChoreRun
     account::PageDriver& page() override { return driver_; }
     QString capturePage() override;
     bool waitForPageLoad() override;
     bool isTicked(Chore chore) const override;
-    void appendLog(const QString& text) override;
+    DailyRun& currentRun() override { return run_; }
     QString tillAmountText() const override;
     void setTillAmountText(const QString& text) override;
 
@@ -119,7 +130,10 @@ private:
     int runningHandlers_ = 0;
     // Why the run ends, set by an early end just before EndRun.
     RunEnd endingAs_ = RunEnd::Completed;
+    account::ChoreOutcome endingTurnAs_ = account::ChoreOutcome::Failed;
     QString endingMessage_;
+    DailyRun run_;
+    bool attended_ = true;
 };
 
 } // namespace daily

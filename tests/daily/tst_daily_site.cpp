@@ -4,6 +4,8 @@
 #include "../account/TestSettings.h"
 #include "../platform/ViewTestSupport.h"
 #include "../support/PopupTrace.h"
+#include "RecordedRuns.h"
+#include "account/ProcessHistory.h"
 #include "account/Session.h"
 
 #include "daily/frmdaily.h"
@@ -50,6 +52,19 @@ const QStringList FirstRunRequests = {
     "POST /process_market.phtml amount=1234 type=withdraw",
 };
 
+// A day's first run as the history records it: the NP the bank and the till gave, and the
+// prize each wheel named, one of those the site hands out.
+const QStringList FirstRunRecorded = {
+    "bank done %1 NP", // as much as the bank balance grew
+    R"re(mediocrity done "(50 NP|a Rotten Omelette|a Grarrl Keyring|100 NP)")re",
+    "omelette done",
+    R"re(excitement done "(1,000 NP|a Faerie Paint Brush|a Glowing Stone|500 NP)")re",
+    "springs done",
+    "shrine done",
+    "fruitmachine done",
+    "till done %1 NP", // as much as the till shrank
+};
+
 QString describe(const gamesim::LoggedRequest& request)
 {
     QString text = QString::fromStdString(request.method + " " + request.target);
@@ -82,6 +97,7 @@ private:
     gamesim::GameSite site_;
     std::unique_ptr<TestSettings> settings_;
     std::unique_ptr<testsupport::PopupTrace> popup_;
+    std::unique_ptr<recordedruns::OwnDataFolder> data_;
     QList<int> leftEdgesDuringRun_;
     int leftBeforeRun_ = 0;
 };
@@ -89,6 +105,7 @@ private:
 void tst_daily_site::initTestCase()
 {
     viewtest::useFreshBrowserData();
+    data_ = std::make_unique<recordedruns::OwnDataFolder>();
     QVERIFY(site_.start(0));
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
     platform::useWebEngineViews();
@@ -110,6 +127,8 @@ void tst_daily_site::cleanupTestCase()
     popup_.reset();
     program().reset();
     platform::setBrowserViewFactory({});
+    account::closeRunHistory();
+    data_.reset();
 }
 
 void tst_daily_site::run(const QString& endingRequest)
@@ -155,6 +174,8 @@ QStringList tst_daily_site::log() const
 
 void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
 {
+    const qint64 bankBefore = site_.bankBalance("demo");
+    const qint64 tillBefore = site_.till("demo");
     run();
     if (QTest::currentTestFailed())
         return;
@@ -171,6 +192,27 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
     for (int left : leftEdgesDuringRun_)
         QVERIFY2(left > desktopRight, qPrintable(QString::number(left)));
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
+
+    // The history holds what the site's balances show the run collected.
+    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    QCOMPARE(recorded.account, QStringLiteral("demo"));
+    QCOMPARE(recorded.end, std::optional(account::DailyRunEnd::Completed));
+    const QStringList lines = recordedruns::describe(recorded);
+    QCOMPARE(lines.size(), FirstRunRecorded.size());
+    const QString bankLine = FirstRunRecorded.first().arg(site_.bankBalance("demo") - bankBefore);
+    const QString tillLine = FirstRunRecorded.last().arg(tillBefore - site_.till("demo"));
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString expected = index == 0                  ? bankLine
+                                 : index == lines.size() - 1 ? tillLine
+                                                             : FirstRunRecorded.at(index);
+        QVERIFY2(QRegularExpression("^" + expected + "$").match(lines.at(index)).hasMatch(),
+                 qPrintable(lines.at(index) + " is not " + expected));
+    }
+    account::RunHistory history;
+    QVERIFY(history.open());
+    const QList<account::GameDaySummary> today =
+        history.dailySummary(history.today(), history.today());
+    QCOMPARE(today.first().npCollected, 1234 + 1234);
 }
 
 void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
@@ -199,6 +241,11 @@ void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
     QCOMPARE(log(), LoggedChores
                         + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
                                        "Visited Coltzan's Shrine", "Played Fruit Machine"}));
+    QCOMPARE(
+        recordedruns::describe(recordedruns::lastRecordedRun()),
+        QStringList({"bank nothing-to-do", "mediocrity nothing-to-do", "omelette nothing-to-do",
+                     "excitement nothing-to-do", "springs nothing-to-do", "shrine nothing-to-do",
+                     "fruitmachine nothing-to-do", "till nothing-to-do"}));
 }
 
 void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
@@ -215,6 +262,9 @@ void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
                           "You had been logged out of Neopets!\r\nPlease login and try again!"}));
     QCOMPARE(log(), logBefore);
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
+    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    QCOMPARE(recordedruns::describe(recorded), QStringList{"bank failed"});
+    QCOMPARE(recorded.end, std::optional(account::DailyRunEnd::LoggedOut));
 }
 
 QTEST_MAIN(tst_daily_site)

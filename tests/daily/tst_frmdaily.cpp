@@ -1,18 +1,29 @@
+#include "RecordedRuns.h"
 #include "ScriptedGame.h"
+
+#include "account/ProcessHistory.h"
+#include "account/Session.h"
 
 #include "platform/MarkupElements.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
+using account::DailyRunEnd;
 using daily::frmdaily;
+using recordedruns::describe;
 
 namespace {
 
@@ -93,6 +104,36 @@ void tickOnly(frmdaily& window, const QList<int>& chores)
         boxes[chore - 1]->setChecked(chores.contains(chore));
 }
 
+// The chores numbered (1 to 8), each described as the history holds a chore the player did not
+// tick.
+QStringList notChosen(const QList<int>& chores)
+{
+    QStringList lines;
+    for (int chore : chores)
+        lines.append(daily::choreName(static_cast<daily::Chore>(chore - 1)) + " not-chosen");
+    return lines;
+}
+
+// The run's results as the window kept them and as the history file holds them must be the
+// same, and as expected; the file's run must have ended as the window told.
+void compareRecordedRun(const frmdaily& window, const QStringList& expected, DailyRunEnd end)
+{
+    QCOMPARE(describe(window.lastRun().results()), expected);
+    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    QVERIFY(window.lastRun().historyId().has_value());
+    QCOMPARE(recorded.id, *window.lastRun().historyId());
+    QCOMPARE(describe(recorded), expected);
+    QCOMPARE(recorded.end, std::optional(end));
+    QVERIFY(recorded.endedAt.isValid());
+}
+
+// The prize page as the view reads it: tags in upper case, attribute values quoted.
+QString prizePage(const QString& prize)
+{
+    return body("<CENTER><IMG src=\"prize.gif\" width=\"150\" height=\"150\" border=\"1\"><P><B>"
+                + prize + "</B></P></CENTER>");
+}
+
 // Presses OK on each message box that comes up, keeping its text.
 class MessageBoxCloser : public QObject {
 public:
@@ -119,6 +160,8 @@ Q_DECLARE_METATYPE(platform::LoadOutcome)
 class tst_frmdaily : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void layout();
     void showingAnOpenWindowLeavesItAsItIs();
     void allBoxesClearedLoadsNothing();
@@ -148,7 +191,25 @@ private slots:
     void choresByNameOrNumber_data();
     void choresByNameOrNumber();
     void closingDuringARunStopsIt();
+    void choreResultsAreRecorded_data();
+    void choreResultsAreRecorded();
+    void runIsRecordedWithItsAccountAndWatcher_data();
+    void runIsRecordedWithItsAccountAndWatcher();
+    void historyThatCannotBeUsedIsToldAndTheRunGoesOn_data();
+    void historyThatCannotBeUsedIsToldAndTheRunGoesOn();
+
+private:
+    // The history the runs record into: a file of the test's own.
+    std::unique_ptr<recordedruns::OwnDataFolder> data_;
 };
+
+void tst_frmdaily::initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+
+void tst_frmdaily::cleanupTestCase()
+{
+    account::closeRunHistory();
+    data_.reset();
+}
 
 void tst_frmdaily::layout()
 {
@@ -575,26 +636,31 @@ void tst_frmdaily::loggedOutPageEndsTheRun_data()
     QTest::addColumn<platform::LoadOutcome>("outcome"); // of the answer with the notice
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("recorded"); // the run's chores in the history
 
     using platform::LoadOutcome;
+    const QStringList omeletteFailed = notChosen({1, 2}) + QStringList{"omelette failed"};
     const QStringList toOmeletteDone{"load " + Omelette, "press Grab some Omelette",
                                      "load " + Omelette + "?done"};
-    QTest::newRow("the page a press loads") << QList<int>{3, 6, 8} << Omelette + "?done"
-                                            << LoadOutcome::Loaded << toOmeletteDone << "om";
+    QTest::newRow("the page a press loads")
+        << QList<int>{3, 6, 8} << Omelette + "?done" << LoadOutcome::Loaded << toOmeletteDone
+        << "om" << omeletteFailed;
     // The chore that waits for its own page must not go on to the next chore, whose messages
     // would replace the notice before the player has read it.
-    QTest::newRow("a chore's own page") << QList<int>{3, 6, 8} << Omelette << LoadOutcome::Loaded
-                                        << QStringList{"load " + Omelette} << "freeom";
+    QTest::newRow("a chore's own page")
+        << QList<int>{3, 6, 8} << Omelette << LoadOutcome::Loaded << QStringList{"load " + Omelette}
+        << "freeom" << omeletteFailed;
     // A refusal is read for the notice alone: the session has ended, which is no site failure.
     QTest::newRow("a chore's own page, refused")
         << QList<int>{3, 6, 8} << Omelette << LoadOutcome::Refused
-        << QStringList{"load " + Omelette} << "freeom";
+        << QStringList{"load " + Omelette} << "freeom" << omeletteFailed;
     QTest::newRow("the page a press loads, asked to wait")
         << QList<int>{3, 6, 8} << Omelette + "?done" << LoadOutcome::Throttled << toOmeletteDone
-        << "om";
+        << "om" << omeletteFailed;
     QTest::newRow("a wheel's own page, refused")
         << QList<int>{2, 3} << Mediocrity << LoadOutcome::Refused
-        << QStringList{"load " + Mediocrity} << "wheel1";
+        << QStringList{"load " + Mediocrity} << "wheel1"
+        << notChosen({1}) + QStringList{"mediocrity failed"};
 }
 
 void tst_frmdaily::loggedOutPageEndsTheRun()
@@ -604,6 +670,7 @@ void tst_frmdaily::loggedOutPageEndsTheRun()
     QFETCH(platform::LoadOutcome, outcome);
     QFETCH(QStringList, trace);
     QFETCH(QString, step);
+    QFETCH(QStringList, recorded);
     ScriptedGame game;
     setUpFreshDay(game);
     game.page(loggedOutPath, LoggedOutPage);
@@ -624,6 +691,7 @@ void tst_frmdaily::loggedOutPageEndsTheRun()
     QCOMPARE(game.messages().last(), LoggedOutMessage);
     QVERIFY(game.log().isEmpty());
     QCOMPARE(game.window().step(), step);
+    compareRecordedRun(game.window(), recorded, DailyRunEnd::LoggedOut);
 
     game.clock.advance(4999);
     QVERIFY(program().frmmsg().isVisible());
@@ -638,26 +706,28 @@ void tst_frmdaily::failedPageEndsTheRun_data()
     QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("recorded"); // the chores' results in the history
 
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     const QString noAnswer = QStringLiteral("The game site did not answer.");
     using platform::LoadOutcome;
     QTest::newRow("the bank's page, unreachable")
         << QList<int>{1, 3} << Bank << LoadOutcome::Unreachable << QStringList{}
-        << QStringList{unreachable};
+        << QStringList{unreachable} << QStringList{"bank failed"};
     QTest::newRow("a press's page, server error")
         << QList<int>{3, 6} << Omelette + "?done" << LoadOutcome::ServerError
         << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
-        << QStringList{"The game site is having trouble. Please try again later."};
+        << QStringList{"The game site is having trouble. Please try again later."}
+        << notChosen({1, 2}) + QStringList{"omelette failed"};
     // The wheel's own page is otherwise left to the chore that waits for it.
     QTest::newRow("a wheel's own page, unreachable")
         << QList<int>{2, 3} << Mediocrity << LoadOutcome::Unreachable << QStringList{}
-        << QStringList{unreachable};
+        << QStringList{unreachable} << notChosen({1}) + QStringList{"mediocrity failed"};
     QTest::newRow("the wheel's prize page never comes")
         << QList<int>{2, 3} << Mediocrity + "?prize" << LoadOutcome::TimedOut
         << QStringList{"load " + Mediocrity, "press Spin Spin Spin the Wheel of Mediocrity!",
                        "load " + Mediocrity + "?spun", "press Collect your Prize"}
-        << QStringList{noAnswer};
+        << QStringList{noAnswer} << notChosen({1}) + QStringList{"mediocrity failed"};
     // What a refusal or a request to wait shows is no game page: nothing on it is pressed.
     const QString refused =
         QStringLiteral("The game site refused the page. Please try again later.");
@@ -665,18 +735,21 @@ void tst_frmdaily::failedPageEndsTheRun_data()
         QStringLiteral("The game site asks to wait. Please try again later.");
     QTest::newRow("a chore's own page, refused")
         << QList<int>{3, 6} << Omelette << LoadOutcome::Refused << QStringList{"load " + Omelette}
-        << QStringList{refused};
+        << QStringList{refused} << notChosen({1, 2}) + QStringList{"omelette refused"};
     QTest::newRow("a press's page, asked to wait")
         << QList<int>{1, 3} << Bank + "?done" << LoadOutcome::Throttled
         << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
-        << QStringList{"Collected bank interest", askedToWait};
+        << QStringList{"Collected bank interest", askedToWait} << QStringList{"bank refused"};
     QTest::newRow("a wheel's own page, asked to wait")
         << QList<int>{2, 3} << Mediocrity << LoadOutcome::Throttled
-        << QStringList{"load " + Mediocrity} << QStringList{askedToWait};
+        << QStringList{"load " + Mediocrity} << QStringList{askedToWait}
+        << notChosen({1}) + QStringList{"mediocrity refused"};
     QTest::newRow("the till's page never comes")
         << QList<int>{1, 8} << Till << LoadOutcome::TimedOut
         << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
-        << QStringList{"Collected bank interest", noAnswer};
+        << QStringList{"Collected bank interest", noAnswer}
+        << QStringList{"bank done 37 NP"} + notChosen({2, 3, 4, 5, 6, 7})
+               + QStringList{"till failed"};
 }
 
 // A page that cannot be had ends the run where it stands: the window comes back, the log and
@@ -688,6 +761,7 @@ void tst_frmdaily::failedPageEndsTheRun()
     QFETCH(platform::LoadOutcome, outcome);
     QFETCH(QStringList, trace);
     QFETCH(QStringList, log);
+    QFETCH(QStringList, recorded);
 
     ScriptedGame game;
     setUpFreshDay(game);
@@ -721,6 +795,7 @@ void tst_frmdaily::failedPageEndsTheRun()
     QCOMPARE(game.window().x(), left);
     QCOMPARE(ScriptedGame::popupText(), log.last() + " (for 5000 ms)");
     QCOMPARE(game.messages().last(), log.last());
+    compareRecordedRun(game.window(), recorded, DailyRunEnd::SiteFailed);
     QCoreApplication::processEvents();
     QCOMPARE(game.trace(), trace);
 }
@@ -830,6 +905,7 @@ void tst_frmdaily::refusedPressEndsTheRunWhenToldTo()
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::PressRefused);
     QCOMPARE(ended.at(0).at(1).toString(), QStringLiteral("70 - Permission denied"));
+    compareRecordedRun(game.window(), {"bank refused"}, DailyRunEnd::PressRefused);
 }
 
 // The chores as the command line names them: by name in any case, or by number in run order.
@@ -878,6 +954,164 @@ void tst_frmdaily::closingDuringARunStopsIt()
     // The next one starts fresh.
     QVERIFY(game.log().isEmpty());
     QVERIFY(game.window().step().isEmpty());
+}
+
+// Each chore hands over one result, which the history records as the chore ends; the chores
+// not ticked are recorded as not chosen.
+void tst_frmdaily::choreResultsAreRecorded_data()
+{
+    QTest::addColumn<int>("chore");
+    QTest::addColumn<QString>("path"); // a page that differs from a fresh day's; "" for none
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("recorded");
+
+    const QString comeBack = body("<P>Come back tomorrow</P>");
+    QTest::newRow("bank, 37") << 1 << "" << "" << "bank done 37 NP";
+    QTest::newRow("bank, 1,234") << 1 << Bank << form(submit("Collect 1,234 NP of Interest!"))
+                                 << "bank done 1234 NP";
+    QTest::newRow("bank, no interest") << 1 << Bank << comeBack << "bank nothing-to-do";
+    QTest::newRow("mediocrity, the prize as the view reads it")
+        << 2 << Mediocrity + "?prize" << prizePage("a Grarrl Keyring")
+        << "mediocrity done \"a Grarrl Keyring\"";
+    QTest::newRow("mediocrity, the prize as the game writes it")
+        << 2 << Mediocrity + "?prize"
+        << body("<center><img src=x width=150 height=150 border=1><p><b>50 NP</b></center>")
+        << "mediocrity done \"50 NP\"";
+    QTest::newRow("mediocrity, a prize page naming no prize") << 2 << "" << "" << "mediocrity done";
+    QTest::newRow("mediocrity, no spin button")
+        << 2 << Mediocrity << comeBack << "mediocrity nothing-to-do";
+    QTest::newRow("mediocrity, no prize button")
+        << 2 << Mediocrity + "?spun" << comeBack << "mediocrity nothing-to-do";
+    QTest::newRow("excitement, the prize refused")
+        << 4 << Excitement + "?prize" << body("<P>Oops! Something has gone wrong.</P>")
+        << "excitement refused";
+    QTest::newRow("excitement, the prize")
+        << 4 << Excitement + "?prize" << prizePage("1,000 NP &amp; a Glowing Stone")
+        << "excitement done \"1,000 NP & a Glowing Stone\"";
+    QTest::newRow("omelette grabbed") << 3 << "" << "" << "omelette done";
+    QTest::newRow("omelette guarded")
+        << 3 << Omelette + "?done" << body("<b>Sabre-X</b> growls at you")
+        << "omelette nothing-to-do";
+    QTest::newRow("omelette without its button")
+        << 3 << Omelette << comeBack << "omelette nothing-to-do";
+    QTest::newRow("springs healed") << 5 << "" << "" << "springs done";
+    QTest::newRow("springs sorry")
+        << 5 << Springs + "?done" << body("Sorry, come back later") << "springs nothing-to-do";
+    QTest::newRow("shrine visited") << 6 << "" << "" << "shrine done";
+    QTest::newRow("fruit machine played already")
+        << 7 << FruitMachine + "?done" << body("You have already played today.")
+        << "fruitmachine nothing-to-do";
+    QTest::newRow("till, 1,234") << 8 << "" << "" << "till done 1234 NP";
+    QTest::newRow("till, empty") << 8 << Till << EmptyTill << "till nothing-to-do";
+    // Money the page shows but will not give is worth asking for again.
+    QTest::newRow("till without its Withdraw button")
+        << 8 << Till << body("<P>You currently have <B>50 NP</B> in your till.</P>")
+        << "till failed";
+}
+
+void tst_frmdaily::choreResultsAreRecorded()
+{
+    QFETCH(int, chore);
+    QFETCH(QString, path);
+    QFETCH(QString, page);
+    QFETCH(QString, recorded);
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.press(Bank, "Collect 1,234 NP of Interest!", Bank + "?done");
+    if (!path.isEmpty())
+        game.page(path, page);
+    tickOnly(game.window(), {chore});
+    game.run();
+
+    QStringList expected = notChosen({1, 2, 3, 4, 5, 6, 7, 8});
+    expected[chore - 1] = recorded;
+    compareRecordedRun(game.window(), expected, DailyRunEnd::Completed);
+}
+
+void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher_data()
+{
+    QTest::addColumn<bool>("attended");
+    QTest::newRow("from the window") << true;
+    QTest::newRow("from the desktop's scheduler") << false;
+}
+
+void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher()
+{
+    QFETCH(bool, attended);
+    ScriptedGame game; // which forgets the account when it goes
+    account::session().AccountUser = QStringLiteral("demo");
+    tickOnly(game.window(), {});
+    game.window().setAttended(attended);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    game.run();
+
+    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    QCOMPARE(recorded.account, QStringLiteral("demo"));
+    QCOMPARE(recorded.attended, attended);
+    QVERIFY(recorded.startedAt >= before);
+    QCOMPARE(describe(recorded), notChosen({1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(recorded.end, std::optional(DailyRunEnd::Completed));
+}
+
+// What the player recorded is kept, and the run is told; a history that cannot be had at all
+// does not keep the run from doing its chores.
+void tst_frmdaily::historyThatCannotBeUsedIsToldAndTheRunGoesOn_data()
+{
+    QTest::addColumn<bool>("folderIsAFile"); // else the file is no database
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("recorded");
+
+    QTest::newRow("damaged: moved aside") << false << "was damaged" << true;
+    QTest::newRow("its folder cannot be made") << true << "cannot be used" << false;
+}
+
+void tst_frmdaily::historyThatCannotBeUsedIsToldAndTheRunGoesOn()
+{
+    QFETCH(bool, folderIsAFile);
+    QFETCH(QString, told);
+    QFETCH(bool, recorded);
+
+    const recordedruns::OwnDataFolder data;
+    const QString damaged = QStringLiteral("not a database, and never was");
+    if (!folderIsAFile)
+        QVERIFY(QDir().mkpath(data.path() + "/Pawtend"));
+    QFile file(data.path() + (folderIsAFile ? "/Pawtend" : "/Pawtend/history.sqlite"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged.toUtf8());
+    file.close();
+    // Opened afresh in this folder, and again in the test's own after it.
+    account::closeRunHistory();
+    const auto reopen = qScopeGuard([] { account::closeRunHistory(); });
+
+    ScriptedGame game;
+    setUpFreshDay(game);
+    tickOnly(game.window(), {1});
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
+    game.run();
+
+    QCOMPARE(game.log().size(), 2);
+    QVERIFY2(game.log().at(0).contains(told), qPrintable(game.log().at(0)));
+    QCOMPARE(game.log().at(1), QStringLiteral("Collected bank interest"));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::Completed);
+    const QStringList results = QStringList{"bank done 37 NP"} + notChosen({2, 3, 4, 5, 6, 7, 8});
+    QCOMPARE(describe(game.window().lastRun().results()), results);
+    QCOMPARE(game.window().lastRun().historyId().has_value(), recorded);
+    if (recorded) {
+        compareRecordedRun(game.window(), results, DailyRunEnd::Completed);
+        const QStringList kept =
+            QDir(data.path() + "/Pawtend").entryList({"history.sqlite.damaged-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile keptFile(data.path() + "/Pawtend/" + kept.first());
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(keptFile.readAll()), damaged);
+    }
+    // The next run has nothing more to be told.
+    game.clearTrace();
+    game.run();
+    QCOMPARE(game.log().size(), 3);
+    QCOMPARE(game.log().at(2), QStringLiteral("Collected bank interest"));
 }
 
 QTEST_MAIN(tst_frmdaily)

@@ -15,6 +15,8 @@ private slots:
     void leadingNumber();
     void plainDigits_data();
     void plainDigits();
+    void wheelPrize_data();
+    void wheelPrize();
 };
 
 void tst_pagereadings::bankInterest_data()
@@ -122,6 +124,38 @@ void tst_pagereadings::plainDigits()
     QFETCH(double, amount);
     QFETCH(QString, digits);
     QCOMPARE(daily::plainDigits(amount), digits);
+}
+
+void tst_pagereadings::wheelPrize_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("prize");
+
+    const QString picture = "<IMG src=\"p.gif\" width=\"150\" height=\"150\" border=\"1\">";
+    QTest::newRow("as the view reads it")
+        << "<CENTER>" + picture + "<P><B>a Grarrl Keyring</B></P></CENTER>" << "a Grarrl Keyring";
+    QTest::newRow("as the game writes it")
+        << "<center><img src=p.gif width=150 height=150 border=1><p><b>50 NP</b></center>"
+        << "50 NP";
+    QTest::newRow("text escaped, bold inside, blanks")
+        << "<CENTER>" + picture + "<P><B> 1,000 NP &amp;\n <I>a</I> &lt;Stone&gt;</B></P></CENTER>"
+        << "1,000 NP & a <Stone>";
+    QTest::newRow("the first prize only")
+        << "<CENTER>" + picture + "<P><B>first</B></P></CENTER><CENTER>" + picture
+               + "<P><B>second</B></P></CENTER>"
+        << "first";
+    QTest::newRow("another picture's size") << "<CENTER><IMG width=\"80\" height=\"80\" "
+                                               "border=\"1\"><P><B>a button</B></P></CENTER>"
+                                            << "";
+    QTest::newRow("bold text outside the centred block")
+        << "<CENTER>" + picture + "</CENTER><P><B>Welcome back</B></P>" << "";
+    QTest::newRow("no prize at all") << "<P>Prize taken</P>" << "";
+}
+
+void tst_pagereadings::wheelPrize()
+{
+    QFETCH(QString, page);
+    QTEST(cutWheelPrize(page), "prize");
 }
 
 QTEST_GUILESS_MAIN(tst_pagereadings)

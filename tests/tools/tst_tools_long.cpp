@@ -58,8 +58,8 @@ void tst_tools_long::openToolsAskAPushingBackSiteOnlyAFewTimes_data()
     QTest::addColumn<int>("minutes");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("most"); // requests of each tool for its page in that time
-    QTest::newRow("refusing everything, ten minutes") << Fault{Fault::Kind::Forbidden} << 10 << 0
-                                                      << 20;
+    QTest::newRow("refusing everything, ten minutes")
+        << Fault{Fault::Kind::Forbidden} << 10 << 0 << 20;
     QTest::newRow("slow down, ask again in 20 s")
         << Fault{Fault::Kind::TooManyRequests, 0, 20} << 0 << 30 << 3;
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "account/RunHistory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The Daily To Dos runs as the history file holds them, read through a connection of the test's
+// own, and described one line a chore ("bank done 37 NP", "mediocrity done \"50 NP\"") so that
+// a comparison shows at a glance what differs.
+namespace recordedruns {
+
+inline QString describe(const account::ChoreResult& result)
+{
+    QString line = result.chore + QLatin1Char(' ') + account::storedName(result.outcome);
+    if (result.np)
+        line += QStringLiteral(" %1 NP").arg(*result.np);
+    if (!result.prize.isEmpty())
+        line += QStringLiteral(" \"%1\"").arg(result.prize);
+    return line;
+}
+
+inline QStringList describe(const QList<account::ChoreResult>& results)
+{
+    QStringList lines;
+    for (const account::ChoreResult& result : results)
+        lines.append(describe(result));
+    return lines;
+}
+
+inline QStringList describe(const account::DailyRunRecord& run)
+{
+    QList<account::ChoreResult> results;
+    for (const account::ChoreRecord& chore : run.chores)
+        results.append(chore.result);
+    return describe(results);
+}
+
+// The runs recorded around today's game day, oldest first.
+inline QList<account::DailyRunRecord> recordedRuns()
+{
+    account::RunHistory history;
+    if (!history.open())
+        return {};
+    const QDate today = history.today();
+    return history.dailyRuns(today.addDays(-1), today.addDays(1));
+}
+
+inline account::DailyRunRecord lastRecordedRun()
+{
+    const QList<account::DailyRunRecord> runs = recordedRuns();
+    return runs.isEmpty() ? account::DailyRunRecord{} : runs.last();
+}
+
+// Points the player's data folder, where the history lives, at a folder of the test's own for
+// as long as it lives.
+class OwnDataFolder {
+public:
+    OwnDataFolder()
+        : wasSet_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        , before_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+    }
+    ~OwnDataFolder()
+    {
+        if (wasSet_)
+            qputenv("XDG_DATA_HOME", before_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    OwnDataFolder(const OwnDataFolder&) = delete;
+    OwnDataFolder& operator=(const OwnDataFolder&) = delete;
+
+    QString path() const { return dir_.path(); }
+
+private:
+    bool wasSet_;
+    QByteArray before_;
+    QTemporaryDir dir_;
+};
+
+} // namespace recordedruns
