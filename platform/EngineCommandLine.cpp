@@ -11,10 +11,16 @@ constexpr char EngineArgumentsMarker[] = "--webEngineArgs";
 
 } // namespace
 
-QByteArrayList programEngineSwitches()
+QByteArrayList programEngineSwitches(ErrorOutputReader reader)
 {
-    return {QByteArrayLiteral("--process-per-site"),
-            QByteArrayLiteral("--js-flags=--optimize-for-size")};
+    QByteArrayList switches = {QByteArrayLiteral("--process-per-site"),
+                               QByteArrayLiteral("--js-flags=--optimize-for-size")};
+    // The journal keeps each line of standard error as the run's record: the engine's own error
+    // reports (such as a helper process it lost when a stop reached every process of the run)
+    // are not the run's news. Fatal ones still show.
+    if (reader == ErrorOutputReader::Journal)
+        switches.append(EngineErrorsOffSwitch);
+    return switches;
 }
 
 EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches)

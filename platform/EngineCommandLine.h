@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Logging.h"
+
 #include <QByteArrayList>
 
 #include <vector>
@@ -11,8 +13,9 @@ namespace platform {
 // those renderers are most of the program's memory. One renderer per site serves them all.
 // The game's pages run little script, so the script engine may favour size over speed (its
 // heap grows more slowly and is collected sooner): the renderer then holds about a third less
-// memory, and scripts still do the same.
-QByteArrayList programEngineSwitches();
+// memory, and scripts still do the same. When the journal reads standard error, the engine
+// keeps its own error reports to itself.
+QByteArrayList programEngineSwitches(ErrorOutputReader reader = ErrorOutputReader::Player);
 
 // The application's command line with switches for the browser engine added. Qt hands the
 // engine only the arguments after "--webEngineArgs", so they go after that marker. Note that

@@ -16,8 +16,13 @@ void quietEngineChatter(ErrorOutputReader reader)
     // (The pages' console messages go to pawtend.platform, see WebEngineBrowserView.)
     // The program's own messages all have categories, so "default" holds only others'.
     QString rules = QStringLiteral("qt.webenginecontext.info=false");
-    if (reader == ErrorOutputReader::Journal)
+    if (reader == ErrorOutputReader::Journal) {
         rules += QStringLiteral("\ndefault.info=false\ndefault.warning=false");
+        // The engine's own error reports stay out of the journal too (programEngineSwitches);
+        // switches in the environment replace the program's, so there it is added to them.
+        if (const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"); !flags.isEmpty())
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + ' ' + EngineErrorsOffSwitch);
+    }
     QLoggingCategory::setFilterRules(rules);
 }
 

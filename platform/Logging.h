@@ -27,4 +27,7 @@ enum class ErrorOutputReader {
 // raise one). Call before the application starts.
 void quietEngineChatter(ErrorOutputReader reader);
 
+// The engine switch that keeps its own error reports (all but fatal ones) off standard error.
+constexpr char EngineErrorsOffSwitch[] = "--log-level=3";
+
 } // namespace platform

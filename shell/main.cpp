@@ -118,11 +118,13 @@ int main(int argc, char* argv[])
         return shell::printHistory(asked.json, out, err);
     }
     const bool windowsCanShow = choosePlatform();
-    platform::quietEngineChatter(asked.mode == shell::CommandLine::Mode::Daily
-                                     ? platform::ErrorOutputReader::Journal
-                                     : platform::ErrorOutputReader::Player);
+    const platform::ErrorOutputReader errorReader = asked.mode == shell::CommandLine::Mode::Daily
+                                                        ? platform::ErrorOutputReader::Journal
+                                                        : platform::ErrorOutputReader::Player;
+    platform::quietEngineChatter(errorReader);
     platform::paintViewsInSoftware();
-    platform::EngineCommandLine commandLine(argc, argv, platform::programEngineSwitches());
+    platform::EngineCommandLine commandLine(argc, argv,
+                                            platform::programEngineSwitches(errorReader));
     QApplication app(commandLine.argc(), commandLine.argv());
     nameTheApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));

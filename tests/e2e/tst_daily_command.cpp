@@ -9,10 +9,13 @@
 #include "gamesim/GameSite.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -92,6 +96,28 @@ bool setPromptDisplay(bool shown)
     QProcess update;
     update.start(QStringLiteral("dbus-update-activation-environment"), display);
     return update.waitForFinished(30000) && update.exitCode() == 0;
+}
+
+// Closes the keyring's unlock prompt that a run left up unanswered: it holds the keyboard, so
+// no window of a later test on the display could be reached.
+bool closeUnlockPrompt()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QStringList prompters = {QStringLiteral("org.gnome.keyring.SystemPrompter"),
+                                   QStringLiteral("org.gnome.keyring.PrivatePrompter")};
+    for (const QString& prompter : prompters) {
+        if (const QDBusReply<uint> pid = bus->servicePid(prompter); pid.isValid())
+            ::kill(pid_t(pid.value()), SIGTERM);
+    }
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (std::none_of(prompters.begin(), prompters.end(), [bus](const QString& prompter) {
+                return bus->isServiceRegistered(prompter).value();
+            }))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
 }
 
 // A secret as the Secret Service passes it: in the clear within a "plain" session.
@@ -715,6 +741,7 @@ void tst_daily_command::aLockedSecretStoreEndsTheRunInTime()
     const qint64 tookMs = clock.elapsed();
     QVERIFY(unlockKeyring());
     QVERIFY(setPromptDisplay(false));
+    QVERIFY(closeUnlockPrompt());
 
     QCOMPARE(finished.exitCode, 3);
     QVERIFY2(finished.err.startsWith(saying), qPrintable(finished.err));
