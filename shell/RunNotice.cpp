@@ -69,7 +69,8 @@ RunNotice unattendedRunNotice(const QList<account::ChoreResult>& results,
     }
     body.append(otherOutcomes(results));
     if (!doneEarlier.isEmpty())
-        body.append(QStringLiteral("Done earlier today: ") + doneEarlier.join(QStringLiteral(", ")));
+        body.append(QStringLiteral("Done earlier today: ")
+                    + doneEarlier.join(QStringLiteral(", ")));
     notice.body = body.join(QLatin1Char('\n'));
     return notice;
 }
