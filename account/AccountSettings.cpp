@@ -21,12 +21,17 @@ AccountSettings::AccountSettings(std::chrono::milliseconds storeAnswerLimit)
 {
 }
 
+QString AccountSettings::rememberedUsername()
+{
+    return userSettings().value(Section + QLatin1Char('/') + UsernameKey).toString();
+}
+
 RememberedAccount AccountSettings::load() const
 {
     RememberedAccount account;
+    account.username = rememberedUsername();
     QSettings settings = userSettings();
     settings.beginGroup(Section);
-    account.username = settings.value(UsernameKey).toString();
     bool isNumber = false;
     const int remember = settings.value(RememberKey).toString().trimmed().toInt(&isNumber);
     if (isNumber)

@@ -28,6 +28,8 @@ public:
         std::chrono::milliseconds storeAnswerLimit = platform::SecretStore::PlayerAnswerLimit);
 
     RememberedAccount load() const;
+    // The remembered user name alone, without asking the secret store; empty when none.
+    static QString rememberedUsername();
     // Stores "Username", the password and "Remember" = "1". False when the secret store did not
     // take the password (refused, or out of reach); the rest is stored either way.
     [[nodiscard]] bool remember(const QString& username, const QString& password);

@@ -10,9 +10,20 @@ namespace {
 
 const QString EngineArgumentsMarker = QStringLiteral("--webEngineArgs");
 
-const QCommandLineOption DailyOption(QStringLiteral("daily"),
-                                     QStringLiteral("Run the Daily To Dos with the remembered "
-                                                    "account, without windows, then exit."));
+const QCommandLineOption DailyOption(
+    QStringLiteral("daily"),
+    QStringLiteral("Run the Daily To Dos with the remembered account, without windows, then "
+                   "exit. Chores the run history has as done (or with nothing to do) for this "
+                   "game day, which starts at midnight US Pacific time, are left out; with none "
+                   "left the game site is not asked at all."));
+const QCommandLineOption AgainOption(
+    QStringLiteral("again"),
+    QStringLiteral("With --daily: run the chosen chores even when they are done for this game "
+                   "day."));
+const QCommandLineOption NoNotifyOption(
+    QStringLiteral("no-notify"),
+    QStringLiteral("Put no notifications on the desktop during this run (the setting "
+                   "Settings/Notifications=false turns them off for good)."));
 const QCommandLineOption ServerOption(
     QStringLiteral("server"),
     QStringLiteral("Use the game server at <url> for this run only (the setting stays)."),
@@ -40,7 +51,8 @@ struct Parser : QCommandLineParser {
         setApplicationDescription(QStringLiteral(
             "Does a browser game's routine work for its player.\n"
             "Without options it starts the player's windows.\n"
-            "Exit codes of --daily: 0 the run completed, 2 bad arguments, 3 no remembered "
+            "Exit codes of --daily: 0 the run completed (or nothing was due this game day), 2 "
+            "bad arguments, 3 no remembered "
             "account or password (or the secret store is locked or did not answer within 30 s), "
             "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
             "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
@@ -49,8 +61,8 @@ struct Parser : QCommandLineParser {
             "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();
         addVersionOption();
-        addOptions({DailyOption, ServerOption, ChoresOption, HistoryOption, JsonOption,
-                    HistoryWindowOption});
+        addOptions({DailyOption, ServerOption, ChoresOption, AgainOption, NoNotifyOption,
+                    HistoryOption, JsonOption, HistoryWindowOption});
     }
 };
 
@@ -81,8 +93,11 @@ std::optional<CommandLine> readHistoryOptions(const QCommandLineParser& parser)
         return std::nullopt;
     if (history && window)
         return invalid(QStringLiteral("--history and --history-window go one at a time."));
-    if (parser.isSet(DailyOption))
-        return invalid(QStringLiteral("--daily goes with neither --history nor --history-window."));
+    for (const QCommandLineOption& running : {DailyOption, NoNotifyOption}) {
+        if (parser.isSet(running))
+            return invalid(QStringLiteral("--%1 goes with neither --history nor --history-window.")
+                               .arg(running.names().constFirst()));
+    }
     CommandLine line;
     line.mode = history ? CommandLine::Mode::History : CommandLine::Mode::HistoryWindow;
     line.json = parser.isSet(JsonOption);
@@ -118,12 +133,17 @@ CommandLine readCommandLine(const QStringList& arguments)
                 QStringLiteral("'%1' is no http or https address for --server.").arg(written));
         line.server = *server;
     }
-    if (parser.isSet(ChoresOption) && !parser.isSet(DailyOption))
-        return invalid(QStringLiteral("--chores goes with --daily."));
+    for (const QCommandLineOption& dailyOnly : {ChoresOption, AgainOption}) {
+        if (parser.isSet(dailyOnly) && !parser.isSet(DailyOption))
+            return invalid(
+                QStringLiteral("--%1 goes with --daily.").arg(dailyOnly.names().constFirst()));
+    }
     if (const std::optional<CommandLine> history = readHistoryOptions(parser))
         return *history;
     if (parser.isSet(DailyOption))
         line.mode = CommandLine::Mode::Daily;
+    line.again = parser.isSet(AgainOption);
+    line.notify = !parser.isSet(NoNotifyOption);
 
     if (!parser.isSet(ChoresOption)) {
         line.chores = allChores();

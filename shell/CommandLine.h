@@ -22,6 +22,8 @@ struct CommandLine {
     Mode mode = Mode::Windows;
     QString server;             // --server, tidied as the stored address is; empty: as stored
     QList<daily::Chore> chores; // --chores in run order, no repeats; every chore by default
+    bool again = false;         // --again: the chosen chores run even when done this game day
+    bool notify = true;         // false with --no-notify: no desktop notifications this run
     bool json = false;          // --history as JSON
     QString error;              // one line
 };

@@ -1,10 +1,13 @@
 #include "shell/UnattendedDaily.h"
 
+#include "account/DesktopNotifications.h"
 #include "account/GameServer.h"
+#include "account/ProcessHistory.h"
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "platform/Logging.h"
 #include "shell/Program.h"
+#include "shell/RunNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +41,14 @@ QString lockFileFailure(const QLockFile& lock)
 // One line for the terminal and the journal: the popup's texts may break lines.
 QString oneLine(const QString& text) { return text.simplified(); }
 
+// The first sentence of a message of the site's, for a notification's title.
+QString firstSentence(const QString& text)
+{
+    const QString line = oneLine(text);
+    const qsizetype end = line.indexOf(QLatin1Char('.'));
+    return end < 0 ? line : line.left(end);
+}
+
 using Answer = platform::SecretStore::Answer;
 
 // What the run says when the secret store did not give the remembered password.
@@ -64,10 +75,25 @@ QString passwordMissingLine(Answer answer)
                           "must be reachable).");
 }
 
+// The same, in a few words.
+QString passwordMissingReason(Answer answer)
+{
+    switch (answer) {
+    case Answer::Locked: return QStringLiteral("The secret store is locked");
+    case Answer::NoAnswer: return QStringLiteral("The secret store did not answer");
+    case Answer::OutOfReach: return QStringLiteral("The secret store cannot be reached");
+    case Answer::Given:
+    case Answer::NotStored: break;
+    }
+    return QStringLiteral("Login needed");
+}
+
 } // namespace
 
-UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, QTextStream& out, QTextStream& err)
+UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again, QTextStream& out,
+                                 QTextStream& err)
     : chores_(std::move(chores))
+    , again_(again)
     , out_(out)
     , err_(err)
     , lock_(lockFilePath())
@@ -84,7 +110,7 @@ UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, QTextStream& out, Q
 void UnattendedDaily::start()
 {
     deadline_.start(std::min(account::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
-    if (!takeLock())
+    if (!takeLock() || !leaveOutChoresDoneToday())
         return;
     const account::RememberedAccount account =
         account::AccountSettings(SecretStoreAnswerLimit).load();
@@ -99,10 +125,11 @@ void UnattendedDaily::start()
     switch (check.checkaccount()) {
     case account::frmcheckacc::CheckResult::Abandoned: return; // the program is ending
     case account::frmcheckacc::CheckResult::SiteFailed:
-        finish(SiteFailed, check.failureText());
+        finish(SiteFailed, check.failureText(), firstSentence(check.failureText()));
         return;
     case account::frmcheckacc::CheckResult::UnderWay: // nothing else of the program runs here
-        finish(EndedEarly, QStringLiteral("another account operation was under way."));
+        finish(EndedEarly, QStringLiteral("another account operation was under way."),
+               QStringLiteral("Another account operation was under way"));
         return;
     case account::frmcheckacc::CheckResult::Answered: break;
     }
@@ -123,12 +150,43 @@ bool UnattendedDaily::takeLock()
     if (lock_.tryLock(0))
         return true;
     if (lock_.error() == QLockFile::LockFailedError) {
-        finish(AlreadyRunning, QStringLiteral("another Daily To Dos run is in progress."));
+        finish(AlreadyRunning, QStringLiteral("another Daily To Dos run is in progress."),
+               QStringLiteral("Another run is in progress"));
     } else {
         finish(NoLockFile,
                QStringLiteral("cannot create the lock file %1: %2.")
-                   .arg(QDir::toNativeSeparators(lock_.fileName()), lockFileFailure(lock_)));
+                   .arg(QDir::toNativeSeparators(lock_.fileName()), lockFileFailure(lock_)),
+               QStringLiteral("The lock file cannot be created"));
     }
+    return false;
+}
+
+bool UnattendedDaily::leaveOutChoresDoneToday()
+{
+    const QString username = account::AccountSettings::rememberedUsername();
+    // Without an account the run goes on to say so.
+    if (again_ || username.isEmpty())
+        return true;
+    account::RunHistory& history = account::runHistory();
+    const QSet<QString> done = history.doneChoresOn(history.today(), username);
+    QList<daily::Chore> due;
+    for (daily::Chore chore : std::as_const(chores_)) {
+        const QString name = daily::choreName(chore);
+        if (!done.contains(name)) {
+            due.append(chore);
+            continue;
+        }
+        doneEarlier_.append(name);
+        out_ << name << QStringLiteral(": nothing due, done today") << Qt::endl;
+    }
+    chores_ = due;
+    if (!chores_.isEmpty())
+        return true;
+    // The Daily To Dos window, which would tell it, is never made.
+    if (const QString notice = account::takeRunHistoryNotice(); !notice.isEmpty())
+        out_ << oneLine(notice) << Qt::endl;
+    finish(Completed,
+           QStringLiteral("nothing due today; every chosen chore is done for this game day."));
     return false;
 }
 
@@ -136,8 +194,8 @@ bool UnattendedDaily::haveAccount(const account::RememberedAccount& account)
 {
     if (!account.username.isEmpty() && !account.password.isEmpty())
         return true;
-    finish(NoAccount, passwordMissingLine(account.username.isEmpty() ? Answer::NotStored
-                                                                     : account.passwordAnswer));
+    const Answer answer = account.username.isEmpty() ? Answer::NotStored : account.passwordAnswer;
+    finish(NoAccount, passwordMissingLine(answer), passwordMissingReason(answer));
     return false;
 }
 
@@ -146,13 +204,16 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
     switch (end) {
     case account::frmlog2::LoginEnd::LoggedIn: runChores(); return;
     case account::frmlog2::LoginEnd::Refused:
-        finish(LoginRefused, QStringLiteral("the game site refused the remembered user name or "
-                                            "password."));
+        finish(LoginRefused,
+               QStringLiteral("the game site refused the remembered user name or password."),
+               QStringLiteral("Login needed"));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
         // The login told the player why in the popup as it ended.
-        finish(SiteFailed, QStringLiteral("the login did not get through: ")
-                               + oneLine(program().lastTimedMessage()));
+        finish(SiteFailed,
+               QStringLiteral("the login did not get through: ")
+                   + oneLine(program().lastTimedMessage()),
+               firstSentence(program().lastTimedMessage()));
         return;
     }
 }
@@ -160,6 +221,8 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
 void UnattendedDaily::runChores()
 {
     daily::frmdaily& window = program().frmdaily();
+    window_ = &window;
+    window.setAttended(false);
     for (int index = 0; index < daily::ChoreCount; ++index) {
         const auto chore = static_cast<daily::Chore>(index);
         window.setTicked(chore, chores_.contains(chore));
@@ -182,20 +245,23 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
         finish(Completed, QStringLiteral("the Daily To Dos run completed."));
         return;
     case daily::frmdaily::RunEnd::SiteFailed:
-        finish(SiteFailed, QStringLiteral("the run ended early: ") + oneLine(message));
+        finish(SiteFailed, QStringLiteral("the run ended early: ") + oneLine(message),
+               firstSentence(message));
         return;
     case daily::frmdaily::RunEnd::LoggedOut:
     case daily::frmdaily::RunEnd::PressRefused:
-        finish(EndedEarly, QStringLiteral("the run ended early: ") + oneLine(message));
+        finish(EndedEarly, QStringLiteral("the run ended early: ") + oneLine(message),
+               firstSentence(message));
         return;
     }
 }
 
 void UnattendedDaily::stopRequested(int signal)
 {
+    const QString name = platform::StopSignals::nameOf(signal);
     finish(StoppedBySignal + signal,
-           QStringLiteral("stopped by %1; the Daily To Dos run was cut short.")
-               .arg(platform::StopSignals::nameOf(signal)));
+           QStringLiteral("stopped by %1; the Daily To Dos run was cut short.").arg(name),
+           QStringLiteral("Stopped by %1").arg(name));
 }
 
 void UnattendedDaily::runTookTooLong()
@@ -204,10 +270,11 @@ void UnattendedDaily::runTookTooLong()
            QStringLiteral("the run was stopped: it did not end within its limit of %1 s "
                           "(Settings/DailyRunLimitSeconds); the game site was too slow or "
                           "stopped answering.")
-               .arg(deadline_.interval() / 1000));
+               .arg(deadline_.interval() / 1000),
+           QStringLiteral("The run did not end in time"));
 }
 
-void UnattendedDaily::finish(int code, const QString& line)
+void UnattendedDaily::finish(int code, const QString& line, const QString& reason)
 {
     if (std::exchange(finished_, true))
         return;
@@ -217,7 +284,29 @@ void UnattendedDaily::finish(int code, const QString& line)
     stopSignals_.stopWatching();
     err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
-    QTimer::singleShot(0, [] { program().exit(); });
+    QTimer::singleShot(0, this, [this, line, reason] {
+        tellDesktop(line, reason);
+        // The program ends right after: the service's answer is waited for, within a limit.
+        platform::desktopNotifications().flush(NotificationAnswerLimitMs);
+        program().exit();
+    });
+}
+
+void UnattendedDaily::tellDesktop(const QString& line, const QString& reason)
+{
+    const QList<account::ChoreResult> results =
+        window_ ? window_->lastRun().results() : QList<account::ChoreResult>();
+    // Chores the window was not asked to run are not this run's news.
+    QList<account::ChoreResult> ran;
+    for (const account::ChoreResult& result : results) {
+        if (result.outcome != account::ChoreOutcome::NotChosen)
+            ran.append(result);
+    }
+    const std::optional<RunFailure> failure =
+        exitCode_ == Completed ? std::nullopt : std::optional(RunFailure{reason, line});
+    const RunNotice notice = unattendedRunNotice(ran, doneEarlier_, failure);
+    account::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
+                           notice.body, notice.urgency);
 }
 
 } // namespace shell

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QTextStream>
 #include <chrono>
 
@@ -20,6 +22,11 @@ namespace shell {
 // sight, each event log line goes to out as it is logged, and the end is told in one line on
 // err and in the exit code. The popup shows as in the player's own runs; no dialog does.
 // Only one such run goes at a time, on the runtime folder's lock file.
+//
+// The run follows the game's day: a chosen chore the run history has as done (or with nothing
+// to do) for the account on this game day is left out, said on out, unless the run is asked to
+// go again; with every chosen chore left out the game site is not asked at all. Once the run
+// has ended, one desktop notification sums it up, a critical one when it failed.
 //
 // Nobody is there to end a run that hangs, so every stage ends by itself: each page at the page
 // time limit, the secret store's answer at SecretStoreAnswerLimit, the whole run at its own
@@ -44,7 +51,11 @@ public:
     // Nobody answers the store's unlock prompt in an unattended run.
     static constexpr std::chrono::seconds SecretStoreAnswerLimit{30};
 
-    UnattendedDaily(QList<daily::Chore> chores, QTextStream& out, QTextStream& err);
+    // How long the ending program waits for the notification service to take the run's summary.
+    static constexpr int NotificationAnswerLimitMs = 3000;
+
+    // again: the chosen chores run even when the history has them done for this game day.
+    UnattendedDaily(QList<daily::Chore> chores, bool again, QTextStream& out, QTextStream& err);
 
     // Starts the run from the event loop; the program ends with it (Program::exit).
     void start();
@@ -53,15 +64,24 @@ public:
 
 private:
     bool takeLock();
+    // Leaves out the chores done for this game day; false, with the run finished, when none is
+    // left.
+    bool leaveOutChoresDoneToday();
     bool haveAccount(const account::RememberedAccount& account);
     void loginFinished(account::frmlog2::LoginEnd end);
     void runChores();
     void runEnded(daily::frmdaily::RunEnd end, const QString& message);
     void stopRequested(int signal);
     void runTookTooLong();
-    void finish(int code, const QString& line);
+    // Ends the run with code and line; reason: a few words for the notification of a run that
+    // failed.
+    void finish(int code, const QString& line, const QString& reason = {});
+    void tellDesktop(const QString& line, const QString& reason);
 
     QList<daily::Chore> chores_;
+    const bool again_;
+    QStringList doneEarlier_;          // the chosen chores left out as done this game day
+    QPointer<daily::frmdaily> window_; // once the chores run
     QTextStream& out_;
     QTextStream& err_;
     QLockFile lock_;

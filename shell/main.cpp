@@ -1,3 +1,4 @@
+#include "account/DesktopNotifications.h"
 #include "account/GameServer.h"
 #include "platform/EngineCommandLine.h"
 #include "platform/Logging.h"
@@ -143,6 +144,7 @@ int main(int argc, char* argv[])
         return shell::runHistoryWindow();
     if (!options.server.isEmpty())
         account::setGameServerBaseForThisRun(options.server);
+    account::setNotificationsOffForThisRun(!options.notify);
 
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
@@ -153,7 +155,8 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     std::unique_ptr<shell::UnattendedDaily> unattended;
     if (options.mode == shell::CommandLine::Mode::Daily) {
-        unattended = std::make_unique<shell::UnattendedDaily>(options.chores, out, err);
+        unattended =
+            std::make_unique<shell::UnattendedDaily>(options.chores, options.again, out, err);
         QTimer::singleShot(0, unattended.get(), &shell::UnattendedDaily::start);
     } else {
         program().frmSplash().show();

@@ -1,6 +1,8 @@
 #include "tools/frmcheap.h"
 
+#include "account/DesktopNotifications.h"
 #include "account/GameServer.h"
+#include "account/ProcessHistory.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmlog2.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <algorithm>
+#include <utility>
 
 namespace tools {
 
@@ -71,8 +74,26 @@ frmcheap::frmcheap(QWidget* parent)
     });
 }
 
+frmcheap::~frmcheap() { endRecordedSearch(false); }
+
+void frmcheap::closeEvent(QCloseEvent* event)
+{
+    endRecordedSearch(false);
+    ToolWindow::closeEvent(event);
+}
+
+void frmcheap::endRecordedSearch(bool found)
+{
+    if (const std::optional<qint64> search = std::exchange(recordedSearch_, std::nullopt))
+        account::runHistory().endCheapSearch(*search, found);
+}
+
 void frmcheap::command1_Click()
 {
+    // Each Start is a search of its own, for what the boxes say now.
+    endRecordedSearch(false);
+    recordedSearch_ = account::runHistory().beginCheapSearch(Text1->text(), Text2->text());
+    found_ = false;
     // Pressed while the site asked to be left alone: the search starts when the wait is over,
     // as Label3 tells.
     if (!retryPause_.isSiteWait())
@@ -112,13 +133,24 @@ void frmcheap::FillSearchForm()
     page_.SetFieldValue(QStringLiteral("shopwizard"), Text1->text());
     page_.SetFieldValue(QStringLiteral("max_price"), Text2->text());
     page_.ClickSubmit(QStringLiteral("search shops"));
+    if (recordedSearch_)
+        account::runHistory().recordSearch(*recordedSearch_);
 }
 
 void frmcheap::CheckSearchResult()
 {
     // Found: the result page stays in the view and nothing more is loaded.
-    if (account::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner")))
+    if (account::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner"))) {
+        // A result page with frames reports each of them: it is told once.
+        if (std::exchange(found_, true))
+            return;
+        endRecordedSearch(true);
+        // The player may have left it searching out of view.
+        account::notifyDesktop(platform::DesktopNotifications::Topic::CheapSearch,
+                               QStringLiteral("Cheap Search found %1").arg(Text1->text()),
+                               QStringLiteral("Max Price: %1").arg(Text2->text()));
         return;
+    }
     loadSearchForm();
 }
 

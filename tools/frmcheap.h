@@ -4,6 +4,8 @@
 #include "tools/RetryPause.h"
 #include "tools/ToolWindow.h"
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,13 +23,18 @@ namespace tools {
 //
 // The Special menu's "&Cheap Search" opens it modeless: program().frmcheap().show(). It opens
 // maximized; the player's close discards it and the next use builds a new one.
+//
+// The run history keeps each search from Start on: the item, the price limit, each search of
+// the wizard, and whether it found the item or was stopped.
 class frmcheap : public ToolWindow {
     Q_OBJECT
 public:
     explicit frmcheap(QWidget* parent = nullptr);
+    ~frmcheap() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void command1_Click();
@@ -39,6 +46,7 @@ private:
     // and returns true.
     bool CheckLoggedOut();
     void placeControls();
+    void endRecordedSearch(bool found);
 
     QGroupBox* Frame1;        // "Tools", across the top
     QLabel* Label1;           // "Item:"
@@ -52,6 +60,8 @@ private:
     QPlainTextEdit* tb2;        // hidden: the text searched for the not-logged-in notice
     account::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the search starts over when it is over
+    std::optional<qint64> recordedSearch_; // in the run history, from Start until it ends
+    bool found_ = false;                   // since Start
 };
 
 } // namespace tools

@@ -1,7 +1,9 @@
 #include "tools/frmmoney2.h"
 
+#include "account/DesktopNotifications.h"
 #include "account/GameServer.h"
 #include "account/Notifier.h"
+#include "account/ProcessHistory.h"
 #include "account/ProgramWindows.h"
 #include "account/frmlog2.h"
 #include "platform/BrowserView.h"
@@ -58,10 +60,27 @@ frmmoney2::frmmoney2(QWidget* parent)
     });
 }
 
+frmmoney2::~frmmoney2() { endSession(); }
+
+void frmmoney2::closeEvent(QCloseEvent* event)
+{
+    endSession();
+    BrowserToolWindow::closeEvent(event);
+}
+
+void frmmoney2::endSession()
+{
+    if (const std::optional<qint64> session = std::exchange(session_, std::nullopt))
+        account::runHistory().endGrabberSession(*session);
+}
+
 void frmmoney2::start()
 {
     if (!isRunning())
         return;
+    // Started over in the same window: the session goes on.
+    if (!session_)
+        session_ = account::runHistory().beginGrabberSession();
     startedAfterLogin_ = false;
     loggedInPageSeen_ = false;
     showMaximized();
@@ -116,6 +135,8 @@ void frmmoney2::continueRun()
 
 void frmmoney2::GrabCycle()
 {
+    if (session_)
+        account::runHistory().recordTreeLoad(*session_);
     const QList<int> takeLinks = findTakeLinks(*WebBrowser1);
     Label1->setText(QStringLiteral("Total Items: %1").arg(takeLinks.size()));
     if (takeLinks.isEmpty()) {
@@ -127,8 +148,12 @@ void frmmoney2::GrabCycle()
     Label1->setText(QStringLiteral("Going for item  %1").arg(k));
     awaiting_ = Awaiting::TakenItem;
     // A link that cannot be clicked leads to no page: the tree is reloaded at once.
-    if (!WebBrowser1->Click(takeLinks.at(k - 1)).ok())
+    if (!WebBrowser1->Click(takeLinks.at(k - 1)).ok()) {
         reloadTree();
+        return;
+    }
+    if (session_)
+        account::runHistory().recordTake(*session_);
 }
 
 void frmmoney2::pauseAfterFailedLoad()
@@ -168,6 +193,10 @@ void frmmoney2::stopStillLoggedOut()
                                           "stopped.");
     Label1->setText(reason);
     account::notifier().timemsg(reason, account::SiteFailureShownMs);
+    endSession();
+    // The player may have left it running out of view.
+    account::notifyDesktop(platform::DesktopNotifications::Topic::Grabber,
+                           QStringLiteral("Donation Tree Grabber stopped"), reason);
 }
 
 } // namespace tools

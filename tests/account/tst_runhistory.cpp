@@ -87,6 +87,8 @@ private slots:
     void runsReadBackAsRecorded();
     void doneChoresOfAnAccountOnAGameDay_data();
     void doneChoresOfAnAccountOnAGameDay();
+    void aChoreIsDueAgainAtTheGameMidnight_data();
+    void aChoreIsDueAgainAtTheGameMidnight();
     void summaryOfEachGameDay();
     void recordsOnlyIntoARunStillGoing();
     void toolSessionsReadBackAsRecorded();
@@ -250,6 +252,43 @@ void tst_runhistory::doneChoresOfAnAccountOnAGameDay()
     recordThreeRuns(history);
 
     QCOMPARE(namesOf(history.doneChoresOn(day, account)), expected);
+}
+
+void tst_runhistory::aChoreIsDueAgainAtTheGameMidnight_data()
+{
+    QTest::addColumn<QDateTime>("doneAt");
+    QTest::addColumn<QDateTime>("askedAt");
+    QTest::addColumn<bool>("stillDone");
+    // Midnight in US Pacific time is 08:00 UTC in winter and 07:00 UTC in summer; the nights the
+    // clocks change begin in one and end in the other.
+    QTest::newRow("spring forward: the night of the change, still the same day")
+        << utc("2026-03-08T08:30:00") << utc("2026-03-09T06:59:59") << true;
+    QTest::newRow("spring forward: the next midnight comes an hour earlier in UTC")
+        << utc("2026-03-08T08:30:00") << utc("2026-03-09T07:00:00") << false;
+    QTest::newRow("fall back: the night of the change, still the same day")
+        << utc("2026-11-01T07:30:00") << utc("2026-11-02T07:59:59") << true;
+    QTest::newRow("fall back: the next midnight comes an hour later in UTC")
+        << utc("2026-11-01T07:30:00") << utc("2026-11-02T08:00:00") << false;
+    QTest::newRow("a minute before the midnight after the change")
+        << utc("2026-03-09T06:59:00") << utc("2026-03-09T07:00:00") << false;
+}
+
+// What a scheduled run asks before it logs in: the chores done in the game day it is now.
+void tst_runhistory::aChoreIsDueAgainAtTheGameMidnight()
+{
+    QFETCH(QDateTime, doneAt);
+    QFETCH(QDateTime, askedAt);
+    QFETCH(bool, stillDone);
+    RunHistory history(clock_);
+    QVERIFY(history.open());
+    now_ = doneAt;
+    const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), false);
+    QVERIFY(run);
+    QVERIFY(history.recordChore(*run, {"bank", ChoreOutcome::Done, 5, {}}));
+
+    now_ = askedAt;
+    QCOMPARE(namesOf(history.doneChoresOn(history.today(), QStringLiteral("demo"))),
+             stillDone ? QStringList{"bank"} : QStringList{});
 }
 
 void tst_runhistory::summaryOfEachGameDay()

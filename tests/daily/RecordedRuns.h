@@ -38,14 +38,22 @@ inline QStringList describe(const account::DailyRunRecord& run)
     return describe(results);
 }
 
-// The runs recorded around today's game day, oldest first.
-inline QList<account::DailyRunRecord> recordedRuns()
+// What the history holds around today's game day, oldest first, as one of its readers gives it:
+// aroundToday(&account::RunHistory::grabberSessions).
+template <class Record>
+QList<Record> aroundToday(QList<Record> (account::RunHistory::*read)(QDate, QDate) const)
 {
     account::RunHistory history;
     if (!history.open())
         return {};
     const QDate today = history.today();
-    return history.dailyRuns(today.addDays(-1), today.addDays(1));
+    return (history.*read)(today.addDays(-1), today.addDays(1));
+}
+
+// The runs recorded around today's game day, oldest first.
+inline QList<account::DailyRunRecord> recordedRuns()
+{
+    return aroundToday(&account::RunHistory::dailyRuns);
 }
 
 inline account::DailyRunRecord lastRecordedRun()

@@ -1,11 +1,14 @@
 // The real program as a scheduler starts it: `pawtend --daily --server URL` against the local
 // game site, with the account remembered in the session's secret store. Each run is its own
 // process with its own settings and browser data; its exit code, its output and what reached
-// the site tell how it went.
+// the site tell how it went; the test session's notification server what the desktop was told.
 
 #include "../account/SessionGuard.h"
+#include "../support/NotificationServer.h"
+#include "../support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
+#include "account/GameDay.h"
 #include "gamesim/GameSite.h"
 
 #include <QDBusArgument>
@@ -18,7 +21,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -172,6 +180,16 @@ bool unlockKeyring()
     return unlocked.type() == QDBusMessage::ReplyMessage;
 }
 
+QDate gameToday() { return account::gameDay(QDateTime::currentDateTimeUtc()); }
+
+// NP as the game groups them.
+QString grouped(qint64 np) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(np); }
+
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+const QString NothingDue =
+    QStringLiteral("pawtend: nothing due today; every chosen chore is done for this game day.\n");
+
 } // namespace
 
 class tst_daily_command : public QObject {
@@ -201,6 +219,13 @@ private slots:
     void aRunThatHangsIsEndedAndLetsGoOfItsLock();
     void aLockedSecretStoreEndsTheRunInTime_data();
     void aLockedSecretStoreEndsTheRunInTime();
+    void aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay();
+    void aFailedRunIsNotifiedAsCritical_data();
+    void aFailedRunIsNotifiedAsCritical();
+    void notificationsTurnedOffShowNone_data();
+    void notificationsTurnedOffShowNone();
+    void choresFollowTheGameDay_data();
+    void choresFollowTheGameDay();
 
 private:
     QProcessEnvironment environment(Desktop desktop, const QString& loggingRules) const;
@@ -215,6 +240,7 @@ private:
     gamesim::GameSite site_;
     QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> data_;
+    testsupport::NotificationServer notifications_;
 };
 
 void tst_daily_command::initTestCase()
@@ -750,6 +776,181 @@ void tst_daily_command::aLockedSecretStoreEndsTheRunInTime()
     QVERIFY(paths().isEmpty());
     // The store's own limit (30 s) and the time a run takes to start and end.
     QVERIFY2(tookMs < 60000, qPrintable(QString::number(tookMs)));
+}
+
+// The first run of a game day is summed up in one notification, its NP as the site's balances
+// changed; a second run that day asks the site nothing; the history keeps the first one's.
+void tst_daily_command::aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay()
+{
+    const QDate day = gameToday();
+    site_.setTill(User.toStdString(), 250);
+    const std::int64_t bankBefore = site_.bankBalance(User.toStdString());
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
+
+    const Finished first = run({"--daily", "--server", siteAddress()});
+
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const qint64 collected =
+        site_.bankBalance(User.toStdString()) - bankBefore + 250 - site_.till(User.toStdString());
+    QVERIFY(collected > 250);
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QCOMPARE(shown->size(), 1);
+    QCOMPARE(shown->at(0).appName, QStringLiteral("Pawtend"));
+    QCOMPARE(shown->at(0).summary,
+             QStringLiteral("Daily To Dos: 8 done, %1 NP").arg(grouped(collected)));
+    QCOMPARE(shown->at(0).urgency, QStringLiteral("normal"));
+    QVERIFY(shown->at(0).fromDesktopEntry);
+
+    site_.clearRequestLog();
+    QVERIFY(notifications_.startWatching());
+    const Finished second = run({"--daily", "--server", siteAddress()});
+    if (gameToday() != day)
+        QSKIP("the game day changed between the two runs");
+
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.err, NothingDue);
+    QStringList leftOut;
+    for (const char* chore : {"bank", "mediocrity", "omelette", "excitement", "springs", "shrine",
+                              "fruitmachine", "till"})
+        leftOut.append(QLatin1String(chore) + QStringLiteral(": nothing due, done today"));
+    QCOMPARE(lines(second.out), leftOut);
+    QVERIFY2(paths().isEmpty(), qPrintable(paths().join(u' ')));
+    const auto again = notifications_.received();
+    QVERIFY2(again, qPrintable(notifications_.error()));
+    QCOMPARE(again->size(), 1);
+    QCOMPARE(again->at(0).summary, QStringLiteral("Daily To Dos: nothing due today"));
+    QCOMPARE(again->at(0).urgency, QStringLiteral("low"));
+
+    const Finished history = run({"--history", "--json"});
+    QCOMPARE(history.exitCode, 0);
+    const QJsonArray days = QJsonDocument::fromJson(history.out.toUtf8())
+                                .object()
+                                .value(QStringLiteral("days"))
+                                .toArray();
+    QVERIFY(!days.isEmpty());
+    const QJsonObject today = days.last().toObject();
+    QCOMPARE(today.value(QStringLiteral("date")).toString(), day.toString(Qt::ISODate));
+    QCOMPARE(today.value(QStringLiteral("choresDone")).toInt(), 8);
+    QCOMPARE(today.value(QStringLiteral("npCollected")).toInteger(), collected);
+    // The second run never began: only the first is on record.
+    QCOMPARE(today.value(QStringLiteral("runs")).toObject().value(QStringLiteral("completed")),
+             QJsonValue(1));
+}
+
+void tst_daily_command::aFailedRunIsNotifiedAsCritical_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("wrong password") << "wrong password" << "Daily To Dos: Login needed";
+    QTest::newRow("the bank's page fails (500)")
+        << "bank fails" << "Daily To Dos: The game site is having trouble";
+}
+
+void tst_daily_command::aFailedRunIsNotifiedAsCritical()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, summary);
+    if (cause == QLatin1String("wrong password"))
+        QVERIFY(account::AccountSettings().remember(User, QStringLiteral("not it")));
+    else
+        site_.setFault("/bank.phtml", {gamesim::Fault::Kind::Http500});
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
+
+    const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "bank,till"});
+
+    QVERIFY(finished.exitCode != 0);
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QCOMPARE(shown->size(), 1);
+    QCOMPARE(shown->at(0).summary, summary);
+    QCOMPARE(shown->at(0).urgency, QStringLiteral("critical"));
+    // The whole line the run ended with, as the journal has it.
+    const QString line = finished.err.trimmed().mid(QStringLiteral("pawtend: ").size());
+    const std::optional<QString> body = testsupport::shownText(shown->at(0).body);
+    QVERIFY(body);
+    QVERIFY2(body->section(u'\n', 0, 0).compare(line, Qt::CaseInsensitive) == 0,
+             qPrintable(*body + " / " + line));
+    QVERIFY(!body->contains(Password));
+}
+
+void tst_daily_command::notificationsTurnedOffShowNone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setting"); // Settings/Notifications; empty: none stored
+    QTest::newRow("--no-notify") << QStringList{"--no-notify"} << QString();
+    QTest::newRow("the setting off") << QStringList{} << "false";
+}
+
+void tst_daily_command::notificationsTurnedOffShowNone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setting);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    if (!setting.isEmpty())
+        settings.setValue(QStringLiteral("Settings/Notifications"), setting);
+    settings.sync();
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
+
+    const Finished finished =
+        run(QStringList{"--daily", "--server", siteAddress(), "--chores", "bank"} + arguments);
+    settings.remove(QStringLiteral("Settings/Notifications"));
+
+    QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
+    QCOMPARE(finished.out, QStringLiteral("Collected bank interest\n"));
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QVERIFY(shown->isEmpty());
+}
+
+void tst_daily_command::choresFollowTheGameDay_data()
+{
+    using account::ChoreOutcome;
+    QTest::addColumn<QString>("account");       // whose successes are on record
+    QTest::addColumn<int>("daysAgo");           // the game day they are on record for
+    QTest::addColumn<QStringList>("arguments"); // after --chores bank,till
+    QTest::addColumn<QString>("out");
+    const QString bothRun = QStringLiteral("Collected bank interest\nCollected shop till\n");
+    QTest::newRow("yesterday's, late in the evening: both due again")
+        << User << 1 << QStringList{} << bothRun;
+    QTest::newRow("today's: left out, the rest runs")
+        << User << 0 << QStringList{} << "bank: nothing due, done today\nCollected shop till\n";
+    QTest::newRow("today's, with --again: both run")
+        << User << 0 << QStringList{"--again"} << bothRun;
+    QTest::newRow("another account's today: both run")
+        << QStringLiteral("secondplayer") << 0 << QStringList{} << bothRun;
+}
+
+// The history recorded as a run of a past or the present game day leaves it, through the
+// program's own history and a clock set to that day.
+void tst_daily_command::choresFollowTheGameDay()
+{
+    QFETCH(QString, account);
+    QFETCH(int, daysAgo);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    site_.setTill(User.toStdString(), 250);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data_->path()));
+    testsupport::RecordedRun recorded;
+    recorded.daysAgo = daysAgo;
+    // Yesterday's late in the evening; today's just after midnight.
+    recorded.hour = daysAgo == 0 ? 0 : 23;
+    recorded.account = account;
+    recorded.chores = {{"bank", account::ChoreOutcome::Done, 10, {}},
+                       {"shrine", account::ChoreOutcome::NothingToDo, {}, {}}};
+    const QDate today = gameToday();
+    QVERIFY(testsupport::recordRuns(today, {recorded}));
+
+    const Finished finished =
+        run(QStringList{"--daily", "--server", siteAddress(), "--chores", "bank,till"} + arguments);
+    if (gameToday() != today)
+        QSKIP("the game day changed during the run");
+
+    QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
+    QCOMPARE(finished.out, out);
+    QCOMPARE(paths().contains(QStringLiteral("/bank.phtml")), !out.startsWith(u"bank:"));
+    QCOMPARE(site_.till(User.toStdString()), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_daily_command)

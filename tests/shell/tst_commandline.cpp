@@ -18,6 +18,8 @@ private slots:
     void server();
     void chores_data();
     void chores();
+    void dailyRunSwitches_data();
+    void dailyRunSwitches();
 };
 
 void tst_commandline::modes_data()
@@ -62,6 +64,18 @@ void tst_commandline::modes_data()
         << "--daily goes with neither --history nor --history-window.";
     QTest::newRow("chores with history") << QStringList{"--history", "--chores", "bank"}
                                          << Mode::Invalid << "--chores goes with --daily.";
+    QTest::newRow("again without daily")
+        << QStringList{"--again"} << Mode::Invalid << "--again goes with --daily.";
+    QTest::newRow("again with history")
+        << QStringList{"--history", "--again"} << Mode::Invalid << "--again goes with --daily.";
+    QTest::newRow("no-notify with the windows")
+        << QStringList{"--no-notify"} << Mode::Windows << "";
+    QTest::newRow("no-notify with history")
+        << QStringList{"--history", "--no-notify"} << Mode::Invalid
+        << "--no-notify goes with neither --history nor --history-window.";
+    QTest::newRow("no-notify with the history window")
+        << QStringList{"--no-notify", "--history-window"} << Mode::Invalid
+        << "--no-notify goes with neither --history nor --history-window.";
 }
 
 void tst_commandline::modes()
@@ -128,6 +142,29 @@ void tst_commandline::chores()
         read.append(static_cast<int>(chore));
     QCOMPARE(read, chores);
     QCOMPARE(line.mode, chores.isEmpty() ? Mode::Invalid : Mode::Daily);
+}
+
+void tst_commandline::dailyRunSwitches_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after --daily
+    QTest::addColumn<bool>("again");
+    QTest::addColumn<bool>("notify");
+    QTest::newRow("by default: only what is due, notified") << QStringList{} << false << true;
+    QTest::newRow("again") << QStringList{"--again"} << true << true;
+    QTest::newRow("no-notify") << QStringList{"--no-notify"} << false << false;
+    QTest::newRow("both, with chores")
+        << QStringList{"--no-notify", "--chores", "bank", "--again"} << true << false;
+}
+
+void tst_commandline::dailyRunSwitches()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, again);
+    QFETCH(bool, notify);
+    const CommandLine line = shell::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
+    QCOMPARE(line.mode, Mode::Daily);
+    QCOMPARE(line.again, again);
+    QCOMPARE(line.notify, notify);
 }
 
 QTEST_GUILESS_MAIN(tst_commandline)

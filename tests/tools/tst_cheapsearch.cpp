@@ -1,7 +1,11 @@
+#include "../daily/RecordedRuns.h"
 #include "ToolTestSupport.h"
+#include "tests/support/NotificationServer.h"
 
+#include "account/ProcessHistory.h"
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "platform/DesktopNotifications.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
 
@@ -103,11 +107,34 @@ QString statusOf(frmcheap& window)
 const QString SearchGoesOn =
     QStringLiteral("Search will carry on until items fulfilling your expectation is found.");
 
+// The cheap searches in the test's history, oldest first.
+QList<account::CheapSearchRecord> recordedSearches()
+{
+    return recordedruns::aroundToday(&account::RunHistory::cheapSearches);
+}
+
+// How a search in the history ended, for one comparison: "Apple/12: 3 searches, found".
+QString describe(const account::CheapSearchRecord& search)
+{
+    return QStringLiteral("%1/%2: %3 searches, %4")
+        .arg(search.item, search.priceLimit)
+        .arg(search.searches)
+        .arg(search.endedAt.isNull() ? QStringLiteral("cut short")
+             : search.found          ? QStringLiteral("found")
+                                     : QStringLiteral("stopped"));
+}
+
 } // namespace
 
 class tst_cheapsearch : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void cleanupTestCase()
+    {
+        account::closeRunHistory();
+        data_.reset();
+    }
     void cleanup() { ToolFixture::resetProgram(); }
 
     void searchesAgainUntilAShopIsFound();
@@ -120,6 +147,8 @@ private slots:
     void notLoggedInStopsAndAsksForTheAccount_data();
     void notLoggedInStopsAndAsksForTheAccount();
     void closingStopsTheSearch();
+    void eachSearchIsRecordedUntilItEnds_data();
+    void eachSearchIsRecordedUntilItEnds();
     void opensMaximizedWithViewUnderTheTools();
     void failedSearchFormIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
     void failedSearchFormIsAskedForAgainAfterEachPause();
@@ -133,6 +162,7 @@ private slots:
 
 private:
     ToolFixture fixture_;
+    std::unique_ptr<recordedruns::OwnDataFolder> data_;
 };
 
 void tst_cheapsearch::searchesAgainUntilAShopIsFound()
@@ -299,6 +329,69 @@ void tst_cheapsearch::closingStopsTheSearch()
     QTest::qWait(50);
     QCOMPARE(viewActivity().loads, beforeClose.loads);
     QCOMPARE(viewActivity().clicks.size(), beforeClose.clicks.size());
+}
+
+void tst_cheapsearch::eachSearchIsRecordedUntilItEnds_data()
+{
+    QTest::addColumn<int>("foundOn");     // the search that finds a shop; 0: none does
+    QTest::addColumn<bool>("startAgain"); // Start pressed again, with other boxes, after two
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QString>("notified"); // the notification's summary; empty: none
+    QTest::newRow("found on the third search")
+        << 3 << false << QStringList{"Green Apple/12: 3 searches, found"}
+        << "Cheap Search found Green Apple";
+    QTest::newRow("stopped by closing the window")
+        << 0 << false << QStringList{"Green Apple/12: 2 searches, stopped"} << "";
+    QTest::newRow("Start pressed again: a new search")
+        << 0 << true
+        << QStringList{"Green Apple/12: 2 searches, stopped", "Pear/20: 2 searches, stopped"} << "";
+}
+
+void tst_cheapsearch::eachSearchIsRecordedUntilItEnds()
+{
+    QFETCH(int, foundOn);
+    QFETCH(bool, startAgain);
+    QFETCH(QStringList, recorded);
+    QFETCH(QString, notified);
+    testsupport::NotificationServer notifications;
+    QVERIFY2(notifications.startWatching(), qPrintable(notifications.error()));
+    const qsizetype before = recordedSearches().size();
+    QPointer<frmcheap> window(&program().frmcheap());
+    ScriptedView* view = viewOf(*window);
+    Wizard wizard(*view, [&](int search) { return search == foundOn ? OneShop : NoShop; });
+    // Without a find, every second search's result is held: the window waits there.
+    wizard.afterSearch = [&](int search) {
+        if (foundOn == 0 && search % 2 == 0)
+            view->hold(ResultAddress);
+    };
+    typeSearch(*window, QStringLiteral("Green Apple"), QStringLiteral("12"));
+
+    pressStart(*window);
+    QTRY_COMPARE(wizard.searches.size(), foundOn == 0 ? 2 : foundOn);
+    if (startAgain) {
+        typeSearch(*window, QStringLiteral("Pear"), QStringLiteral("20"));
+        view->release(ResultAddress);
+        pressStart(*window);
+        QTRY_COMPARE(wizard.searches.size(), 4);
+    }
+    if (foundOn != 0)
+        QTRY_COMPARE(view->LocationURL(), ResultAddress);
+    window->close();
+    QTRY_VERIFY(window.isNull());
+
+    QStringList searches;
+    for (const account::CheapSearchRecord& search : recordedSearches().mid(before))
+        searches.append(describe(search));
+    QCOMPARE(searches, recorded);
+    QVERIFY(platform::desktopNotifications().flush(5000));
+    const auto shown = notifications.received();
+    QVERIFY2(shown, qPrintable(notifications.error()));
+    QCOMPARE(shown->size(), notified.isEmpty() ? 0 : 1);
+    if (!notified.isEmpty()) {
+        QCOMPARE(shown->at(0).summary, notified);
+        QCOMPARE(testsupport::shownText(shown->at(0).body),
+                 std::optional(QStringLiteral("Max Price: 12")));
+    }
 }
 
 void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()

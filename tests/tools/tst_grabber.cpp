@@ -1,9 +1,13 @@
+#include "../daily/RecordedRuns.h"
 #include "ToolTestSupport.h"
 #include "account/Session.h"
+#include "tests/support/NotificationServer.h"
 #include "tests/support/ScriptedLoginSite.h"
 
 #include "account/Notifier.h"
+#include "account/ProcessHistory.h"
 #include "account/frmlog2.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/frmmsg.h"
@@ -68,6 +72,12 @@ QList<frmmoney2*> additionalGrabbers()
 const QString StillLoggedOut =
     QStringLiteral("Still logged out after logging in; the grabber has stopped.");
 
+// The grabber sessions in the test's history, oldest first.
+QList<account::GrabberSessionRecord> recordedSessions()
+{
+    return recordedruns::aroundToday(&account::RunHistory::grabberSessions);
+}
+
 const QString GrabWarning =
     QStringLiteral("The chance of successfully\r\ngrabbing items is not 100%.");
 
@@ -76,6 +86,12 @@ const QString GrabWarning =
 class tst_grabber : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void cleanupTestCase()
+    {
+        account::closeRunHistory();
+        data_.reset();
+    }
     void cleanup() { ToolFixture::resetProgram(); }
 
     void takeLinksAreFoundByTagAndAddress_data();
@@ -85,6 +101,8 @@ private slots:
     void emptyTreeShowsZeroAndReloads();
     void statusLineKeepsThePickWhileTheTreeReloads();
     void unclickableLinkReloadsTheTreeAtOnce();
+    void aSessionIsRecordedFromStartToClose_data();
+    void aSessionIsRecordedFromStartToClose();
     void closingEndsTheRun_data();
     void closingEndsTheRun();
     void closedWindowIsFreedWhileItsCloserWaits();
@@ -113,6 +131,7 @@ private:
 
     ToolFixture fixture_;
     testsupport::ScriptedLoginSite loginSite_;
+    std::unique_ptr<recordedruns::OwnDataFolder> data_;
 };
 
 ScriptedView& tst_grabber::loginView()
@@ -362,8 +381,52 @@ void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 
 // The site keeps saying "not logged in" even right after a successful login: the restarted
 // grabber stops there and says why, rather than logging in again and again.
+void tst_grabber::aSessionIsRecordedFromStartToClose_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<bool>("clickFails");
+    QTest::newRow("a take link on every tree") << takeLink(3) << false;
+    QTest::newRow("a bare tree") << QStringLiteral("<p>The tree is bare.</p>") << false;
+    QTest::newRow("a link that cannot be clicked") << takeLink(3) << true;
+}
+
+void tst_grabber::aSessionIsRecordedFromStartToClose()
+{
+    QFETCH(QString, tree);
+    QFETCH(bool, clickFails);
+    const qsizetype before = recordedSessions().size();
+    frmmoney2& grabber = program().frmmoney2();
+    ScriptedView* view = viewOf(grabber);
+    view->setPage(TreeAddress, treeWith(tree));
+    view->setPageSource(
+        [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+    if (clickFails)
+        view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
+
+    grabber.start();
+    QTRY_VERIFY(treeLoads(*view) >= 4);
+    // Started over in the same window: the same session.
+    grabber.start();
+    QTRY_VERIFY(treeLoads(*view) >= 6);
+    const qsizetype clicked = view->clickedElements().size();
+    grabber.close();
+
+    const QList<account::GrabberSessionRecord> sessions = recordedSessions().mid(before);
+    QCOMPARE(sessions.size(), 1);
+    QVERIFY(!sessions[0].endedAt.isNull());
+    QVERIFY(sessions[0].startedAt <= sessions[0].endedAt);
+    // Every tree that came was looked at; the last one asked for may not have come.
+    QVERIFY2(sessions[0].treeLoads >= treeLoads(*view) - 2 && sessions[0].treeLoads >= 3,
+             qPrintable(QString::number(sessions[0].treeLoads)));
+    // A click the view refused tried nothing.
+    QCOMPARE(sessions[0].takesTried, int(clicked));
+}
+
 void tst_grabber::stillLoggedOutAfterTheLoginStops()
 {
+    testsupport::NotificationServer notifications;
+    QVERIFY2(notifications.startWatching(), qPrintable(notifications.error()));
+    const qsizetype sessionsBefore = recordedSessions().size();
     // Every grabber's view, the restarted one's too, gets the logged-out tree.
     platform::setBrowserViewFactory([this](QWidget* parent) {
         auto* view = new ScriptedView(parent);
@@ -393,6 +456,18 @@ void tst_grabber::stillLoggedOutAfterTheLoginStops()
     QTest::qWait(300);
     QCOMPARE(viewActivity().loads, loads);
     QCOMPARE(treeLoads(*viewOf(restarted)), 1);
+    // Both sessions have ended: the one the logged-out page closed, and the restarted one that
+    // stopped by itself, which the desktop is told of.
+    const QList<account::GrabberSessionRecord> sessions = recordedSessions().mid(sessionsBefore);
+    QCOMPARE(sessions.size(), 2);
+    for (const account::GrabberSessionRecord& session : sessions)
+        QVERIFY(!session.endedAt.isNull());
+    QVERIFY(platform::desktopNotifications().flush(5000));
+    const auto shown = notifications.received();
+    QVERIFY2(shown, qPrintable(notifications.error()));
+    QCOMPARE(shown->size(), 1);
+    QCOMPARE(shown->at(0).summary, QStringLiteral("Donation Tree Grabber stopped"));
+    QCOMPARE(testsupport::shownText(shown->at(0).body), std::optional(StillLoggedOut));
 
     // The player's own start runs again, and may restart once more after a login.
     restarted.start();
