@@ -49,7 +49,7 @@ struct SoakFault {
 const QString LoggedOutNotice =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 
-const std::array<SoakFault, 10> Faults = {{
+const std::array<SoakFault, 12> Faults = {{
     {"healthy", std::nullopt, {}},
     {"500", Fault{Fault::Kind::Http500},
      QStringLiteral("The game site is having trouble. Please try again later.")},
@@ -64,6 +64,11 @@ const std::array<SoakFault, 10> Faults = {{
      QStringLiteral("The game site asks to wait. Please try again later.")},
     {"503", Fault{Fault::Kind::Unavailable, 0, 30},
      QStringLiteral("The game site is having trouble. Please try again later.")},
+    // The page's renderer, which every view of the site shares, is ended and started afresh.
+    {"never yields", Fault{Fault::Kind::NeverYields},
+     QStringLiteral("The game site did not answer.")},
+    {"reloads itself", Fault{Fault::Kind::RedirectLoop},
+     QStringLiteral("The game site did not answer.")},
 }};
 
 } // namespace

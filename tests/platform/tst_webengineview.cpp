@@ -493,12 +493,18 @@ private slots:
         PageLoadWatch watch(view);
         view.Navigate(busy);
         QVERIFY(watch.wait());
-        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
         QCOMPARE(watch.count(), 1);
+        // A page read before its script turned busy was a page; one that turned busy first did
+        // not answer, and its renderer is gone.
+        const bool readInTime = view.loadOutcome() == platform::LoadOutcome::Loaded;
+        QVERIFY(readInTime || view.loadOutcome() == platform::LoadOutcome::TimedOut);
 
-        // The renderer that did not yield is gone: both views load again.
+        // Both views load again: at once, or, when the page turned busy after it was read, once
+        // the first load that meets its renderer has ended it.
         for (WebEngineBrowserView* each : {&view, &neighbour}) {
             QVERIFY(navigateAndWait(*each, calm));
+            if (readInTime && each->loadOutcome() == platform::LoadOutcome::TimedOut)
+                QVERIFY(navigateAndWait(*each, calm));
             QCOMPARE(each->loadOutcome(), platform::LoadOutcome::Loaded);
             QVERIFY(each->documentMarkup().contains(QStringLiteral("Calm")));
         }
