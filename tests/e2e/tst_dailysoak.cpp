@@ -138,11 +138,17 @@ void tst_dailysoak::runsWithAFaultEachAllEnd()
                                   RunTimeoutMs);
 
         shell::frmmsg& popup = program().frmmsg();
-        if (!fault.endsWith.isEmpty()) {
-            QTRY_VERIFY2_WITH_TIMEOUT(popupText() == fault.endsWith,
+        // A wheel's own page is left to its chore, which finds no button on the notice and
+        // hands over: the notice ends no run there.
+        const bool wheelPage = QByteArray(path).endsWith("mediocrity.phtml")
+                               || QByteArray(path).endsWith("wheel.phtml");
+        const QString endsWith =
+            fault.endsWith == LoggedOutNotice && wheelPage ? QString() : fault.endsWith;
+        if (!endsWith.isEmpty()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(popupText() == endsWith,
                                       what + ", popup: " + popupText().toUtf8(), RunTimeoutMs);
-            if (fault.endsWith != LoggedOutNotice)
-                QCOMPARE(window->List1->item(window->List1->count() - 1)->text(), fault.endsWith);
+            if (endsWith != LoggedOutNotice)
+                QCOMPARE(window->List1->item(window->List1->count() - 1)->text(), endsWith);
         } else {
             QTRY_VERIFY2_WITH_TIMEOUT(!popup.isVisible(), what + ", popup: " + popupText().toUtf8(),
                                       RunTimeoutMs);
