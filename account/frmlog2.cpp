@@ -121,6 +121,7 @@ void frmlog2::badps() { refuse(QStringLiteral("Invalid Password!")); }
 void frmlog2::refuse(const QString& message)
 {
     // The player corrects the account in the dialog; the login state stays as it was.
+    failureText_ = message;
     notifier().timemsg(message, RefusalShownMs);
     if (refusalOpensAccountDialog_)
         programWindows().frmlogin().show();
@@ -137,6 +138,7 @@ void frmlog2::notAccepted()
 void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
+    failureText_ = message;
     notifier().timemsg(message, SiteFailureShownMs);
     end(LoginEnd::SiteFailed);
 }

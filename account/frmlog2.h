@@ -35,6 +35,8 @@ public:
     // Whether a refused login opens the account dialog for the player to correct the account
     // (it does unless told otherwise). A run that nobody watches has no one to ask.
     void setRefusalOpensAccountDialog(bool opens) { refusalOpensAccountDialog_ = opens; }
+    // What the popup told of the last login that did not succeed.
+    QString failureText() const { return failureText_; }
 
     platform::BrowserView* web; // fills the window
     QPlainTextEdit* tb;         // hidden; receives the captured page text
@@ -71,6 +73,7 @@ private:
     PageDriver driver_;
     Step step_ = Step::None;
     bool refusalOpensAccountDialog_ = true;
+    QString failureText_;
 };
 
 } // namespace account

@@ -63,11 +63,7 @@ void Program::release(QWidget* window)
 }
 
 void Program::showmsg(const QString& text) { frmmsg().showmsg(text); }
-void Program::timemsg(const QString& text, int shownMs)
-{
-    lastTimedMessage_ = text;
-    frmmsg().timemsg(text, shownMs);
-}
+void Program::timemsg(const QString& text, int shownMs) { frmmsg().timemsg(text, shownMs); }
 void Program::hidemsg() { frmmsg().hidemsg(); }
 void Program::setStatusLine(const QString& text) { frmmsg().Label4->setText(text); }
 
@@ -107,6 +103,5 @@ void Program::reset()
     delete frmmoney2_;
     delete frmrandom_;
     delete frmmsg_;
-    lastTimedMessage_.clear();
     account::session().clear();
 }

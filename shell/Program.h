@@ -72,9 +72,6 @@ public:
     void hidemsg() override;
     void setStatusLine(const QString& text) override;
     bool isTimedMessageShowing() const override;
-    // The text of the last timed message, however long ago it went: the words a flow that ended
-    // by itself last told the player (a login that failed), for a run that nobody watches.
-    QString lastTimedMessage() const { return lastTimedMessage_; }
 
     // Form1's procedures and frmtest's launcher, for the windows below the shell.
     void inside() override;
@@ -105,7 +102,6 @@ private:
     QPointer<tools::frmcheap> frmcheap_;
     QPointer<tools::frmmoney2> frmmoney2_;
     QPointer<tools::frmrandom> frmrandom_;
-    QString lastTimedMessage_;
 };
 
 inline Program& program() { return Program::instance(); }

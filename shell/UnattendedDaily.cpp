@@ -209,11 +209,10 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
                QStringLiteral("Login needed"));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
-        // The login told the player why in the popup as it ended.
         finish(SiteFailed,
                QStringLiteral("the login did not get through: ")
-                   + oneLine(program().lastTimedMessage()),
-               firstSentence(program().lastTimedMessage()));
+                   + oneLine(program().frmlog2().failureText()),
+               firstSentence(program().frmlog2().failureText()));
         return;
     }
 }
