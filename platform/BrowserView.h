@@ -38,7 +38,8 @@ constexpr int MaxRetryAfterSeconds = 3600;
 // An embedded browser view as the automation windows use it: one page at a time, a page-load
 // event for every finished load, and the loaded document read as markup and as its list of
 // elements. Element indexes count from 0 in document order (0 is the root element) and refer to
-// the page as it was when its load finished.
+// the page as it was last read: when its load finished, or, between DocumentParsed and
+// DocumentComplete, as it was once parsed.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +75,14 @@ signals:
     // is a click after which no load finishes in time. topLevel is false for a frame's own
     // document; address is that of the document that finished.
     void DocumentComplete(bool topLevel, const QString& address);
+    // The top-level document of the load under way has been parsed, and the readers now answer
+    // from it as it was then. Its pictures are still loading and its scripts may still add to
+    // it. How the load ends is not known yet: the answer may still turn out to be a refusal,
+    // and loadOutcome still tells of the page before. So a flow acts on a parsed page only on
+    // what no refusal carries (the game's own links and buttons, say); for anything else it
+    // waits for DocumentComplete, which follows as for every load unless a click leaves the
+    // page first. Not every load has one: a page read only at its end raises none.
+    void DocumentParsed(const QString& address);
 };
 
 } // namespace platform

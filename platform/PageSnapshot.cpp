@@ -7,20 +7,17 @@ namespace platform {
 
 namespace {
 
-// Installs the page reader in the script world: pawtendTakeSnapshot() reads the page the way
-// the automation's markers expect it: the markup inside the root element with HTML element
+// Installs the page reader in the script world: pawtendTakeSnapshot(list) reads the page the
+// way the automation's markers expect it: the markup inside the root element with HTML element
 // names in upper case ("<B>", "</INPUT>" never written), attribute names as parsed with their
 // values in double quotes, and text escaped as innerHTML does (script and style text as it
 // is). Every element of the document is listed in document order with the fields of
-// DomElement, and that list is kept in this script world for the actions.
+// DomElement, and that list is kept in this script world under the number list for the actions.
 //
-// The first read in a document costs several times what later ones do: the script world has to
-// build its view of every kind of element it meets. So, once the page's load event is through,
-// the reader reads the page once and throws the result away, while the view is still being told
-// that the load has finished; the view's own read then finds that work done. That early read
-// keeps nothing, so the actions always address the list of the read the view asked for.
+// Once installed, the reader tells the view that the document is parsed (parsedReport, when
+// given, is the token of that report).
 const char installReaderScript[] = R"JS(
-(function () {
+(function (parsedReport) {
     'use strict';
     const XHTML = 'http://www.w3.org/1999/xhtml';
     // Elements that have no end tag.
@@ -89,6 +86,9 @@ const char installReaderScript[] = R"JS(
             element.getAttribute('name') ?? '', value ?? '', href];
     }
 
+    // Tells this document from the others the view has shown, the same address's included.
+    const documentId = Math.random().toString(36).slice(2) + '-' + performance.timeOrigin;
+
     // The page as it is now, and the elements that its element list describes.
     function readPage() {
         const root = document.documentElement;
@@ -97,31 +97,32 @@ const char installReaderScript[] = R"JS(
             return { elements, snapshot: null };
         const out = [];
         writeChildren(root, out);
-        return { elements, snapshot: { markup: out.join(''), elements: elements.map(describe) } };
+        return { elements, snapshot: { markup: out.join(''), elements: elements.map(describe),
+            document: documentId } };
     }
 
-    window.pawtendTakeSnapshot = function () {
+    // The lists of the last two reads: an action the view sent before it learnt of a newer
+    // read still reaches the element it meant.
+    const lists = new Map();
+    window.pawtendSnapshotList = (list) => lists.get(list) || [];
+    window.pawtendTakeSnapshot = function (list) {
         const { elements, snapshot } = readPage();
-        window.pawtendSnapshotElements = elements;
+        lists.set(list, elements);
+        for (const older of lists.keys()) {
+            if (older < list - 1)
+                lists.delete(older);
+        }
         return snapshot;
     };
-    // The early read, after the handlers of the load event (a page may still change itself
-    // there) and only while the view has not read the page yet.
-    const readEarly = () => setTimeout(() => {
-        if (!window.pawtendSnapshotElements)
-            readPage();
-    });
-    if (document.readyState === 'complete')
-        readEarly();
-    else
-        window.addEventListener('load', readEarly, { once: true });
-})();
+    if (parsedReport)
+        console.log(parsedReport);
+})(%1);
 )JS";
 
 // Takes a snapshot with the installed reader; false where the document lacks it. Kept this
 // short because the engine compiles the text anew for every call.
 const char readSnapshotScript[] = R"JS(
-typeof window.pawtendTakeSnapshot === 'function' ? window.pawtendTakeSnapshot() : false
+typeof window.pawtendTakeSnapshot === 'function' ? window.pawtendTakeSnapshot(%1) : false
 )JS";
 
 // Installs the reader and takes a snapshot.
@@ -129,7 +130,7 @@ const char installAndReadTemplate[] = R"JS(
 (function () {
     'use strict';
 %1
-    return window.pawtendTakeSnapshot();
+    return window.pawtendTakeSnapshot(%2);
 })()
 )JS";
 
@@ -137,7 +138,8 @@ const char installAndReadTemplate[] = R"JS(
 const char elementActionTemplate[] = R"JS(
 (function (request) {
     'use strict';
-    const element = (window.pawtendSnapshotElements || [])[request.index];
+    const element = window.pawtendSnapshotList
+        ? window.pawtendSnapshotList(request.list)[request.index] : undefined;
     if (!element)
         return false;
     if (request.action === 'click')
@@ -163,13 +165,20 @@ DomElement elementFromFields(const QVariantList& fields)
 
 } // namespace
 
-QString PageSnapshot::installScript() { return QString::fromUtf8(installReaderScript); }
-
-QString PageSnapshot::readScript() { return QString::fromUtf8(readSnapshotScript); }
-
-QString PageSnapshot::installAndReadScript()
+QString PageSnapshot::installScript(const QString& parsedReportLiteral)
 {
-    return QString::fromUtf8(installAndReadTemplate).arg(installScript());
+    return QString::fromUtf8(installReaderScript)
+        .arg(parsedReportLiteral.isEmpty() ? QStringLiteral("null") : parsedReportLiteral);
+}
+
+QString PageSnapshot::readScript(quint64 list)
+{
+    return QString::fromUtf8(readSnapshotScript).arg(list);
+}
+
+QString PageSnapshot::installAndReadScript(quint64 list)
+{
+    return QString::fromUtf8(installAndReadTemplate).arg(installScript({}), QString::number(list));
 }
 
 bool PageSnapshot::lacksReader(const QVariant& result)
@@ -182,6 +191,7 @@ PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)
     const QVariantMap fields = result.toMap();
     PageSnapshot snapshot;
     snapshot.markup = fields.value(QStringLiteral("markup")).toString();
+    snapshot.documentId = fields.value(QStringLiteral("document")).toString();
     const QVariantList elements = fields.value(QStringLiteral("elements")).toList();
     snapshot.elements.reserve(elements.size());
     for (const QVariant& element : elements)
@@ -189,10 +199,11 @@ PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)
     return snapshot;
 }
 
-QString elementActionScript(const QString& action, int index, const QString& value)
+QString elementActionScript(const QString& action, quint64 list, int index, const QString& value)
 {
     const QJsonObject request{
         {QStringLiteral("action"), action},
+        {QStringLiteral("list"), qint64(list)},
         {QStringLiteral("index"), index},
         {QStringLiteral("value"), value},
     };

@@ -13,27 +13,31 @@ namespace platform {
 struct PageSnapshot {
     QString markup;
     QList<DomElement> elements;
+    // Tells the document read from every other document, whatever their addresses.
+    QString documentId;
 
     // The script that installs the page reader in the application's own script world. It is
-    // meant to run in every document once it is parsed, so that the reader is ready by the
-    // time the load has finished.
-    static QString installScript();
+    // meant to run in every document once it is parsed; it then logs parsedReportLiteral (a
+    // script string literal; none when empty) on the page's console.
+    static QString installScript(const QString& parsedReportLiteral);
     // The script that reads a snapshot with the installed reader. It runs in the same script
-    // world, and leaves the element list behind there so that later actions address exactly
-    // the elements the snapshot lists (see elementActionScript). Its result tells when the
-    // document lacks the reader (see lacksReader).
-    static QString readScript();
+    // world, and leaves the element list behind there under the number list, so that later
+    // actions address exactly the elements the snapshot lists (see elementActionScript). Each
+    // read of a document takes a number above the last. Its result tells when the document
+    // lacks the reader (see lacksReader).
+    static QString readScript(quint64 list);
     // The script that installs the reader and reads a snapshot, for a document that lacks it.
-    static QString installAndReadScript();
+    static QString installAndReadScript(quint64 list);
     // Whether readScript found no reader in the document, so that nothing was read.
     static bool lacksReader(const QVariant& result);
     // The snapshot described by readScript's result; empty when the page had no document.
     static PageSnapshot fromScriptResult(const QVariant& result);
 };
 
-// The script that acts on element index of the last snapshot taken in the current document:
+// The script that acts on element index of the snapshot read as list in the current document:
 // "click" or "setValue" (with value). Index and value reach the page as a JSON literal, never
 // as script text. Does nothing when the document has changed since the snapshot.
-QString elementActionScript(const QString& action, int index, const QString& value = {});
+QString elementActionScript(const QString& action, quint64 list, int index,
+                            const QString& value = {});
 
 } // namespace platform

@@ -1,10 +1,6 @@
 #include "RetryAfter.h"
 
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <QLocale>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
@@ -13,30 +9,18 @@ namespace platform {
 
 namespace {
 
-QString randomToken()
-{
-    QString token = QStringLiteral("pawtend-retry-after-");
-    for (int part = 0; part < 4; ++part)
-        token += QString::number(QRandomGenerator::system()->generate(), 16);
-    return token;
-}
-
-// The three date forms HTTP has allowed (the first is the one sites send today). The weekday is
-// left out of the reading: a two-digit year is read in the wrong century first, where the
-// weekday would not match.
+// The three date forms HTTP has allowed (the first is the one sites send today).
 std::optional<QDateTime> httpDate(const QString& text)
 {
     static const QStringList Forms = {
-        QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'"),
-        QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'"),
-        QStringLiteral("MMM d HH:mm:ss yyyy"),
+        QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"),
+        QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'"),
+        QStringLiteral("ddd MMM d HH:mm:ss yyyy"),
     };
-    static const QRegularExpression Weekday(QStringLiteral("^[A-Za-z]+,? "));
-    const QString withoutWeekday = text.simplified().remove(Weekday);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const QString& form : Forms) {
-        QDateTime moment = english.toDateTime(withoutWeekday, form);
-        // A two-digit year is the one of the last hundred years that is nearest (RFC 850).
+        QDateTime moment = english.toDateTime(text.simplified(), form);
+        // A two-digit year is the one of the last century that is nearest (RFC 850 dates).
         if (moment.isValid() && moment.date().year() < 1970)
             moment = moment.addYears(100);
         if (moment.isValid()) {
@@ -50,7 +34,7 @@ std::optional<QDateTime> httpDate(const QString& text)
 } // namespace
 
 RetryAfterReading::RetryAfterReading()
-    : token_(randomToken())
+    : report_(QStringLiteral("retry-after"))
 {
 }
 
@@ -65,18 +49,12 @@ QString RetryAfterReading::script() const
         .then((response) => report(response.headers.get('Retry-After')), () => report(''));
 })(%1);
 )JS")
-        .arg(QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{token_})
-                                   .toJson(QJsonDocument::Compact)
-                                   .sliced(1)
-                                   .chopped(1)));
+        .arg(report_.tokenLiteral());
 }
 
 bool RetryAfterReading::isReport(const QString& message, QString* value) const
 {
-    if (!message.startsWith(token_ + QLatin1Char(' ')))
-        return false;
-    *value = message.mid(token_.size() + 1).trimmed();
-    return true;
+    return report_.isReport(message, value);
 }
 
 std::optional<int> retryAfterSeconds(const QString& value, const QDateTime& now, int maxSeconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptReport.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -25,7 +27,7 @@ public:
     bool isReport(const QString& message, QString* value) const;
 
 private:
-    QString token_;
+    ScriptReport report_;
 };
 
 // The seconds a Retry-After value asks for, from now: a number of seconds or an HTTP date; at

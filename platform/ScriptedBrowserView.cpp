@@ -38,6 +38,11 @@ void ScriptedBrowserView::setRetryAfter(const QString& address, int seconds)
     retryAfters_.insert(address, seconds);
 }
 
+void ScriptedBrowserView::setParsedPage(const QString& address, const QString& markup)
+{
+    parsedPages_.insert(address, markup);
+}
+
 void ScriptedBrowserView::setUnanswered(const QString& address) { unanswered_.insert(address); }
 
 void ScriptedBrowserView::failNextActions(const QList<ViewStatus>& failures)
@@ -79,6 +84,14 @@ void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
 {
     if (pending_ != serial)
         return; // stopped or replaced meanwhile
+    if (const auto parsed = parsedPages_.constFind(address);
+        parsed != parsedPages_.constEnd() && std::exchange(parsedSerial_, serial) != serial) {
+        showDocument(address, *parsed);
+        emit DocumentParsed(address);
+        QMetaObject::invokeMethod(
+            this, [this, serial, address] { finishLoad(serial, address); }, Qt::QueuedConnection);
+        return;
+    }
     pending_.reset();
     timeLimit_.disarm();
     const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);
@@ -96,11 +109,16 @@ void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
 
 void ScriptedBrowserView::show(const QString& address, LoadOutcome outcome, const QString& markup)
 {
-    location_ = address;
     outcome_ = outcome;
     retryAfter_.reset();
     if (const auto asked = retryAfters_.constFind(address); asked != retryAfters_.constEnd())
         retryAfter_ = std::min(*asked, MaxRetryAfterSeconds);
+    showDocument(address, markup);
+}
+
+void ScriptedBrowserView::showDocument(const QString& address, const QString& markup)
+{
+    location_ = address;
     markup_ = innerMarkup(markup);
     elements_ = markup.isNull() ? QList<DomElement>{} : scanElements(markup);
 }

@@ -34,6 +34,9 @@ public:
     void setLoadOutcome(const QString& address, LoadOutcome outcome);
     // Makes every answer for address carry a Retry-After of seconds.
     void setRetryAfter(const QString& address, int seconds);
+    // Loads of address are first reported parsed, showing markup (the page before its scripts
+    // have added to it), and end a turn of the event loop later with the page set for address.
+    void setParsedPage(const QString& address, const QString& markup);
     // Loads of address never finish by themselves: the page time limit ends them.
     void setUnanswered(const QString& address);
     // Makes the next actions fail as a page might, one status per action, in order.
@@ -66,11 +69,13 @@ private:
     };
     void finishLoad(quint64 serial, const QString& address);
     void show(const QString& address, LoadOutcome outcome, const QString& markup);
+    void showDocument(const QString& address, const QString& markup);
     void onTimeLimitExpired();
     Page pageFor(const QString& address) const;
     std::optional<ViewStatus> takeFailure();
 
     QHash<QString, Page> pages_;
+    QHash<QString, QString> parsedPages_;
     std::function<QString(const QString&)> source_;
     std::function<void(const DomElement&)> clickHandler_;
     QList<ViewStatus> failures_;
@@ -92,6 +97,8 @@ private:
     std::optional<quint64> pending_;
     QString lastAskedFor_;
     quint64 nextSerial_ = 0;
+    // The load last reported parsed.
+    quint64 parsedSerial_ = 0;
 };
 
 } // namespace platform

@@ -69,14 +69,14 @@ constexpr int RendererAnswerMs = 1000;
 // Our scripts run apart from the page's own, so a page can neither see nor replace them.
 constexpr quint32 scriptWorld = QWebEngineScript::ApplicationWorld;
 
-// The page reader, installed in each top-level document as soon as it is parsed: reading the
-// page when its load has finished then costs one short call instead of building the reader
-// (and the script world's view of the page) from nothing.
-QWebEngineScript pageReader()
+// The page reader, installed in each top-level document as soon as it is parsed; it then says
+// so through parsedReport, and the page is read at once rather than once its last picture has
+// come. Reading the page again when its load has finished costs one short call.
+QWebEngineScript pageReader(const ScriptReport& parsedReport)
 {
     QWebEngineScript script;
     script.setName(QStringLiteral("pawtend-page-reader"));
-    script.setSourceCode(PageSnapshot::installScript());
+    script.setSourceCode(PageSnapshot::installScript(parsedReport.tokenLiteral()));
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(scriptWorld);
     script.setRunsOnSubFrames(false);
@@ -118,7 +118,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
         sharedBrowserProfile(), view_,
         [this](const QString& message) { onConsoleMessage(message); },
         [this] { return admitNavigation(); }));
-    view_->page()->scripts().insert(pageReader());
+    view_->page()->scripts().insert(pageReader(parsedReport_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -146,6 +146,7 @@ void WebEngineBrowserView::Navigate(const QString& address)
     // be what retires the snapshot.
     ++loadSerial_;
     askedFor_ = QUrl(address);
+    leftDocument_.reset();
     navigations_ = 0;
     reading_ = false;
     awaitingWait_.reset();
@@ -200,6 +201,14 @@ ViewStatus WebEngineBrowserView::Click(int index)
 {
     const ViewStatus status = checkIndex(index);
     if (status.ok()) {
+        // A click on a page reported once parsed leaves its load behind: the engine reports no
+        // end of it, nor a start of the click's own load, but the click's page as the load's
+        // end. A reading of the page left that is still on its way is dropped.
+        if (timeLimit_->isArmed() && loadSerial_ != reportedSerial_) {
+            ++loadSerial_;
+            reading_ = false;
+            leftDocument_ = snapshot_->documentId;
+        }
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
         navigations_ = 0;
@@ -372,11 +381,15 @@ void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, bo
 {
     reading_ = true;
     runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), std::nullopt},
-              mayAskToWait, PageSnapshot::readScript());
+              mayAskToWait, Reader::Installed);
 }
 
-void WebEngineBrowserView::runReader(Answer answer, bool mayAskToWait, const QString& script)
+void WebEngineBrowserView::runReader(Answer answer, bool mayAskToWait, Reader reader)
 {
+    answer.list = ++lastList_;
+    const QString script = reader == Reader::Installed
+                               ? PageSnapshot::readScript(answer.list)
+                               : PageSnapshot::installAndReadScript(answer.list);
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(
         script, scriptWorld, [self, answer, mayAskToWait](const QVariant& result) mutable {
@@ -384,11 +397,15 @@ void WebEngineBrowserView::runReader(Answer answer, bool mayAskToWait, const QSt
                 return;
             // Every document gets the reader once parsed; one that has none is read all the same.
             if (PageSnapshot::lacksReader(result)) {
-                self->runReader(answer, mayAskToWait, PageSnapshot::installAndReadScript());
+                self->runReader(answer, mayAskToWait, Reader::Missing);
                 return;
             }
             self->reading_ = false;
             answer.snapshot = PageSnapshot::fromScriptResult(result);
+            if (self->leftDocument_ && answer.snapshot.documentId == *self->leftDocument_) {
+                qCDebug(lcPlatform) << "the page a click left has finished loading";
+                return;
+            }
             if (mayAskToWait)
                 self->askHowLongToWait(answer);
             else
@@ -405,12 +422,52 @@ void WebEngineBrowserView::askHowLongToWait(Answer answer)
 void WebEngineBrowserView::onConsoleMessage(const QString& message)
 {
     QString value;
+    if (parsedReport_.isReport(message, &value)) {
+        onDocumentParsed();
+        return;
+    }
     if (!awaitingWait_ || !retryAfterReading_.isReport(message, &value))
         return;
     Answer answer = *std::exchange(awaitingWait_, std::nullopt);
     answer.retryAfter =
         platform::retryAfterSeconds(value, QDateTime::currentDateTimeUtc(), MaxRetryAfterSeconds);
     publishSoon(answer);
+}
+
+void WebEngineBrowserView::onDocumentParsed()
+{
+    // A document parsed after its load was reported (one a page's script writes anew, say) or
+    // while no load is under way is no news.
+    if (!isAwaitingEnd(loadSerial_))
+        return;
+    Answer answer{loadSerial_, view_->url().toString(), outcome_, PageSnapshot(), std::nullopt,
+                  ++lastList_};
+    const QPointer<WebEngineBrowserView> self(this);
+    view_->page()->runJavaScript(PageSnapshot::readScript(answer.list), scriptWorld,
+                                 [self, answer](const QVariant& result) mutable {
+                                     if (!self || PageSnapshot::lacksReader(result))
+                                         return;
+                                     answer.snapshot = PageSnapshot::fromScriptResult(result);
+                                     QTimer::singleShot(
+                                         0, self, [self, answer] { self->publishParsed(answer); });
+                                 });
+}
+
+bool WebEngineBrowserView::isAwaitingEnd(quint64 serial) const
+{
+    return serial == loadSerial_ && serial != reportedSerial_ && timeLimit_->isArmed() && !reading_
+           && !awaitingWait_;
+}
+
+void WebEngineBrowserView::publishParsed(const Answer& answer)
+{
+    // Once the load has ended, its page is read again and reported as it then is.
+    if (!isAwaitingEnd(answer.loadSerial))
+        return;
+    snapshot_ = answer.snapshot;
+    snapshotList_ = answer.list;
+    qCDebug(lcPlatform) << "parsed" << answer.address;
+    emit DocumentParsed(answer.address);
 }
 
 void WebEngineBrowserView::publishSoon(Answer answer)
@@ -424,9 +481,11 @@ void WebEngineBrowserView::publish(const Answer& answer)
     if (answer.loadSerial != loadSerial_)
         return;
     reportedSerial_ = answer.loadSerial;
+    leftDocument_.reset();
     navigations_ = 0;
     timeLimit_->disarm();
     snapshot_ = answer.snapshot;
+    snapshotList_ = answer.list;
     outcome_ = answer.outcome;
     retryAfter_ = answer.retryAfter;
     qCDebug(lcPlatform) << "loaded" << answer.address << outcomeName(answer.outcome)
@@ -445,7 +504,8 @@ ViewStatus WebEngineBrowserView::checkIndex(int index) const
 
 void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value)
 {
-    view_->page()->runJavaScript(elementActionScript(action, index, value), scriptWorld);
+    view_->page()->runJavaScript(elementActionScript(action, snapshotList_, index, value),
+                                 scriptWorld);
 }
 
 void useWebEngineViews()

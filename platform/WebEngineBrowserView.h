@@ -4,6 +4,7 @@
 #include "PageSnapshot.h"
 #include "PageTimeLimit.h"
 #include "RetryAfter.h"
+#include "ScriptReport.h"
 
 #include <QUrl>
 #include <QtGlobal>
@@ -20,7 +21,12 @@ namespace platform {
 // The engine runs pages in another process, so reading the document is asynchronous. To keep
 // reads synchronous and consistent, the view takes one snapshot of the page (markup and element
 // list) when a load finishes and raises DocumentComplete only once the snapshot is in; the
-// readers then answer from it. Actions go to the page as scripts queued in call order.
+// readers then answer from it. Actions go to the page as scripts queued in call order, each
+// addressed to the element list of the snapshot it was read from.
+//
+// A page is also read as soon as its document is parsed, while its pictures still load, and
+// DocumentParsed raised with that snapshot: the page's reader reports through the console, with a
+// token the page cannot know, that the document is there.
 //
 // The engine reports loads of the top-level document only, not of each frame: frames never
 // raise an event of their own here, so DocumentComplete always has topLevel true and a page
@@ -62,6 +68,7 @@ private:
         LoadOutcome outcome = LoadOutcome::Loaded;
         PageSnapshot snapshot;
         std::optional<int> retryAfter;
+        quint64 list = 0; // the number of the page's element list that snapshot describes
     };
 
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -76,7 +83,13 @@ private:
     void askAgain(QUrl address);
     // A load that finished with a document to read; a refusal may also tell how long to wait.
     void readPage(const QUrl& address, LoadOutcome outcome, bool mayAskToWait);
-    void runReader(Answer answer, bool mayAskToWait, const QString& script);
+    enum class Reader { Installed, Missing };
+    void runReader(Answer answer, bool mayAskToWait, Reader reader);
+    // The document of the load under way is parsed: it is read for DocumentParsed.
+    void onDocumentParsed();
+    // Whether the load of serial is still under way and its end not being read yet.
+    bool isAwaitingEnd(quint64 serial) const;
+    void publishParsed(const Answer& answer);
     void askHowLongToWait(Answer answer);
     enum class RendererCheck {
         None,
@@ -116,6 +129,13 @@ private:
     // A refusal waiting for the cache to tell how long its site asked to be left alone.
     std::optional<Answer> awaitingWait_;
     RetryAfterReading retryAfterReading_;
+    ScriptReport parsedReport_{QStringLiteral("parsed")};
+    // The document a click left while its load was still under way: should the engine report
+    // that load's end before the click's page arrives, it is no answer to the click.
+    std::optional<QString> leftDocument_;
+    // The number of the last element list read in the page, and of the one snapshot_ describes.
+    quint64 lastList_ = 0;
+    quint64 snapshotList_ = 0;
     // The page as it was when its load finished; none before the first finished load.
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;

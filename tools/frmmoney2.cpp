@@ -54,6 +54,8 @@ frmmoney2::frmmoney2(QWidget* parent)
     setStatusLine(Label1, StatusLineHeight);
     connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
             &frmmoney2::WebBrowser1_DocumentComplete);
+    connect(WebBrowser1, &platform::BrowserView::DocumentParsed, this,
+            &frmmoney2::WebBrowser1_DocumentParsed);
     connect(&retryPause_, &RetryPause::over, this, [this] {
         if (isRunning())
             reloadTree();
@@ -120,6 +122,24 @@ void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
     }
 }
 
+void frmmoney2::WebBrowser1_DocumentParsed(const QString& address)
+{
+    // The first click wins an item, so the tree's take links are followed as soon as the tree
+    // is parsed, not once its pictures have come. They are the game's own: no refusal or
+    // request to slow down carries them, which is what makes acting before the load's end safe.
+    // A page without them waits for its end, where its answer and the logged-out notice are
+    // read as for any page.
+    if (!isRunning() || awaiting_ != Awaiting::DonationTree)
+        return;
+    const QList<int> takeLinks = findTakeLinks(*WebBrowser1);
+    if (takeLinks.isEmpty())
+        return;
+    page_.recordLoad(address);
+    loggedInPageSeen_ = true;
+    awaiting_ = Awaiting::Nothing;
+    GrabCycle(takeLinks);
+}
+
 void frmmoney2::continueRun()
 {
     continuationQueued_ = false;
@@ -127,17 +147,16 @@ void frmmoney2::continueRun()
     if (!isRunning() || page_.LoadedUrl.isEmpty())
         return;
     switch (std::exchange(awaiting_, Awaiting::Nothing)) {
-    case Awaiting::DonationTree: GrabCycle(); break;
+    case Awaiting::DonationTree: GrabCycle(findTakeLinks(*WebBrowser1)); break;
     case Awaiting::TakenItem: reloadTree(); break;
     case Awaiting::Nothing: break;
     }
 }
 
-void frmmoney2::GrabCycle()
+void frmmoney2::GrabCycle(const QList<int>& takeLinks)
 {
     if (session_)
         account::runHistory().recordTreeLoad(*session_);
-    const QList<int> takeLinks = findTakeLinks(*WebBrowser1);
     Label1->setText(QStringLiteral("Total Items: %1").arg(takeLinks.size()));
     if (takeLinks.isEmpty()) {
         reloadTree();

@@ -42,8 +42,9 @@ private:
     enum class Awaiting { Nothing, DonationTree, TakenItem };
 
     void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
+    void WebBrowser1_DocumentParsed(const QString& address);
     void continueRun();
-    void GrabCycle();
+    void GrabCycle(const QList<int>& takeLinks);
     void reloadTree();
     void loggedOut();
     // The site holds no login even though one has just succeeded: the run ends here.

@@ -151,7 +151,7 @@ public:
     static QWebEngineScript pageReader()
     {
         QWebEngineScript script;
-        script.setSourceCode(platform::PageSnapshot::installScript());
+        script.setSourceCode(platform::PageSnapshot::installScript({}));
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setRunsOnSubFrames(false);
@@ -161,7 +161,7 @@ public:
     static void readPage(QWebEngineView& view)
     {
         bool read = false;
-        view.page()->runJavaScript(platform::PageSnapshot::readScript(),
+        view.page()->runJavaScript(platform::PageSnapshot::readScript(1),
                                    QWebEngineScript::ApplicationWorld,
                                    [&](const QVariant&) { read = true; });
         waitFor([&] { return read; });

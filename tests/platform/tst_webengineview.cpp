@@ -34,8 +34,8 @@ namespace {
 
 // Serves the pages a test puts on it under "/page/<name>", a form target that records the
 // field "field" it receives (multipart, which carries the value's bytes as they are and has no
-// size limit in the server), a page that answers with status 500, a redirect, and an address that
-// does not answer until the site closes.
+// size limit in the server), a page that answers with status 500, a redirect, an address that
+// does not answer until the site closes, and a picture that comes late.
 class LocalSite {
 public:
     LocalSite()
@@ -61,18 +61,27 @@ public:
             response.set_content("<html><body>Internal trouble</body></html>", htmlType);
         });
         // An answer with the status of the path, and the Retry-After and Cache-Control of the
-        // query's "retry" and "store".
-        server_.Get(R"(/status/(\d+))",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        std::lock_guard lock(mutex_);
-                        ++statusRequests_;
-                        response.status = std::stoi(request.matches[1]);
-                        if (request.has_param("retry"))
-                            response.set_header("Retry-After", request.get_param_value("retry"));
-                        if (request.has_param("store"))
-                            response.set_header("Cache-Control", request.get_param_value("store"));
-                        response.set_content("<html><body>Status page</body></html>", htmlType);
-                    });
+        // query's "retry" and "store"; with "picture", it shows the late picture.
+        server_.Get(R"(/status/(\d+))", [this](const httplib::Request& request,
+                                               httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            ++statusRequests_;
+            response.status = std::stoi(request.matches[1]);
+            if (request.has_param("retry"))
+                response.set_header("Retry-After", request.get_param_value("retry"));
+            if (request.has_param("store"))
+                response.set_header("Cache-Control", request.get_param_value("store"));
+            const std::string picture = request.has_param("picture") ? latePictureTag : "";
+            response.set_content("<html><body>Status page" + picture + "</body></html>", htmlType);
+        });
+        // Answers the number of milliseconds the site was told to hold pictures back later.
+        server_.Get("/late.gif", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            release_.wait_for(lock, std::chrono::milliseconds(pictureDelayMs_),
+                              [this] { return closing_; });
+            ++picturesAnswered_;
+            response.set_content(std::string("GIF89a", 6), "image/gif");
+        });
         server_.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/page/target");
         });
@@ -135,6 +144,18 @@ public:
         return found == pageRequests_.end() ? 0 : found->second;
     }
 
+    // Makes /late.gif answer ms later.
+    void setPictureDelay(int ms)
+    {
+        std::lock_guard lock(mutex_);
+        pictureDelayMs_ = ms;
+    }
+    int picturesAnswered() const
+    {
+        std::lock_guard lock(mutex_);
+        return picturesAnswered_;
+    }
+
     // How many requests for "/hang" have arrived.
     int hangRequests() const
     {
@@ -155,7 +176,12 @@ private:
     std::map<std::string, int> pageRequests_;
     int hangRequests_ = 0;
     int statusRequests_ = 0;
+    int pictureDelayMs_ = 0;
+    int picturesAnswered_ = 0;
     bool closing_ = false;
+
+public:
+    static constexpr const char* latePictureTag = "<img src=\"/late.gif\" width=1 height=1>";
 };
 
 // A port on loopback that refuses connections: one that was free a moment ago.
@@ -373,6 +399,111 @@ private slots:
         QVERIFY(watch.wait());
         QCOMPARE(watch.address(), site_->url("/submit"));
         QCOMPARE(site_->receivedFields().last(), value);
+    }
+
+    // A page is reported once parsed, before its pictures have come; how its load ended is
+    // known (and reported) only at its end, so a refusal is still told apart from a page.
+    void pageIsReportedOnceParsedAndAgainAtItsEnd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<platform::LoadOutcome>("outcome");
+        using platform::LoadOutcome;
+        QTest::newRow("page") << "/status/200?picture" << LoadOutcome::Loaded;
+        QTest::newRow("refusal") << "/status/403?picture" << LoadOutcome::Refused;
+        QTest::newRow("asked to wait") << "/status/429?picture&retry=5" << LoadOutcome::Throttled;
+        QTest::newRow("server error") << "/status/503?picture" << LoadOutcome::ServerError;
+    }
+    void pageIsReportedOnceParsedAndAgainAtItsEnd()
+    {
+        QFETCH(QString, path);
+        QFETCH(platform::LoadOutcome, outcome);
+        site_->setPictureDelay(2000);
+        WebEngineBrowserView view;
+        QSignalSpy parsed(&view, &platform::BrowserView::DocumentParsed);
+        int picturesAtParse = -1;
+        connect(&view, &platform::BrowserView::DocumentParsed, this, [&] {
+            picturesAtParse = site_->picturesAnswered();
+            QVERIFY(view.documentMarkup().contains(QStringLiteral("Status page")));
+        });
+        const int picturesBefore = site_->picturesAnswered();
+        PageLoadWatch watch(view);
+        view.Navigate(site_->url(path));
+        QVERIFY(watch.wait());
+        site_->setPictureDelay(0);
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.at(0).at(0).toString(), site_->url(path));
+        QCOMPARE(picturesAtParse, picturesBefore);
+        QCOMPARE(site_->picturesAnswered(), picturesBefore + 1);
+        QCOMPARE(watch.count(), 1);
+        QCOMPARE(view.loadOutcome(), outcome);
+    }
+
+    // What a page's script adds after the document is parsed is read at the end of its load.
+    void whatAScriptAddsLaterIsReadAtTheEnd()
+    {
+        const QString page = site_->setPage(
+            "added",
+            htmlPage(QStringLiteral("<script>addEventListener('load', () => document.body"
+                                    ".insertAdjacentHTML('beforeend', '<a href=\"/page/x\">"
+                                    "added</a>'))</script>Before%1")
+                         .arg(QLatin1String(LocalSite::latePictureTag))));
+        site_->setPictureDelay(1000);
+        WebEngineBrowserView view;
+        QString markupAtParse;
+        connect(&view, &platform::BrowserView::DocumentParsed, this,
+                [&] { markupAtParse = view.documentMarkup(); });
+        QVERIFY(navigateAndWait(view, page));
+        site_->setPictureDelay(0);
+        QVERIFY2(markupAtParse.contains(QStringLiteral("Before")), qPrintable(markupAtParse));
+        QVERIFY(!markupAtParse.contains(QStringLiteral(">added</A>")));
+        QVERIFY(view.documentMarkup().contains(QStringLiteral(">added</A>")));
+    }
+
+    // A click on a page reported once parsed leaves it while its pictures still load: what is
+    // reported next is the page the click loads, and that page only.
+    void clickOnAParsedPageReportsThePageItLoads_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<int>("pictureDelayMs");
+        QTest::newRow("plain page") << "/page/arrival" << "/page/arrival" << 2000;
+        QTest::newRow("through a redirect") << "/redirect" << "/page/target" << 2000;
+        QTest::newRow("page with a late picture of its own")
+            << "/status/200?picture" << "/status/200?picture" << 2000;
+        QTest::newRow("the same page again") << "/page/parsedclick" << "/page/parsedclick" << 2000;
+        // The engine may report the end of the page left before the click's page comes.
+        QTest::newRow("page left as its load ends") << "/page/arrival" << "/page/arrival" << 50;
+        QTest::newRow("same page left as its load ends")
+            << "/page/parsedclick" << "/page/parsedclick" << 50;
+    }
+    void clickOnAParsedPageReportsThePageItLoads()
+    {
+        QFETCH(QString, linkTarget);
+        QFETCH(QString, arrival);
+        QFETCH(int, pictureDelayMs);
+        site_->setPage("arrival", htmlPage("Arrived"));
+        site_->setPage("target", htmlPage("Arrived"));
+        site_->setPictureDelay(pictureDelayMs);
+        const QString start = site_->setPage(
+            "parsedclick",
+            htmlPage(QStringLiteral("<a href=\"%1\">go</a>%2")
+                         .arg(linkTarget, QLatin1String(LocalSite::latePictureTag))));
+        WebEngineBrowserView view;
+        QSignalSpy parsed(&view, &platform::BrowserView::DocumentParsed);
+        view.Navigate(start);
+        QVERIFY(parsed.wait());
+        PageLoadWatch watch(view);
+        const int link = viewtest::findElement(
+            view, [](const platform::DomElement& element) { return element.tagName == "A"; });
+        QVERIFY(link > 0);
+        QVERIFY(view.Click(link).ok());
+        QVERIFY(watch.wait());
+        site_->setPictureDelay(0);
+        QCOMPARE(watch.address(), site_->url(arrival));
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::Loaded);
+        // Nothing more is reported of the page left or the one arrived at.
+        QTest::qWait(2500);
+        QCOMPARE(watch.count(), 1);
     }
 
     void failedLoadStillRaisesThePageLoadEvent_data()

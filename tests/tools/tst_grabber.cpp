@@ -98,6 +98,8 @@ private slots:
     void takeLinksAreFoundByTagAndAddress();
     void pickIsAlwaysOneOfTheLinks();
     void followsTheOnlyTakeLinkAgainAndAgain();
+    void takeLinksAreFollowedOnceTheTreeIsParsed_data();
+    void takeLinksAreFollowedOnceTheTreeIsParsed();
     void emptyTreeShowsZeroAndReloads();
     void statusLineKeepsThePickWhileTheTreeReloads();
     void unclickableLinkReloadsTheTreeAtOnce();
@@ -213,6 +215,38 @@ void tst_grabber::followsTheOnlyTakeLinkAgainAndAgain()
     const QStringList loads = view->navigations();
     for (int i = 0; i < loads.size(); ++i)
         QCOMPARE(loads.at(i) == TreeAddress, i % 2 == 0);
+}
+
+// The tree's take links are followed as soon as the tree is parsed. Links that the tree's
+// scripts add later are followed once its load has ended, as is the end of a tree without any.
+void tst_grabber::takeLinksAreFollowedOnceTheTreeIsParsed_data()
+{
+    QTest::addColumn<QString>("parsedTree");
+    QTest::addColumn<bool>("takenOnceParsed");
+    QTest::newRow("links in the parsed tree") << treeWith(takeLink(7)) << true;
+    QTest::newRow("links added by the tree's script") << treeWith(QString()) << false;
+}
+void tst_grabber::takeLinksAreFollowedOnceTheTreeIsParsed()
+{
+    QFETCH(QString, parsedTree);
+    QFETCH(bool, takenOnceParsed);
+    frmmoney2& grabber = program().frmmoney2();
+    ScriptedView* view = viewOf(grabber);
+    view->setParsedPage(TreeAddress, parsedTree);
+    view->setPage(TreeAddress, treeWith(takeLink(7)));
+    view->setPageSource(
+        [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
+    int treeEnds = 0;
+    connect(view, &platform::BrowserView::DocumentComplete, &grabber,
+            [&](bool, const QString& address) { treeEnds += address == TreeAddress ? 1 : 0; });
+
+    grabber.start();
+    QTRY_VERIFY(view->clickedElements().size() >= 2);
+    grabber.close();
+    for (const auto& clicked : view->clickedElements())
+        QCOMPARE(clicked.href, page(QStringLiteral("/takedonation_new.phtml?id=7")));
+    // A tree taken from once parsed is left before its load ends.
+    QCOMPARE(treeEnds == 0, takenOnceParsed);
 }
 
 void tst_grabber::emptyTreeShowsZeroAndReloads()

@@ -21,6 +21,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+
 using namespace toolview;
 
 namespace {
@@ -60,6 +64,7 @@ private slots:
     void cheapSearchSearchesUntilAnOffer_data();
     void cheapSearchSearchesUntilAnOffer();
     void grabberEmptiesTheTreeAndKeepsLooking();
+    void grabberTakesBeforeTheTreesPicturesArrive();
     void grabberLogsInAgainAndGoesOn();
     void eventSeekerKeepsReloading();
     void toolsWaitAsLongAsTheSiteAsks_data();
@@ -200,6 +205,39 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
     const std::size_t requestsAfterClose = site_.requestLog().size();
     QTest::qWait(500);
     QVERIFY(site_.requestLog().size() <= requestsAfterClose + 1); // a load already on its way
+}
+
+// The first click wins an item: the grabber follows a take link as soon as the tree is parsed,
+// while the tree's pictures are still on their way.
+void tst_tools_view::grabberTakesBeforeTheTreesPicturesArrive()
+{
+    logIn();
+    constexpr auto PictureDelay = std::chrono::milliseconds(4000);
+    site_.setDonationItems({"Slow Sock"});
+    site_.setPictureDelay(int(PictureDelay.count()));
+    site_.clearRequestLog();
+    QPointer<tools::frmmoney2> grabber(&program().frmmoney2());
+    grabber->start();
+    QTRY_COMPARE_WITH_TIMEOUT(site_.donationItemCount(), std::size_t(0), PageTimeoutMs);
+    grabber->close();
+    site_.setPictureDelay(0);
+
+    const auto log = site_.fullRequestLog();
+    const auto take = std::find_if(log.begin(), log.end(), [](const gamesim::LoggedRequest& r) {
+        return r.target.rfind("/takedonation_new.phtml", 0) == 0;
+    });
+    QVERIFY(take != log.end());
+    QVERIFY(take != log.begin());
+    // Each picture the tree asked for before the take was answered no sooner than the delay
+    // after it was asked for: the take came before any of them.
+    auto tree = std::prev(take);
+    while (tree != log.begin() && (tree->picture || tree->target != "/donations.phtml"))
+        --tree;
+    QCOMPARE(tree->target, std::string("/donations.phtml"));
+    for (auto picture = tree; picture != take; ++picture) {
+        if (picture->picture)
+            QVERIFY(take->time < picture->time + PictureDelay);
+    }
 }
 
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
