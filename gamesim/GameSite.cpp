@@ -182,6 +182,12 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
 {
     std::unique_lock lock(mutex);
     const bool picture = isPicturePath(http.path);
+    // The game keeps its pictures on a host of their own, so that they never take the
+    // connections a browser keeps for the pages' host. Here that is the same server under the
+    // other name of loopback.
+    const bool reachedAsLocalhost = http.get_header_value("Host").rfind("localhost", 0) == 0;
+    answerPicturesFrom(std::string("http://") + (reachedAsLocalhost ? kHost : "localhost") + ":"
+                       + std::to_string(port));
     log.push_back({http.method, http.target, loggedFields(fields),
                    site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now(), picture});
 

@@ -55,10 +55,17 @@ std::string layoutPage(std::string_view title, std::string_view content)
     return page;
 }
 
+namespace {
+thread_local std::string t_pictureHost;
+} // namespace
+
+void answerPicturesFrom(std::string pictureHost) { t_pictureHost = std::move(pictureHost); }
+
 std::string pictureTag(std::string_view path, int width, int height, std::string_view alt)
 {
-    return "<img src=\"" + escapeHtml(path) + "\" width=\"" + std::to_string(width) + "\" height=\""
-           + std::to_string(height) + "\" alt=\"" + escapeHtml(alt) + "\">";
+    return "<img src=\"" + escapeHtml(t_pictureHost) + escapeHtml(path) + "\" width=\""
+           + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" alt=\""
+           + escapeHtml(alt) + "\">";
 }
 
 std::string postForm(std::string_view action, std::string_view fields, std::string_view button)

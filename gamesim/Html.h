@@ -22,8 +22,12 @@ std::string formatNp(std::int64_t amount);
 std::string layoutPage(std::string_view title, std::string_view content);
 inline constexpr std::string_view kBannerPicture = "/images/banner.gif";
 
-// A picture of the site, drawn at the given size.
+// A picture of the site, drawn at the given size, from the picture host of the page being
+// answered (see answerPicturesFrom).
 std::string pictureTag(std::string_view path, int width, int height, std::string_view alt);
+// The address ("http://host:port") that the pictures of the pages this thread answers from now on
+// come from; empty for the page's own host.
+void answerPicturesFrom(std::string pictureHost);
 
 // A form that posts to `action`: `fields` is the markup of its inputs, `button` the label of its
 // submit button.

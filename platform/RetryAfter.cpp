@@ -1,6 +1,7 @@
 #include "RetryAfter.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
@@ -9,18 +10,22 @@ namespace platform {
 
 namespace {
 
-// The three date forms HTTP has allowed (the first is the one sites send today).
+// The three date forms HTTP has allowed (the first is the one sites send today). The weekday is
+// left out of the reading: a two-digit year is read in the wrong century first, where the
+// weekday would not match.
 std::optional<QDateTime> httpDate(const QString& text)
 {
     static const QStringList Forms = {
-        QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"),
-        QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'"),
-        QStringLiteral("ddd MMM d HH:mm:ss yyyy"),
+        QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'"),
+        QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'"),
+        QStringLiteral("MMM d HH:mm:ss yyyy"),
     };
+    static const QRegularExpression Weekday(QStringLiteral("^[A-Za-z]+,? "));
+    const QString withoutWeekday = text.simplified().remove(Weekday);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const QString& form : Forms) {
-        QDateTime moment = english.toDateTime(text.simplified(), form);
-        // A two-digit year is the one of the last century that is nearest (RFC 850 dates).
+        QDateTime moment = english.toDateTime(withoutWeekday, form);
+        // A two-digit year is the one of the last hundred years that is nearest (RFC 850).
         if (moment.isValid() && moment.date().year() < 1970)
             moment = moment.addYears(100);
         if (moment.isValid()) {

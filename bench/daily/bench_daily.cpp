@@ -1,6 +1,6 @@
 // What the Daily To Dos cost beyond the page loads themselves: a full eight-chore run against
 // the local game site, next to the same requests loaded by a bare engine view and sent straight
-// to the site over HTTP.
+// to the site over HTTP; and the same run with every picture of the site 300 ms late.
 //
 // Needs a display (run it under scripts/test-session). Prints one table; the figures are medians
 // over the measured rounds, each round on a fresh game day.
@@ -40,6 +40,8 @@ namespace {
 
 constexpr int Rounds = 5;
 constexpr int GiveUpAfterMs = 300000;
+// How late every picture of the site comes in the run with late pictures.
+constexpr int LatePictureMs = 300;
 
 struct Cost {
     double wallSeconds = 0;
@@ -90,6 +92,8 @@ public:
     }
 
     // A fresh day on which every chore can be done again.
+    void setPictureDelay(int ms) { site_.setPictureDelay(ms); }
+
     void newDay()
     {
         site_.advanceDay();
@@ -236,10 +240,14 @@ int main(int argc, char* argv[])
     }
     // The first round warms the engine up and is not counted.
     std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu,
-        readingWall, readingCpu, site;
+        readingWall, readingCpu, site, latePicturesWall;
     for (int round = 0; round <= Rounds; ++round) {
         bench.newDay();
         const Cost run = bench.programRun();
+        bench.newDay();
+        bench.setPictureDelay(LatePictureMs);
+        const Cost latePictures = bench.programRun();
+        bench.setPictureDelay(0);
         bench.newDay();
         const Cost shown = bench.engineLoads(Bench::Loads::Shown);
         bench.newDay();
@@ -252,6 +260,7 @@ int main(int argc, char* argv[])
             continue;
         programWall.push_back(run.wallSeconds);
         programCpu.push_back(run.cpuSeconds);
+        latePicturesWall.push_back(latePictures.wallSeconds);
         shownWall.push_back(shown.wallSeconds);
         shownCpu.push_back(shown.cpuSeconds);
         hiddenWall.push_back(hidden.wallSeconds);
@@ -275,8 +284,15 @@ int main(int argc, char* argv[])
                 median(readingWall), median(readingCpu));
     std::printf("| %-40s | %7.3f s | %9s |\n", "same requests, site's own answers", median(site),
                 "");
+    const QByteArray lateLabel =
+        QStringLiteral("program run, every picture %1 ms late").arg(LatePictureMs).toUtf8();
+    std::printf("| %-40s | %7.3f s | %9s |\n", lateLabel.constData(), median(latePicturesWall), "");
     std::printf("Overhead over the page loads: %+.1f %% (target: at most +15 %%)\n",
                 100 * overhead);
+    const double lateRatio = median(latePicturesWall) / median(programWall);
+    std::printf("Late pictures: %.2f times the run with pictures at once (target: at most 1.2): "
+                "%s\n",
+                lateRatio, lateRatio <= 1.2 ? "met" : "NOT met");
     std::printf("Over the never-shown view: %+.1f %%\n",
                 100 * (median(programWall) / median(hiddenWall) - 1));
     std::printf("Reading the pages alone: %+.1f %% over the bare view; the program %+.1f %% over "

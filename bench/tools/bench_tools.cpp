@@ -1,9 +1,10 @@
 // The market tools against the local game site with no added delay: how many grabber cycles
 // and cheap searches the program makes per second, next to what the same pages cost a bare
-// browser view that loads them and sends one script to act on each; and the memory of a long
-// grabber run.
+// browser view that loads them and sends one script to act on each; the grabber's reaction
+// (from the tree's request to the take's) with instant pictures and with every picture 300 ms
+// late; and the memory of a long grabber run.
 //
-// Quick run (about two minutes):
+// Quick run (about two and a half minutes):
 //   scripts/test-session build/bench/tools/bench_tools
 // Full run (memory after 1 and after 10 minutes of grabbing):
 //   scripts/test-session build/bench/tools/bench_tools --rate-seconds 30 --memory-first 60
@@ -36,15 +37,21 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 constexpr int Rounds = 3;
 
+// How late every picture of the site comes in the reaction's second measurement.
+constexpr int LatePictureMs = 300;
+
 struct Options {
+    int reactionSeconds = 10;
     int rateSeconds = 10;
     int memoryFirst = 15;
     int memoryLast = 60;
@@ -189,6 +196,45 @@ void measureProgram(Rate& rate, const gamesim::GameSite& site, int seconds,
     rate.add(double(countRequests(site, method, target) - before), seconds);
 }
 
+// The time from each request for the tree to the take request that follows it, in ms.
+QList<double> reactionsMs(const gamesim::GameSite& site)
+{
+    QList<double> reactions;
+    std::optional<std::chrono::system_clock::time_point> tree;
+    for (const auto& request : site.requestLog()) {
+        if (request.target == "/donations.phtml") {
+            tree = request.time;
+        } else if (tree && request.target.rfind("/takedonation_new.phtml?", 0) == 0) {
+            reactions.append(
+                std::chrono::duration<double, std::milli>(request.time - *tree).count());
+            tree.reset();
+        }
+    }
+    return reactions;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+// The grabber's reactions while it runs for the given time, its pictures delayMs late.
+QList<double> measureReactions(gamesim::GameSite& site, int delayMs, int seconds)
+{
+    site.setPictureDelay(delayMs);
+    site.clearRequestLog();
+    program().frmmoney2().start();
+    runFor(seconds * 1000);
+    program().frmmoney2().close();
+    runFor(delayMs + 200); // the last answer's pictures
+    site.setPictureDelay(0);
+    return reactionsMs(site);
+}
+
 long rssKiB(pid_t pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -258,6 +304,10 @@ Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption reaction(
+        QStringLiteral("reaction-seconds"),
+        QStringLiteral("Seconds of each reaction measurement, in three rounds."),
+        QStringLiteral("s"), QStringLiteral("15"));
     const QCommandLineOption rate(
         QStringLiteral("rate-seconds"),
         QStringLiteral("Seconds of each rate measurement, in three rounds."), QStringLiteral("s"),
@@ -270,9 +320,10 @@ Options parseOptions(const QCoreApplication& app)
         QStringLiteral("memory-last"),
         QStringLiteral("Seconds of grabbing before the last memory reading."), QStringLiteral("s"),
         QStringLiteral("60"));
-    parser.addOptions({rate, first, last});
+    parser.addOptions({reaction, rate, first, last});
     parser.process(app);
-    return {parser.value(rate).toInt(), parser.value(first).toInt(), parser.value(last).toInt()};
+    return {parser.value(reaction).toInt(), parser.value(rate).toInt(), parser.value(first).toInt(),
+            parser.value(last).toInt()};
 }
 
 void printRate(const char* what, const Rate& bareRate, const Rate& programRate)
@@ -309,6 +360,29 @@ int main(int argc, char* argv[])
     platform::useWebEngineViews();
     logIn(site);
     TreeRefill refill(site);
+
+    // The grabber's reaction to a tree whose pictures come at once, and to one whose pictures
+    // all come late, taking turns.
+    QList<double> instantReactions, lateReactions;
+    const int reactionRoundSeconds = std::max(1, options.reactionSeconds / Rounds);
+    for (int round = 0; round < Rounds; ++round) {
+        instantReactions += measureReactions(site, 0, reactionRoundSeconds);
+        lateReactions += measureReactions(site, LatePictureMs, reactionRoundSeconds);
+    }
+    const double instantMedian = median(instantReactions);
+    const double lateMedian = median(lateReactions);
+    std::printf("| %-26s | %-15s | %-9s |\n", "grabber: tree to take", "median reaction", "takes");
+    std::printf("|----------------------------|-----------------|-----------|\n");
+    std::printf("| %-26s | %12.1f ms | %9lld |\n", "pictures at once", instantMedian,
+                static_cast<long long>(instantReactions.size()));
+    const QByteArray lateLabel =
+        QStringLiteral("every picture %1 ms late").arg(LatePictureMs).toUtf8();
+    std::printf("| %-26s | %12.1f ms | %9lld |\n", lateLabel.constData(), lateMedian,
+                static_cast<long long>(lateReactions.size()));
+    std::printf("target: late pictures at most 150 ms and no worse than pictures at once "
+                "(+10 %% for noise): %s\n\n",
+                lateMedian <= 150 && lateMedian <= instantMedian * 1.1 ? "met" : "NOT met");
+    std::fflush(stdout);
 
     // The pages' own time: a bare view loads the tree, follows its first take link, and so on;
     // and loads the wizard, fills it and presses its button, and so on. Bare view and program
