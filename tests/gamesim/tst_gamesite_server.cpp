@@ -423,10 +423,14 @@ void tst_gamesite_server::pagesShowPicturesAfterFormsAndLinks()
             || page.body.rfind("</form>") < firstPicture);
     QVERIFY(page.body.rfind("</a>") < firstPicture);
 
+    // The pictures come from the site's picture host: loopback's other name, on the site's port.
     const QRegularExpression source(R"re(<img src="([^"]+)")re");
+    const QString pictureHost = QStringLiteral("http://localhost:%1").arg(site_->port());
     std::set<std::string> sources;
     for (const auto& match : source.globalMatch(QString::fromStdString(page.body))) {
-        const std::string path = match.captured(1).toStdString();
+        const QString address = match.captured(1);
+        QVERIFY2(address.startsWith(pictureHost + QLatin1Char('/')), qPrintable(address));
+        const std::string path = address.sliced(pictureHost.size()).toStdString();
         const Page picture = browser_->get(path);
         QCOMPARE(picture.status, 200);
         QCOMPARE(picture.header("Content-Type"), std::string("image/gif"));
