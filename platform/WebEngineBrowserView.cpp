@@ -203,11 +203,13 @@ ViewStatus WebEngineBrowserView::Click(int index)
     if (status.ok()) {
         // A click on a page reported once parsed leaves its load behind: the engine reports no
         // end of it, nor a start of the click's own load, but the click's page as the load's
-        // end. A reading of the page left that is still on its way is dropped.
+        // end. A reading of the page left that is still on its way is dropped, and so is the
+        // page left should the engine still report its end (see leftDocument_).
         if (timeLimit_->isArmed() && loadSerial_ != reportedSerial_) {
             ++loadSerial_;
             reading_ = false;
-            leftDocument_ = snapshot_->documentId;
+            if (!snapshot_->documentId.isEmpty())
+                leftDocument_ = snapshot_->documentId;
         }
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.

@@ -136,7 +136,7 @@ private:
     // The number of the last element list read in the page, and of the one snapshot_ describes.
     quint64 lastList_ = 0;
     quint64 snapshotList_ = 0;
-    // The page as it was when its load finished; none before the first finished load.
+    // The page as last read, at the end of its load or once parsed; none before the first read.
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;
     std::optional<int> retryAfter_;
