@@ -38,6 +38,9 @@ namespace {
 // does not answer until the site closes, and a picture that comes late.
 class LocalSite {
 public:
+    // A picture that comes as late as setPictureDelay says.
+    static constexpr const char* latePictureTag = "<img src=\"/late.gif\" width=1 height=1>";
+
     LocalSite()
     {
         server_.Get(R"(/page/(\w+))",
@@ -179,9 +182,6 @@ private:
     int pictureDelayMs_ = 0;
     int picturesAnswered_ = 0;
     bool closing_ = false;
-
-public:
-    static constexpr const char* latePictureTag = "<img src=\"/late.gif\" width=1 height=1>";
 };
 
 // A port on loopback that refuses connections: one that was free a moment ago.
