@@ -1,10 +1,10 @@
 #include "account/frmcheckacc.h"
 
 #include "account/AccountOperation.h"
-#include "account/GreetedName.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "game/GreetedName.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Windowing.h"
@@ -52,13 +52,13 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount()
     if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
         return CheckResult::Abandoned;
     // A page that never came says nothing of the account: "not logged in" would be a guess.
-    if (!isGamePageLoaded(driver_.loadOutcome())) {
+    if (!game::isGamePageLoaded(driver_.loadOutcome())) {
         qCDebug(platform::lcAccount) << "account check: the site failed";
-        notifier().timemsg(failureText(), SiteFailureShownMs);
+        notifier().timemsg(failureText(), game::SiteFailureShownMs);
         return CheckResult::SiteFailed;
     }
     const QString text = driver_.CapturePageText(tb);
-    const bool loggedIn = containsIgnoringCase(text, LoggedInMarker);
+    const bool loggedIn = game::containsIgnoringCase(text, LoggedInMarker);
     if (loggedIn && greetsAnotherAccount(text))
         return logOutAnotherAccount();
     qCDebug(platform::lcAccount) << "account check: logged" << (loggedIn ? "in" : "out");
@@ -76,7 +76,7 @@ bool frmcheckacc::greetsAnotherAccount(const QString& page)
 {
     // Without a name to compare, or without one in the greeting, there is nothing to tell apart.
     const QString& asked = session().AccountUser;
-    const std::optional<QString> greeted = greetedName(page);
+    const std::optional<QString> greeted = game::greetedName(page);
     return !asked.isEmpty() && greeted && greeted->compare(asked, Qt::CaseInsensitive) != 0;
 }
 
@@ -98,8 +98,8 @@ frmcheckacc::CheckResult frmcheckacc::endSession()
     if (!driver_.NavigateAndWait(QStringLiteral("/logout.phtml")))
         return CheckResult::Abandoned;
     // The session lives on at the site until its logout page has been served.
-    if (!isGamePageLoaded(driver_.loadOutcome())) {
-        notifier().timemsg(failureText(), SiteFailureShownMs);
+    if (!game::isGamePageLoaded(driver_.loadOutcome())) {
+        notifier().timemsg(failureText(), game::SiteFailureShownMs);
         return CheckResult::SiteFailed;
     }
     programWindows().outside();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 
 #include <QWidget>
 
@@ -32,7 +32,7 @@ public:
     // program never works on an account the player did not ask for.
     CheckResult checkaccount();
     // What the popup said of the last check that failed.
-    QString failureText() const { return siteFailureText(driver_.loadOutcome()); }
+    QString failureText() const { return game::siteFailureText(driver_.loadOutcome()); }
     // Loads the logout page; once the site has answered, the account counts as logged out.
     void logout();
 
@@ -46,7 +46,7 @@ private:
 
     platform::BrowserView* WebBrowser1; // loads the login and logout pages
     QPlainTextEdit* tb;                 // hidden: the captured page text
-    PageDriver driver_;
+    game::PageDriver driver_;
 };
 
 } // namespace account

@@ -1,11 +1,11 @@
 #include "account/frmlog2.h"
 
 #include "account/AccountOperation.h"
-#include "account/GameServer.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "game/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 
@@ -30,7 +30,7 @@ frmlog2::frmlog2(QWidget* parent)
     : QWidget(parent)
     , web(platform::createBrowserView(this))
     , tb(new QPlainTextEdit(this))
-    , driver_(*web, this, ClickFailures::Silent)
+    , driver_(*web, this, game::ClickFailures::Silent)
 {
     setWindowTitle(QStringLiteral("Quick Log In"));
     tb->hide();
@@ -55,7 +55,7 @@ bool frmlog2::login()
         return false;
     step_ = Step::LoginPage;
     notifier().showmsg(QStringLiteral("Logging in..."));
-    web->Navigate(gamePageAddress(QStringLiteral("/loginpage.phtml")));
+    web->Navigate(game::gamePageAddress(QStringLiteral("/loginpage.phtml")));
     return true;
 }
 
@@ -66,23 +66,24 @@ void frmlog2::web_DocumentComplete(bool topLevel)
     if (!topLevel || step_ == Step::None)
         return;
     // A page that did not come ends the login: what stands in the view is no step of it.
-    if (!isGamePageLoaded(web->loadOutcome())) {
-        fail(siteFailureText(web->loadOutcome()));
+    if (!game::isGamePageLoaded(web->loadOutcome())) {
+        fail(game::siteFailureText(web->loadOutcome()));
         return;
     }
     const QString page = driver_.CapturePageText(tb);
-    if (containsIgnoringCase(page, RefusalMarker)) {
+    if (game::containsIgnoringCase(page, RefusalMarker)) {
         refuse(QStringLiteral("Invalid Username!"));
         return;
     }
     const QString here = web->LocationURL();
-    if (isGamePage(here, QStringLiteral("/badpassword.phtml")))
+    if (game::isGamePage(here, QStringLiteral("/badpassword.phtml")))
         badps();
-    else if (step_ == Step::LoginPage && isGamePage(here, QStringLiteral("/loginpage.phtml")))
+    else if (step_ == Step::LoginPage && game::isGamePage(here, QStringLiteral("/loginpage.phtml")))
         conlogin();
-    else if (step_ == Step::UserNameSent && isGamePage(here, QStringLiteral("/hi.phtml")))
+    else if (step_ == Step::UserNameSent && game::isGamePage(here, QStringLiteral("/hi.phtml")))
         conlogin2();
-    else if (step_ == Step::PasswordSent && isGamePage(here, QStringLiteral("/petcentral.phtml")))
+    else if (step_ == Step::PasswordSent
+             && game::isGamePage(here, QStringLiteral("/petcentral.phtml")))
         welcomed(page);
     else
         notAccepted();
@@ -139,13 +140,13 @@ void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
     failureText_ = message;
-    notifier().timemsg(message, SiteFailureShownMs);
+    notifier().timemsg(message, game::SiteFailureShownMs);
     end(LoginEnd::SiteFailed);
 }
 
 void frmlog2::welcomed(const QString& page)
 {
-    if (containsExact(page, NotLoggedInNotice))
+    if (game::containsExact(page, game::NotLoggedInNotice))
         fail(SessionLostMessage);
     else
         logindone();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 #include "platform/BrowserView.h"
 
 #include <QPlainTextEdit>
@@ -70,7 +70,7 @@ private:
     void fail(const QString& message);
     void end(LoginEnd how);
 
-    PageDriver driver_;
+    game::PageDriver driver_;
     Step step_ = Step::None;
     bool refusalOpensAccountDialog_ = true;
     QString failureText_;

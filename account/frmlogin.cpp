@@ -189,7 +189,7 @@ void frmlogin::confirmStartUp()
     programWindows().start();
     // Placing the bar clears the popup; the player must still learn why the check failed.
     if (result == frmcheckacc::CheckResult::SiteFailed)
-        notifier().timemsg(check.failureText(), SiteFailureShownMs);
+        notifier().timemsg(check.failureText(), game::SiteFailureShownMs);
 }
 
 void frmlogin::startLogin()

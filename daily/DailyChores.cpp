@@ -1,17 +1,17 @@
 #include "daily/DailyChores.h"
 
 #include "account/Notifier.h"
-#include "account/PageDriver.h"
 #include "daily/DailyRun.h"
 #include "daily/PageReadings.h"
+#include "game/PageDriver.h"
 
 #include <cmath>
 #include <iterator>
 
 namespace daily {
 
-using account::ChoreOutcome;
-using account::PageDriver;
+using game::PageDriver;
+using history::ChoreOutcome;
 
 namespace {
 
@@ -91,7 +91,7 @@ const WheelPrize WheelPrizes[] = {
 // The prize page names the prize under its picture; a page that says "Oops!" took nothing.
 ChoreEnd prizeTaken(const QString& prizePage)
 {
-    if (account::containsExact(prizePage, QStringLiteral("Oops!")))
+    if (game::containsExact(prizePage, QStringLiteral("Oops!")))
         return {ChoreOutcome::Refused, {}, {}, {}};
     return {ChoreOutcome::Done, {}, {}, cutWheelPrize(prizePage)};
 }
@@ -141,9 +141,8 @@ const ResultReading ResultReadings[] = {
 
 void readResult(ChoreRun& run, const ResultReading& reading, const QString& page)
 {
-    const bool found = reading.markerIgnoresCase
-                           ? account::containsIgnoringCase(page, reading.marker)
-                           : account::containsExact(page, reading.marker);
+    const bool found = reading.markerIgnoresCase ? game::containsIgnoringCase(page, reading.marker)
+                                                 : game::containsExact(page, reading.marker);
     handOver(run, reading.chore,
              {found ? ChoreOutcome::NothingToDo : ChoreOutcome::Done,
               QString::fromLatin1(found ? reading.markerFound : reading.markerNotFound),

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace account {
+namespace game {
 class PageDriver;
 }
 
@@ -30,7 +30,7 @@ std::optional<Chore> choreNamed(const QString& nameOrNumber);
 class ChoreRun {
 public:
     // The window's page driver, with its Step word and LoadedUrl.
-    virtual account::PageDriver& page() = 0;
+    virtual game::PageDriver& page() = 0;
     // Reads the loaded page into the window's page text field and returns it.
     virtual QString capturePage() = 0;
     // Waits until the window's page-load handler records a load (LoadedUrl was cleared before

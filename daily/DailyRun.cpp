@@ -1,14 +1,14 @@
 #include "daily/DailyRun.h"
 
 #include "account/Notifier.h"
-#include "account/ProcessHistory.h"
+#include "history/ProcessHistory.h"
 #include "platform/Logging.h"
 
 #include <utility>
 
 namespace daily {
 
-using account::ChoreOutcome;
+using history::ChoreOutcome;
 
 DailyRun::DailyRun(LogSink log)
     : log_(std::move(log))
@@ -22,9 +22,9 @@ void DailyRun::begin(const QString& account, bool attended)
     claimed_.reset();
     results_.clear();
     // Whatever the history has to say of its file is said before the run's first word.
-    if (const QString notice = account::takeRunHistoryNotice(); !notice.isEmpty())
+    if (const QString notice = history::takeRunHistoryNotice(); !notice.isEmpty())
         log_(notice);
-    historyId_ = account::runHistory().beginDailyRun(account, attended);
+    historyId_ = history::runHistory().beginDailyRun(account, attended);
     qCDebug(platform::lcDaily) << "run begun, in the history as" << historyId_.value_or(0);
 }
 
@@ -51,7 +51,7 @@ void DailyRun::finish(Chore chore, const ChoreEnd& end)
     turn_ = next < ChoreCount ? std::optional(static_cast<Chore>(next)) : std::nullopt;
 }
 
-void DailyRun::end(account::DailyRunEnd end, ChoreOutcome turnOutcome)
+void DailyRun::end(history::DailyRunEnd end, ChoreOutcome turnOutcome)
 {
     if (!running_)
         return;
@@ -59,19 +59,19 @@ void DailyRun::end(account::DailyRunEnd end, ChoreOutcome turnOutcome)
     if (turn_)
         record({choreName(*turn_), turnOutcome, std::nullopt, QString()});
     if (historyId_)
-        account::runHistory().endDailyRun(*historyId_, end);
+        history::runHistory().endDailyRun(*historyId_, end);
     running_ = false;
     turn_.reset();
     claimed_.reset();
 }
 
-void DailyRun::record(const account::ChoreResult& result)
+void DailyRun::record(const history::ChoreResult& result)
 {
-    qCDebug(platform::lcDaily) << "chore" << result.chore << account::storedName(result.outcome)
+    qCDebug(platform::lcDaily) << "chore" << result.chore << history::storedName(result.outcome)
                                << result.np.value_or(0) << result.prize;
     results_.append(result);
     if (historyId_)
-        account::runHistory().recordChore(*historyId_, result);
+        history::runHistory().recordChore(*historyId_, result);
 }
 
 } // namespace daily

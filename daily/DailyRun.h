@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/RunHistory.h"
 #include "daily/DailyChores.h"
+#include "history/RunHistory.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@ namespace daily {
 
 // What one chore came to, as it hands over to the next one.
 struct ChoreEnd {
-    account::ChoreOutcome outcome = account::ChoreOutcome::Done;
+    history::ChoreOutcome outcome = history::ChoreOutcome::Done;
     QString message; // what the popup tells of it; empty: the popup keeps what it shows
     QString logText; // the event log's item for it; empty: none
     QString prize;   // the prize its page named; empty: none
@@ -46,23 +46,23 @@ public:
     void finish(Chore chore, const ChoreEnd& end);
     // The run ends. A chore whose turn it was and that had not ended ends as turnOutcome says:
     // failed, or refused for a page or a press the site refused.
-    void end(account::DailyRunEnd end,
-             account::ChoreOutcome turnOutcome = account::ChoreOutcome::Failed);
+    void end(history::DailyRunEnd end,
+             history::ChoreOutcome turnOutcome = history::ChoreOutcome::Failed);
 
     // The results of the running run or, once it has ended, of the last one, in run order.
-    const QList<account::ChoreResult>& results() const { return results_; }
+    const QList<history::ChoreResult>& results() const { return results_; }
     // The run's number in the history; none when the history could not record it.
     std::optional<qint64> historyId() const { return historyId_; }
 
 private:
-    void record(const account::ChoreResult& result);
+    void record(const history::ChoreResult& result);
 
     LogSink log_;
     bool running_ = false;
     std::optional<Chore> turn_;     // the chore whose turn it is, until it ends
     std::optional<qint64> claimed_; // what its press claims
     std::optional<qint64> historyId_;
-    QList<account::ChoreResult> results_;
+    QList<history::ChoreResult> results_;
 };
 
 } // namespace daily

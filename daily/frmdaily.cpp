@@ -1,9 +1,9 @@
 #include "daily/frmdaily.h"
 
-#include "account/GameServer.h"
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "game/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 #include "platform/Twips.h"
@@ -33,15 +33,15 @@ const QString LoggedOutMessage =
     QStringLiteral("You had been logged out of Neopets!\r\nPlease login and try again!");
 constexpr int LoggedOutShownMs = 5000;
 
-account::DailyRunEnd historyEnd(frmdaily::RunEnd end)
+history::DailyRunEnd historyEnd(frmdaily::RunEnd end)
 {
     switch (end) {
-    case frmdaily::RunEnd::Completed: return account::DailyRunEnd::Completed;
-    case frmdaily::RunEnd::SiteFailed: return account::DailyRunEnd::SiteFailed;
-    case frmdaily::RunEnd::LoggedOut: return account::DailyRunEnd::LoggedOut;
-    case frmdaily::RunEnd::PressRefused: return account::DailyRunEnd::PressRefused;
+    case frmdaily::RunEnd::Completed: return history::DailyRunEnd::Completed;
+    case frmdaily::RunEnd::SiteFailed: return history::DailyRunEnd::SiteFailed;
+    case frmdaily::RunEnd::LoggedOut: return history::DailyRunEnd::LoggedOut;
+    case frmdaily::RunEnd::PressRefused: return history::DailyRunEnd::PressRefused;
     }
-    return account::DailyRunEnd::Completed;
+    return history::DailyRunEnd::Completed;
 }
 
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
@@ -76,7 +76,7 @@ frmdaily::frmdaily(QWidget* parent)
     : QWidget(parent)
     , WebBrowser1(platform::createBrowserView(this))
     , waitGuard_(std::make_unique<QObject>())
-    , driver_(*WebBrowser1, waitGuard_.get(), account::ClickFailures::Reported)
+    , driver_(*WebBrowser1, waitGuard_.get(), game::ClickFailures::Reported)
     , run_([this](const QString& text) { appendLog(text); })
 {
     setWindowTitle(QStringLiteral("Vantry's Pawtend Daily To Dos"));
@@ -180,15 +180,15 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
     // the account is logged out ends it as the notice on a page does. Nothing else is read
     // from a refusal.
     if (const platform::LoadOutcome outcome = WebBrowser1->loadOutcome();
-        !account::isGamePageLoaded(outcome)) {
+        !game::isGamePageLoaded(outcome)) {
         if (endRunIfLoggedOut(capturePage()))
             return;
-        const QString failure = account::siteFailureText(outcome);
+        const QString failure = game::siteFailureText(outcome);
         appendLog(failure);
         const bool refused = outcome == platform::LoadOutcome::Refused
                              || outcome == platform::LoadOutcome::Throttled;
-        endRunEarly(RunEnd::SiteFailed, failure, account::SiteFailureShownMs,
-                    refused ? account::ChoreOutcome::Refused : account::ChoreOutcome::Failed);
+        endRunEarly(RunEnd::SiteFailed, failure, game::SiteFailureShownMs,
+                    refused ? history::ChoreOutcome::Refused : history::ChoreOutcome::Failed);
         return;
     }
     // A wheel's own page is left to the chore that waits for it; not even the logged-out
@@ -203,14 +203,14 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
 
 bool frmdaily::endRunIfLoggedOut(const QString& page)
 {
-    if (!account::containsExact(page, account::NotLoggedInNotice))
+    if (!game::containsExact(page, game::NotLoggedInNotice))
         return false;
     endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
     return true;
 }
 
 void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs,
-                           account::ChoreOutcome turnOutcome)
+                           history::ChoreOutcome turnOutcome)
 {
     // The chore that waits for this page stops there: no later chore may run, and none may
     // replace the message before the player has read it.
@@ -226,7 +226,7 @@ void frmdaily::tellRunEnded()
 {
     const RunEnd end = std::exchange(endingAs_, RunEnd::Completed);
     qCDebug(platform::lcDaily) << "run ended:" << end;
-    run_.end(historyEnd(end), std::exchange(endingTurnAs_, account::ChoreOutcome::Failed));
+    run_.end(historyEnd(end), std::exchange(endingTurnAs_, history::ChoreOutcome::Failed));
     emit runEnded(end, std::exchange(endingMessage_, QString()));
 }
 
@@ -234,8 +234,8 @@ void frmdaily::endRunOnRefusedPress()
 {
     driver_.setFailureReporter([this](const QString& failure) {
         appendLog(failure);
-        endRunEarly(RunEnd::PressRefused, failure, account::SiteFailureShownMs,
-                    account::ChoreOutcome::Refused);
+        endRunEarly(RunEnd::PressRefused, failure, game::SiteFailureShownMs,
+                    history::ChoreOutcome::Refused);
     });
 }
 

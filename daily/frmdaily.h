@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/PageDriver.h"
 #include "daily/DailyChores.h"
 #include "daily/DailyRun.h"
+#include "game/PageDriver.h"
 
 #include <QWidget>
 #include <memory>
@@ -102,7 +102,7 @@ private:
     // Ends the run before its last chore and tells the player why.
     // The chore whose turn it was is recorded as turnOutcome.
     void endRunEarly(RunEnd why, const QString& message, int shownMs,
-                     account::ChoreOutcome turnOutcome = account::ChoreOutcome::Failed);
+                     history::ChoreOutcome turnOutcome = history::ChoreOutcome::Failed);
     // Ends the run when the page says the account is logged out; returns whether it did.
     bool endRunIfLoggedOut(const QString& page);
     // Records the end of the run that EndRun ends and raises runEnded.
@@ -110,7 +110,7 @@ private:
     void appendLog(const QString& text);
 
     // ChoreRun
-    account::PageDriver& page() override { return driver_; }
+    game::PageDriver& page() override { return driver_; }
     QString capturePage() override;
     bool waitForPageLoad() override;
     bool isTicked(Chore chore) const override;
@@ -120,7 +120,7 @@ private:
 
     // The run's waits end as soon as this goes, which closing the window makes it do at once.
     std::unique_ptr<QObject> waitGuard_;
-    account::PageDriver driver_;
+    game::PageDriver driver_;
     int SavedLeft = 0;
     bool placed_ = false;
     // Set when the player closes the window: from then on it acts on no page.
@@ -130,7 +130,7 @@ private:
     int runningHandlers_ = 0;
     // Why the run ends, set by an early end just before EndRun.
     RunEnd endingAs_ = RunEnd::Completed;
-    account::ChoreOutcome endingTurnAs_ = account::ChoreOutcome::Failed;
+    history::ChoreOutcome endingTurnAs_ = history::ChoreOutcome::Failed;
     QString endingMessage_;
     DailyRun run_;
     bool attended_ = true;

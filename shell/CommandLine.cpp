@@ -1,6 +1,6 @@
 #include "shell/CommandLine.h"
 
-#include "account/GameServer.h"
+#include "game/GameServer.h"
 
 #include <QCommandLineParser>
 
@@ -127,7 +127,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(ServerOption)) {
         const QString written = parser.value(ServerOption);
-        const std::optional<QString> server = account::usableGameServerBase(written);
+        const std::optional<QString> server = game::usableGameServerBase(written);
         if (!server)
             return invalid(
                 QStringLiteral("'%1' is no http or https address for --server.").arg(written));

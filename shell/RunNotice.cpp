@@ -1,12 +1,12 @@
 #include "shell/RunNotice.h"
 
-#include "shell/HistoryWords.h"
+#include "historyview/HistoryWords.h"
 
 namespace shell {
 
 namespace {
 
-using account::ChoreOutcome;
+using history::ChoreOutcome;
 using Urgency = platform::DesktopNotifications::Urgency;
 
 QString capitalised(QString text)
@@ -16,30 +16,30 @@ QString capitalised(QString text)
     return text;
 }
 
-QString tally(const QList<account::ChoreResult>& results)
+QString tally(const QList<history::ChoreResult>& results)
 {
     int done = 0;
     qint64 np = 0;
-    for (const account::ChoreResult& result : results) {
+    for (const history::ChoreResult& result : results) {
         done += result.outcome == ChoreOutcome::Done ? 1 : 0;
         np += result.np.value_or(0);
     }
-    return QStringLiteral("%1 done, %2 NP").arg(done).arg(groupedNp(np));
+    return QStringLiteral("%1 done, %2 NP").arg(done).arg(historyview::groupedNp(np));
 }
 
 // One line for each outcome other than done that some chore came to: "Refused: shrine".
-QStringList otherOutcomes(const QList<account::ChoreResult>& results)
+QStringList otherOutcomes(const QList<history::ChoreResult>& results)
 {
     QStringList lines;
     for (ChoreOutcome outcome :
          {ChoreOutcome::NothingToDo, ChoreOutcome::Refused, ChoreOutcome::Failed}) {
         QStringList chores;
-        for (const account::ChoreResult& result : results) {
+        for (const history::ChoreResult& result : results) {
             if (result.outcome == outcome)
                 chores.append(result.chore);
         }
         if (!chores.isEmpty())
-            lines.append(capitalised(choreOutcomeWords(outcome)) + QStringLiteral(": ")
+            lines.append(capitalised(historyview::choreOutcomeWords(outcome)) + QStringLiteral(": ")
                          + chores.join(QStringLiteral(", ")));
     }
     return lines;
@@ -47,7 +47,7 @@ QStringList otherOutcomes(const QList<account::ChoreResult>& results)
 
 } // namespace
 
-RunNotice unattendedRunNotice(const QList<account::ChoreResult>& results,
+RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
                               const QStringList& doneEarlier,
                               const std::optional<RunFailure>& failure)
 {

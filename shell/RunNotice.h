@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/RunHistory.h"
+#include "history/RunHistory.h"
 #include "platform/DesktopNotifications.h"
 
 #include <QList>
@@ -29,7 +29,7 @@ struct RunNotice {
 // Sums a run up: how many chores it did and the NP they brought ("Daily To Dos: 8 done, 1,271
 // NP"), the chores that came to anything else, and those left out as done earlier in the game
 // day. A failed run is critical and says why first.
-RunNotice unattendedRunNotice(const QList<account::ChoreResult>& results,
+RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
                               const QStringList& doneEarlier,
                               const std::optional<RunFailure>& failure);
 

@@ -1,11 +1,11 @@
 #include "shell/UnattendedDaily.h"
 
-#include "account/DesktopNotifications.h"
-#include "account/GameServer.h"
-#include "account/ProcessHistory.h"
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
+#include "game/GameServer.h"
+#include "history/ProcessHistory.h"
 #include "platform/Logging.h"
+#include "platform/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/RunNotice.h"
 
@@ -109,7 +109,7 @@ UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again, QTextSt
 
 void UnattendedDaily::start()
 {
-    deadline_.start(std::min(account::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
+    deadline_.start(std::min(game::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
     if (!takeLock() || !leaveOutChoresDoneToday())
         return;
     const account::RememberedAccount account =
@@ -167,7 +167,7 @@ bool UnattendedDaily::leaveOutChoresDoneToday()
     // Without an account the run goes on to say so.
     if (again_ || username.isEmpty())
         return true;
-    account::RunHistory& history = account::runHistory();
+    history::RunHistory& history = history::runHistory();
     const QSet<QString> done = history.doneChoresOn(history.today(), username);
     QList<daily::Chore> due;
     for (daily::Chore chore : std::as_const(chores_)) {
@@ -183,7 +183,7 @@ bool UnattendedDaily::leaveOutChoresDoneToday()
     if (!chores_.isEmpty())
         return true;
     // The Daily To Dos window, which would tell it, is never made.
-    if (const QString notice = account::takeRunHistoryNotice(); !notice.isEmpty())
+    if (const QString notice = history::takeRunHistoryNotice(); !notice.isEmpty())
         out_ << oneLine(notice) << Qt::endl;
     finish(Completed,
            QStringLiteral("nothing due today; every chosen chore is done for this game day."));
@@ -293,19 +293,19 @@ void UnattendedDaily::finish(int code, const QString& line, const QString& reaso
 
 void UnattendedDaily::tellDesktop(const QString& line, const QString& reason)
 {
-    const QList<account::ChoreResult> results =
-        window_ ? window_->lastRun().results() : QList<account::ChoreResult>();
+    const QList<history::ChoreResult> results =
+        window_ ? window_->lastRun().results() : QList<history::ChoreResult>();
     // Chores the window was not asked to run are not this run's news.
-    QList<account::ChoreResult> ran;
-    for (const account::ChoreResult& result : results) {
-        if (result.outcome != account::ChoreOutcome::NotChosen)
+    QList<history::ChoreResult> ran;
+    for (const history::ChoreResult& result : results) {
+        if (result.outcome != history::ChoreOutcome::NotChosen)
             ran.append(result);
     }
     const std::optional<RunFailure> failure =
         exitCode_ == Completed ? std::nullopt : std::optional(RunFailure{reason, line});
     const RunNotice notice = unattendedRunNotice(ran, doneEarlier_, failure);
-    account::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
-                           notice.body, notice.urgency);
+    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
+                            notice.body, notice.urgency);
 }
 
 } // namespace shell

@@ -30,7 +30,7 @@ namespace shell {
 //
 // Nobody is there to end a run that hangs, so every stage ends by itself: each page at the page
 // time limit, the secret store's answer at SecretStoreAnswerLimit, the whole run at its own
-// limit (account::dailyRunLimitSeconds). A request to stop from outside (SIGTERM, SIGINT) ends
+// limit (game::dailyRunLimitSeconds). A request to stop from outside (SIGTERM, SIGINT) ends
 // it the same way, with its line and with the lock released.
 class UnattendedDaily : public QObject {
     Q_OBJECT

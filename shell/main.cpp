@@ -1,14 +1,14 @@
-#include "account/DesktopNotifications.h"
-#include "account/GameServer.h"
+#include "game/GameServer.h"
+#include "historyview/HistoryCommand.h"
+#include "historyview/HistoryWindow.h"
 #include "platform/EngineCommandLine.h"
 #include "platform/Logging.h"
+#include "platform/NotificationSetting.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/ViewPainting.h"
 #include "platform/WebEngineBrowserView.h"
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
-#include "shell/HistoryCommand.h"
-#include "shell/HistoryWindow.h"
 #include "shell/Program.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
         nameTheApplication();
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return shell::printHistory(asked.json, out, err);
+        return historyview::printHistory(asked.json, out, err);
     }
     const bool windowsCanShow = choosePlatform();
     const platform::ErrorOutputReader errorReader = asked.mode == shell::CommandLine::Mode::Daily
@@ -141,15 +141,15 @@ int main(int argc, char* argv[])
         return NoX11DisplayExitCode;
     }
     if (options.mode == shell::CommandLine::Mode::HistoryWindow)
-        return shell::runHistoryWindow();
+        return historyview::runHistoryWindow();
     if (!options.server.isEmpty())
-        account::setGameServerBaseForThisRun(options.server);
-    account::setNotificationsOffForThisRun(!options.notify);
+        game::setGameServerBaseForThisRun(options.server);
+    platform::setNotificationsOffForThisRun(!options.notify);
 
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::setPageTimeLimit(account::pageTimeoutSeconds());
+    platform::setPageTimeLimit(game::pageTimeoutSeconds());
     platform::useWebEngineViews();
     QTextStream out(stdout);
     QTextStream err(stderr);

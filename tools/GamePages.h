@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/GameServer.h"
+#include "game/GameServer.h"
 
 #include <QString>
 
@@ -12,6 +12,6 @@ inline const QString WizardResultPage = QStringLiteral("/market.phtml");
 inline const QString DonationTreePage = QStringLiteral("/donations.phtml");
 inline const QString RandomEventPage = QStringLiteral("/objects.phtml");
 
-using account::NotLoggedInNotice;
+using game::NotLoggedInNotice;
 
 } // namespace tools

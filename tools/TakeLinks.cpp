@@ -1,6 +1,6 @@
 #include "tools/TakeLinks.h"
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 #include "platform/BrowserView.h"
 
 namespace tools {
@@ -8,7 +8,7 @@ namespace tools {
 bool isTakeLink(const platform::DomElement& element)
 {
     return element.tagName == QLatin1String("A")
-           && account::containsIgnoringCase(element.href, QStringLiteral("takedonation_new.phtml"));
+           && game::containsIgnoringCase(element.href, QStringLiteral("takedonation_new.phtml"));
 }
 
 QList<int> findTakeLinks(const platform::BrowserView& view)

@@ -1,13 +1,13 @@
 #include "tools/frmcheap.h"
 
-#include "account/DesktopNotifications.h"
-#include "account/GameServer.h"
-#include "account/ProcessHistory.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
+#include "game/GameServer.h"
+#include "history/ProcessHistory.h"
 #include "platform/BrowserViewFactory.h"
+#include "platform/NotificationSetting.h"
 #include "platform/Twips.h"
 #include "tools/GamePages.h"
 #include "xpbutton/ButtonDefinitions.h"
@@ -85,14 +85,14 @@ void frmcheap::closeEvent(QCloseEvent* event)
 void frmcheap::endRecordedSearch(bool found)
 {
     if (const std::optional<qint64> search = std::exchange(recordedSearch_, std::nullopt))
-        account::runHistory().endCheapSearch(*search, found);
+        history::runHistory().endCheapSearch(*search, found);
 }
 
 void frmcheap::command1_Click()
 {
     // Each Start is a search of its own, for what the boxes say now.
     endRecordedSearch(false);
-    recordedSearch_ = account::runHistory().beginCheapSearch(Text1->text(), Text2->text());
+    recordedSearch_ = history::runHistory().beginCheapSearch(Text1->text(), Text2->text());
     found_ = false;
     // Pressed while the site asked to be left alone: the search starts when the wait is over,
     // as Label3 tells.
@@ -103,14 +103,14 @@ void frmcheap::command1_Click()
 void frmcheap::loadSearchForm()
 {
     retryPause_.stop();
-    web->Navigate(account::gamePageAddress(ShopWizardPage));
+    web->Navigate(game::gamePageAddress(ShopWizardPage));
 }
 
 void frmcheap::web_DocumentComplete()
 {
     if (!isRunning())
         return;
-    if (!account::isGamePageLoaded(web->loadOutcome())) {
+    if (!game::isGamePageLoaded(web->loadOutcome())) {
         // Of a refusal only the logged-out notice is read; without it, the search goes on
         // after the pause.
         if (CheckLoggedOut())
@@ -121,9 +121,9 @@ void frmcheap::web_DocumentComplete()
     }
     retryPause_.reset();
     Label3->setText(SearchGoesOn);
-    if (account::isGamePage(web->LocationURL(), ShopWizardPage))
+    if (game::isGamePage(web->LocationURL(), ShopWizardPage))
         FillSearchForm();
-    if (account::isGamePage(web->LocationURL(), WizardResultPage))
+    if (game::isGamePage(web->LocationURL(), WizardResultPage))
         CheckSearchResult();
     CheckLoggedOut();
 }
@@ -134,21 +134,21 @@ void frmcheap::FillSearchForm()
     page_.SetFieldValue(QStringLiteral("max_price"), Text2->text());
     page_.ClickSubmit(QStringLiteral("search shops"));
     if (recordedSearch_)
-        account::runHistory().recordSearch(*recordedSearch_);
+        history::runHistory().recordSearch(*recordedSearch_);
 }
 
 void frmcheap::CheckSearchResult()
 {
     // Found: the result page stays in the view and nothing more is loaded.
-    if (account::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner"))) {
+    if (game::containsExact(page_.CapturePageText(tb), QStringLiteral("Shop Owner"))) {
         // A result page with frames reports each of them: it is told once.
         if (std::exchange(found_, true))
             return;
         endRecordedSearch(true);
         // The player may have left it searching out of view.
-        account::notifyDesktop(platform::DesktopNotifications::Topic::CheapSearch,
-                               QStringLiteral("Cheap Search found %1").arg(Text1->text()),
-                               QStringLiteral("Max Price: %1").arg(Text2->text()));
+        platform::notifyDesktop(platform::DesktopNotifications::Topic::CheapSearch,
+                                QStringLiteral("Cheap Search found %1").arg(Text1->text()),
+                                QStringLiteral("Max Price: %1").arg(Text2->text()));
         return;
     }
     loadSearchForm();
@@ -156,7 +156,7 @@ void frmcheap::CheckSearchResult()
 
 bool frmcheap::CheckLoggedOut()
 {
-    if (!account::containsExact(page_.CapturePageText(tb2), NotLoggedInNotice))
+    if (!game::containsExact(page_.CapturePageText(tb2), NotLoggedInNotice))
         return false;
     // The search does not resume by itself: after the login the player presses Start again.
     if (!account::session().AccountUser.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 #include "tools/RetryPause.h"
 #include "tools/ToolWindow.h"
 
@@ -58,7 +58,7 @@ private:
     platform::BrowserView* web; // the shop wizard's pages, under the frame
     QPlainTextEdit* tb;         // hidden: the result page's text
     QPlainTextEdit* tb2;        // hidden: the text searched for the not-logged-in notice
-    account::PageDriver page_;
+    game::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the search starts over when it is over
     std::optional<qint64> recordedSearch_; // in the run history, from Start until it ends
     bool found_ = false;                   // since Start

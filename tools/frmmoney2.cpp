@@ -1,12 +1,12 @@
 #include "tools/frmmoney2.h"
 
-#include "account/DesktopNotifications.h"
-#include "account/GameServer.h"
 #include "account/Notifier.h"
-#include "account/ProcessHistory.h"
 #include "account/ProgramWindows.h"
 #include "account/frmlog2.h"
+#include "game/GameServer.h"
+#include "history/ProcessHistory.h"
 #include "platform/BrowserView.h"
+#include "platform/NotificationSetting.h"
 #include "tools/GamePages.h"
 #include "tools/ItemPicker.h"
 #include "tools/TakeLinks.h"
@@ -73,7 +73,7 @@ void frmmoney2::closeEvent(QCloseEvent* event)
 void frmmoney2::endSession()
 {
     if (const std::optional<qint64> session = std::exchange(session_, std::nullopt))
-        account::runHistory().endGrabberSession(*session);
+        history::runHistory().endGrabberSession(*session);
 }
 
 void frmmoney2::start()
@@ -82,7 +82,7 @@ void frmmoney2::start()
         return;
     // Started over in the same window: the session goes on.
     if (!session_)
-        session_ = account::runHistory().beginGrabberSession();
+        session_ = history::runHistory().beginGrabberSession();
     startedAfterLogin_ = false;
     loggedInPageSeen_ = false;
     showMaximized();
@@ -104,11 +104,11 @@ void frmmoney2::WebBrowser1_DocumentComplete(bool, const QString& address)
     page_.recordLoad(address);
     // The logged-out notice counts on any answer of the site's, a refusal's too; nothing else
     // is read from a refusal.
-    if (account::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
+    if (game::containsExact(page_.CapturePageText(tb), NotLoggedInNotice)) {
         loggedOut();
         return;
     }
-    if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
+    if (!game::isGamePageLoaded(WebBrowser1->loadOutcome())) {
         pauseAfterFailedLoad();
         return;
     }
@@ -156,7 +156,7 @@ void frmmoney2::continueRun()
 void frmmoney2::GrabCycle(const QList<int>& takeLinks)
 {
     if (session_)
-        account::runHistory().recordTreeLoad(*session_);
+        history::runHistory().recordTreeLoad(*session_);
     Label1->setText(QStringLiteral("Total Items: %1").arg(takeLinks.size()));
     if (takeLinks.isEmpty()) {
         reloadTree();
@@ -172,7 +172,7 @@ void frmmoney2::GrabCycle(const QList<int>& takeLinks)
         return;
     }
     if (session_)
-        account::runHistory().recordTake(*session_);
+        history::runHistory().recordTake(*session_);
 }
 
 void frmmoney2::pauseAfterFailedLoad()
@@ -188,7 +188,7 @@ void frmmoney2::reloadTree()
     retryPause_.stop();
     page_.LoadedUrl.clear();
     awaiting_ = Awaiting::DonationTree;
-    WebBrowser1->Navigate(account::gamePageAddress(DonationTreePage));
+    WebBrowser1->Navigate(game::gamePageAddress(DonationTreePage));
 }
 
 void frmmoney2::loggedOut()
@@ -211,11 +211,11 @@ void frmmoney2::stopStillLoggedOut()
     const QString reason = QStringLiteral("Still logged out after logging in; the grabber has "
                                           "stopped.");
     Label1->setText(reason);
-    account::notifier().timemsg(reason, account::SiteFailureShownMs);
+    account::notifier().timemsg(reason, game::SiteFailureShownMs);
     endSession();
     // The player may have left it running out of view.
-    account::notifyDesktop(platform::DesktopNotifications::Topic::Grabber,
-                           QStringLiteral("Donation Tree Grabber stopped"), reason);
+    platform::notifyDesktop(platform::DesktopNotifications::Topic::Grabber,
+                            QStringLiteral("Donation Tree Grabber stopped"), reason);
 }
 
 } // namespace tools

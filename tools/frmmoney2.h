@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 #include "tools/BrowserToolWindow.h"
 #include "tools/RetryPause.h"
 
@@ -54,7 +54,7 @@ private:
 
     QLabel* Label1;     // status line: "Total Items: n", then "Going for item  k"
     QPlainTextEdit* tb; // hidden: the captured page text
-    account::PageDriver page_;
+    game::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the tree is asked for again when it is over
     Awaiting awaiting_ = Awaiting::Nothing;
     bool continuationQueued_ = false;

@@ -1,7 +1,7 @@
 #include "tools/frmrandom.h"
 
-#include "account/GameServer.h"
-#include "account/PageDriver.h"
+#include "game/GameServer.h"
+#include "game/PageDriver.h"
 #include "platform/BrowserView.h"
 #include "tools/GamePages.h"
 
@@ -34,7 +34,7 @@ void frmrandom::WebBrowser1_DocumentComplete()
 {
     if (!isRunning())
         return;
-    if (!account::isGamePageLoaded(WebBrowser1->loadOutcome())) {
+    if (!game::isGamePageLoaded(WebBrowser1->loadOutcome())) {
         retryPause_.start(FailedLoad::of(*WebBrowser1));
         return;
     }
@@ -47,7 +47,7 @@ void frmrandom::WebBrowser1_DocumentComplete()
 void frmrandom::loadEventPage()
 {
     retryPause_.stop();
-    WebBrowser1->Navigate(account::gamePageAddress(RandomEventPage));
+    WebBrowser1->Navigate(game::gamePageAddress(RandomEventPage));
 }
 
 } // namespace tools

@@ -278,7 +278,7 @@ void tst_frmlog2::eachStepIsSentOnce()
     QVERIFY(account::session().LoginState().isEmpty());
     QVERIFY(!program().frmlogin().isVisible());
     // Shown as long as any failure of the site, and nothing more is sent meanwhile.
-    clock_->advance(account::SiteFailureShownMs - 1);
+    clock_->advance(game::SiteFailureShownMs - 1);
     settle();
     QVERIFY(popup().isVisible());
     QCOMPARE(site_.posts, posts);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/RunHistory.h"
+#include "history/RunHistory.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,9 +12,9 @@
 // a comparison shows at a glance what differs.
 namespace recordedruns {
 
-inline QString describe(const account::ChoreResult& result)
+inline QString describe(const history::ChoreResult& result)
 {
-    QString line = result.chore + QLatin1Char(' ') + account::storedName(result.outcome);
+    QString line = result.chore + QLatin1Char(' ') + history::storedName(result.outcome);
     if (result.np)
         line += QStringLiteral(" %1 NP").arg(*result.np);
     if (!result.prize.isEmpty())
@@ -22,28 +22,28 @@ inline QString describe(const account::ChoreResult& result)
     return line;
 }
 
-inline QStringList describe(const QList<account::ChoreResult>& results)
+inline QStringList describe(const QList<history::ChoreResult>& results)
 {
     QStringList lines;
-    for (const account::ChoreResult& result : results)
+    for (const history::ChoreResult& result : results)
         lines.append(describe(result));
     return lines;
 }
 
-inline QStringList describe(const account::DailyRunRecord& run)
+inline QStringList describe(const history::DailyRunRecord& run)
 {
-    QList<account::ChoreResult> results;
-    for (const account::ChoreRecord& chore : run.chores)
+    QList<history::ChoreResult> results;
+    for (const history::ChoreRecord& chore : run.chores)
         results.append(chore.result);
     return describe(results);
 }
 
 // What the history holds around today's game day, oldest first, as one of its readers gives it:
-// aroundToday(&account::RunHistory::grabberSessions).
+// aroundToday(&history::RunHistory::grabberSessions).
 template <class Record>
-QList<Record> aroundToday(QList<Record> (account::RunHistory::*read)(QDate, QDate) const)
+QList<Record> aroundToday(QList<Record> (history::RunHistory::*read)(QDate, QDate) const)
 {
-    account::RunHistory history;
+    history::RunHistory history;
     if (!history.open())
         return {};
     const QDate today = history.today();
@@ -51,15 +51,15 @@ QList<Record> aroundToday(QList<Record> (account::RunHistory::*read)(QDate, QDat
 }
 
 // The runs recorded around today's game day, oldest first.
-inline QList<account::DailyRunRecord> recordedRuns()
+inline QList<history::DailyRunRecord> recordedRuns()
 {
-    return aroundToday(&account::RunHistory::dailyRuns);
+    return aroundToday(&history::RunHistory::dailyRuns);
 }
 
-inline account::DailyRunRecord lastRecordedRun()
+inline history::DailyRunRecord lastRecordedRun()
 {
-    const QList<account::DailyRunRecord> runs = recordedRuns();
-    return runs.isEmpty() ? account::DailyRunRecord{} : runs.last();
+    const QList<history::DailyRunRecord> runs = recordedRuns();
+    return runs.isEmpty() ? history::DailyRunRecord{} : runs.last();
 }
 
 // Points the player's data folder, where the history lives, at a folder of the test's own for

@@ -5,8 +5,8 @@
 #include "../platform/ViewTestSupport.h"
 #include "../support/PopupTrace.h"
 #include "RecordedRuns.h"
-#include "account/ProcessHistory.h"
 #include "account/Session.h"
+#include "history/ProcessHistory.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
@@ -127,7 +127,7 @@ void tst_daily_site::cleanupTestCase()
     popup_.reset();
     program().reset();
     platform::setBrowserViewFactory({});
-    account::closeRunHistory();
+    history::closeRunHistory();
     data_.reset();
 }
 
@@ -194,9 +194,9 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
 
     // The history holds what the site's balances show the run collected.
-    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
-    QCOMPARE(recorded.end, std::optional(account::DailyRunEnd::Completed));
+    QCOMPARE(recorded.end, std::optional(history::DailyRunEnd::Completed));
     const QStringList lines = recordedruns::describe(recorded);
     QCOMPARE(lines.size(), FirstRunRecorded.size());
     const QString bankLine = FirstRunRecorded.first().arg(site_.bankBalance("demo") - bankBefore);
@@ -208,9 +208,9 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
         QVERIFY2(QRegularExpression("^" + expected + "$").match(lines.at(index)).hasMatch(),
                  qPrintable(lines.at(index) + " is not " + expected));
     }
-    account::RunHistory history;
+    history::RunHistory history;
     QVERIFY(history.open());
-    const QList<account::GameDaySummary> today =
+    const QList<history::GameDaySummary> today =
         history.dailySummary(history.today(), history.today());
     QCOMPARE(today.first().npCollected, 1234 + 1234);
 }
@@ -262,9 +262,9 @@ void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
                           "You had been logged out of Neopets!\r\nPlease login and try again!"}));
     QCOMPARE(log(), logBefore);
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
-    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QCOMPARE(recordedruns::describe(recorded), QStringList{"bank failed"});
-    QCOMPARE(recorded.end, std::optional(account::DailyRunEnd::LoggedOut));
+    QCOMPARE(recorded.end, std::optional(history::DailyRunEnd::LoggedOut));
 }
 
 QTEST_MAIN(tst_daily_site)

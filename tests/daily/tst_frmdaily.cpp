@@ -1,8 +1,8 @@
 #include "RecordedRuns.h"
 #include "ScriptedGame.h"
 
-#include "account/ProcessHistory.h"
 #include "account/Session.h"
+#include "history/ProcessHistory.h"
 
 #include "platform/MarkupElements.h"
 
@@ -21,8 +21,8 @@
 
 #include <memory>
 
-using account::DailyRunEnd;
 using daily::frmdaily;
+using history::DailyRunEnd;
 using recordedruns::describe;
 
 namespace {
@@ -119,7 +119,7 @@ QStringList notChosen(const QList<int>& chores)
 void compareRecordedRun(const frmdaily& window, const QStringList& expected, DailyRunEnd end)
 {
     QCOMPARE(describe(window.lastRun().results()), expected);
-    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QVERIFY(window.lastRun().historyId().has_value());
     QCOMPARE(recorded.id, *window.lastRun().historyId());
     QCOMPARE(describe(recorded), expected);
@@ -207,7 +207,7 @@ void tst_frmdaily::initTestCase() { data_ = std::make_unique<recordedruns::OwnDa
 
 void tst_frmdaily::cleanupTestCase()
 {
-    account::closeRunHistory();
+    history::closeRunHistory();
     data_.reset();
 }
 
@@ -1046,7 +1046,7 @@ void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher()
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     game.run();
 
-    const account::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
     QCOMPARE(recorded.attended, attended);
     QVERIFY(recorded.startedAt >= before);
@@ -1081,8 +1081,8 @@ void tst_frmdaily::historyThatCannotBeUsedIsToldAndTheRunGoesOn()
     file.write(damaged.toUtf8());
     file.close();
     // Opened afresh in this folder, and again in the test's own after it.
-    account::closeRunHistory();
-    const auto reopen = qScopeGuard([] { account::closeRunHistory(); });
+    history::closeRunHistory();
+    const auto reopen = qScopeGuard([] { history::closeRunHistory(); });
 
     ScriptedGame game;
     setUpFreshDay(game);

@@ -8,7 +8,7 @@
 #include "../support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
-#include "account/GameDay.h"
+#include "game/GameDay.h"
 #include "gamesim/GameSite.h"
 
 #include <QDBusArgument>
@@ -180,7 +180,7 @@ bool unlockKeyring()
     return unlocked.type() == QDBusMessage::ReplyMessage;
 }
 
-QDate gameToday() { return account::gameDay(QDateTime::currentDateTimeUtc()); }
+QDate gameToday() { return game::gameDay(QDateTime::currentDateTimeUtc()); }
 
 // NP as the game groups them.
 QString grouped(qint64 np) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(np); }
@@ -906,7 +906,7 @@ void tst_daily_command::notificationsTurnedOffShowNone()
 
 void tst_daily_command::choresFollowTheGameDay_data()
 {
-    using account::ChoreOutcome;
+    using history::ChoreOutcome;
     QTest::addColumn<QString>("account");       // whose successes are on record
     QTest::addColumn<int>("daysAgo");           // the game day they are on record for
     QTest::addColumn<QStringList>("arguments"); // after --chores bank,till
@@ -937,8 +937,8 @@ void tst_daily_command::choresFollowTheGameDay()
     // Yesterday's late in the evening; today's just after midnight.
     recorded.hour = daysAgo == 0 ? 0 : 23;
     recorded.account = account;
-    recorded.chores = {{"bank", account::ChoreOutcome::Done, 10, {}},
-                       {"shrine", account::ChoreOutcome::NothingToDo, {}, {}}};
+    recorded.chores = {{"bank", history::ChoreOutcome::Done, 10, {}},
+                       {"shrine", history::ChoreOutcome::NothingToDo, {}, {}}};
     const QDate today = gameToday();
     QVERIFY(testsupport::recordRuns(today, {recorded}));
 

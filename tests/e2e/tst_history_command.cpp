@@ -5,8 +5,8 @@
 #include "../support/ProgramRun.h"
 #include "../support/RecordedRuns.h"
 
-#include "account/GameDay.h"
-#include "account/RunHistory.h"
+#include "game/GameDay.h"
+#include "history/RunHistory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using account::ChoreOutcome;
-using account::DailyRunEnd;
+using history::ChoreOutcome;
+using history::DailyRunEnd;
 using testsupport::RecordedRun;
 
 namespace {
@@ -58,7 +58,7 @@ QJsonArray jsonDays(const QString& out)
 
 QString dateDaysAgo(int days)
 {
-    return account::gameDay(QDateTime::currentDateTimeUtc()).addDays(-days).toString(Qt::ISODate);
+    return game::gameDay(QDateTime::currentDateTimeUtc()).addDays(-days).toString(Qt::ISODate);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ void tst_history_command::initTestCase()
         {14, 10, DailyRunEnd::Completed, {{"till", done, 777, {}}}},
     };
     // clang-format on
-    QVERIFY(testsupport::recordRuns(account::gameDay(QDateTime::currentDateTimeUtc()), runs));
+    QVERIFY(testsupport::recordRuns(game::gameDay(QDateTime::currentDateTimeUtc()), runs));
     table_ = runProgram(recorded_.path(), {"--history"});
     json_ = runProgram(recorded_.path(), {"--history", "--json"});
 }
@@ -243,9 +243,9 @@ void tst_history_command::unreadableHistory()
     QFETCH(QString, words);
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    QVERIFY(testsupport::recordRuns(account::gameDay(QDateTime::currentDateTimeUtc()),
+    QVERIFY(testsupport::recordRuns(game::gameDay(QDateTime::currentDateTimeUtc()),
                                     {{1, 10, DailyRunEnd::Completed, {}}}));
-    const QString path = account::RunHistory::filePath();
+    const QString path = history::RunHistory::filePath();
     QVERIFY(damaged ? testsupport::damageFile(path) : testsupport::markAsNewer(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -2,13 +2,13 @@
 // Input: "marker\npage".
 #include "FuzzInput.h"
 
-#include "account/PageDriver.h"
+#include "game/PageDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto [marker, page] = fuzz::twoTexts(data, size);
-    const bool exact = account::containsExact(page, marker);
-    const bool ignoringCase = account::containsIgnoringCase(page, marker);
+    const bool exact = game::containsExact(page, marker);
+    const bool ignoringCase = game::containsIgnoringCase(page, marker);
     fuzz::require(!exact || ignoringCase, "a marker found as written is found ignoring case");
     return 0;
 }

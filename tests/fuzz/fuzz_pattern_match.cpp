@@ -3,7 +3,7 @@
 // Input: "value\npattern".
 #include "FuzzInput.h"
 
-#include "account/PatternMatch.h"
+#include "game/PatternMatch.h"
 
 #include <algorithm>
 
@@ -38,19 +38,19 @@ QString literalPattern(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto [value, pattern] = fuzz::twoTexts(data, size);
-    const bool matches = account::matchesPattern(value, pattern);
+    const bool matches = game::matchesPattern(value, pattern);
 
     if (!hasWildcards(pattern))
         fuzz::require(matches == (value == pattern), "a plain pattern matches only itself");
     if (matches) {
-        fuzz::require(account::matchesPattern(value, QLatin1Char('*') + pattern),
+        fuzz::require(game::matchesPattern(value, QLatin1Char('*') + pattern),
                       "a run before a matching pattern still matches");
-        fuzz::require(account::matchesPattern(value, pattern + QLatin1Char('*')),
+        fuzz::require(game::matchesPattern(value, pattern + QLatin1Char('*')),
                       "a run after a matching pattern still matches");
     }
-    fuzz::require(account::matchesPattern(value, literalPattern(value)),
+    fuzz::require(game::matchesPattern(value, literalPattern(value)),
                   "a text matches its own bracketed form");
-    fuzz::require(account::matchesPattern(pattern, literalPattern(pattern)),
+    fuzz::require(game::matchesPattern(pattern, literalPattern(pattern)),
                   "a pattern read as text matches its own bracketed form");
     return 0;
 }

@@ -4,8 +4,8 @@
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 
-#include "account/PageDriver.h"
 #include "daily/PageReadings.h"
+#include "game/PageDriver.h"
 #include "platform/BrowserView.h"
 #include "platform/ScriptedBrowserView.h"
 #include "platform/Wait.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::ScriptedBrowserView view;
     view.setPage(address, page);
-    account::PageDriver driver(view, &view);
+    game::PageDriver driver(view, &view);
     QObject::connect(&view, &platform::BrowserView::DocumentComplete,
                      [&](bool, const QString& loaded) { driver.recordLoad(loaded); });
     view.Navigate(address);

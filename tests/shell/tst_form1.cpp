@@ -2,10 +2,10 @@
 #include "tests/support/PopupTrace.h"
 #include "tests/support/ShownWindows.h"
 
-#include "account/GameServer.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
+#include "game/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/ScriptedBrowserView.h"
 #include "platform/Twips.h"
@@ -362,7 +362,7 @@ void tst_form1::anotherAccountIsLoggedOut()
     account::session().AccountUser = user;
     Form1& form = startedBar();
     auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
-    view->setLoadOutcome(account::gamePageAddress("/logout.phtml"), logoutOutcome);
+    view->setLoadOutcome(game::gamePageAddress("/logout.phtml"), logoutOutcome);
     QSignalSpy states(&account::session(), &account::Session::loginStateChanged);
 
     const auto result = program().frmcheckacc().checkaccount();
@@ -482,7 +482,7 @@ void tst_form1::failedPageLeavesTheLoginState()
     else if (loginState == QLatin1String("out"))
         form.outside();
     auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
-    const QString address = account::gamePageAddress(path);
+    const QString address = game::gamePageAddress(path);
     if (outcome == platform::LoadOutcome::TimedOut)
         view->setUnanswered(address);
     else

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-using account::ChoreOutcome;
-using account::ChoreResult;
+using history::ChoreOutcome;
+using history::ChoreResult;
 using shell::RunFailure;
 using Urgency = platform::DesktopNotifications::Urgency;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/RunHistory.h"
+#include "history/RunHistory.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,8 +19,8 @@ namespace testsupport {
 struct RecordedRun {
     int daysAgo = 0;
     int hour = 10; // game time, US Pacific
-    std::optional<account::DailyRunEnd> end = account::DailyRunEnd::Completed; // none: cut short
-    QList<account::ChoreResult> chores;
+    std::optional<history::DailyRunEnd> end = history::DailyRunEnd::Completed; // none: cut short
+    QList<history::ChoreResult> chores;
     bool attended = true;
     QString account = QStringLiteral("demo");
 };
@@ -37,7 +37,7 @@ inline QDateTime atGameTime(QDate day, int hour)
 inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
 {
     QDateTime now;
-    account::RunHistory history([&now] { return now; });
+    history::RunHistory history([&now] { return now; });
     if (!history.open())
         return false;
     for (const RecordedRun& run : runs) {
@@ -45,7 +45,7 @@ inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
         const std::optional<qint64> id = history.beginDailyRun(run.account, run.attended);
         if (!id)
             return false;
-        for (const account::ChoreResult& chore : run.chores) {
+        for (const history::ChoreResult& chore : run.chores) {
             now = now.addSecs(60);
             if (!history.recordChore(*id, chore))
                 return false;

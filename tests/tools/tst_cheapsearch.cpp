@@ -2,9 +2,9 @@
 #include "ToolTestSupport.h"
 #include "tests/support/NotificationServer.h"
 
-#include "account/ProcessHistory.h"
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "history/ProcessHistory.h"
 #include "platform/DesktopNotifications.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
@@ -108,13 +108,13 @@ const QString SearchGoesOn =
     QStringLiteral("Search will carry on until items fulfilling your expectation is found.");
 
 // The cheap searches in the test's history, oldest first.
-QList<account::CheapSearchRecord> recordedSearches()
+QList<history::CheapSearchRecord> recordedSearches()
 {
-    return recordedruns::aroundToday(&account::RunHistory::cheapSearches);
+    return recordedruns::aroundToday(&history::RunHistory::cheapSearches);
 }
 
 // How a search in the history ended, for one comparison: "Apple/12: 3 searches, found".
-QString describe(const account::CheapSearchRecord& search)
+QString describe(const history::CheapSearchRecord& search)
 {
     return QStringLiteral("%1/%2: %3 searches, %4")
         .arg(search.item, search.priceLimit)
@@ -132,7 +132,7 @@ private slots:
     void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
     void cleanupTestCase()
     {
-        account::closeRunHistory();
+        history::closeRunHistory();
         data_.reset();
     }
     void cleanup() { ToolFixture::resetProgram(); }
@@ -380,7 +380,7 @@ void tst_cheapsearch::eachSearchIsRecordedUntilItEnds()
     QTRY_VERIFY(window.isNull());
 
     QStringList searches;
-    for (const account::CheapSearchRecord& search : recordedSearches().mid(before))
+    for (const history::CheapSearchRecord& search : recordedSearches().mid(before))
         searches.append(describe(search));
     QCOMPARE(searches, recorded);
     QVERIFY(platform::desktopNotifications().flush(5000));

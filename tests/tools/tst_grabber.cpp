@@ -5,8 +5,8 @@
 #include "tests/support/ScriptedLoginSite.h"
 
 #include "account/Notifier.h"
-#include "account/ProcessHistory.h"
 #include "account/frmlog2.h"
+#include "history/ProcessHistory.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
@@ -73,9 +73,9 @@ const QString StillLoggedOut =
     QStringLiteral("Still logged out after logging in; the grabber has stopped.");
 
 // The grabber sessions in the test's history, oldest first.
-QList<account::GrabberSessionRecord> recordedSessions()
+QList<history::GrabberSessionRecord> recordedSessions()
 {
-    return recordedruns::aroundToday(&account::RunHistory::grabberSessions);
+    return recordedruns::aroundToday(&history::RunHistory::grabberSessions);
 }
 
 const QString GrabWarning =
@@ -89,7 +89,7 @@ private slots:
     void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
     void cleanupTestCase()
     {
-        account::closeRunHistory();
+        history::closeRunHistory();
         data_.reset();
     }
     void cleanup() { ToolFixture::resetProgram(); }
@@ -445,7 +445,7 @@ void tst_grabber::aSessionIsRecordedFromStartToClose()
     const qsizetype clicked = view->clickedElements().size();
     grabber.close();
 
-    const QList<account::GrabberSessionRecord> sessions = recordedSessions().mid(before);
+    const QList<history::GrabberSessionRecord> sessions = recordedSessions().mid(before);
     QCOMPARE(sessions.size(), 1);
     QVERIFY(!sessions[0].endedAt.isNull());
     QVERIFY(sessions[0].startedAt <= sessions[0].endedAt);
@@ -492,9 +492,9 @@ void tst_grabber::stillLoggedOutAfterTheLoginStops()
     QCOMPARE(treeLoads(*viewOf(restarted)), 1);
     // Both sessions have ended: the one the logged-out page closed, and the restarted one that
     // stopped by itself, which the desktop is told of.
-    const QList<account::GrabberSessionRecord> sessions = recordedSessions().mid(sessionsBefore);
+    const QList<history::GrabberSessionRecord> sessions = recordedSessions().mid(sessionsBefore);
     QCOMPARE(sessions.size(), 2);
-    for (const account::GrabberSessionRecord& session : sessions)
+    for (const history::GrabberSessionRecord& session : sessions)
         QVERIFY(!session.endedAt.isNull());
     QVERIFY(platform::desktopNotifications().flush(5000));
     const auto shown = notifications.received();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace game {
+
+// Scheme and host of the game's web server, without a trailing slash, as the per-user settings
+// store holds it (organization and application "Pawtend", section "Settings", key
+// "GameServerBase"); the real game's address when the setting is absent or empty. The stored
+// value is brought into the form the browser view reports addresses in (scheme and host in
+// lower case, no default port, no trailing slash), so that a page's address compares equal to
+// the view's whatever way the player wrote it. Read afresh on every call, so that a changed
+// setting holds from the next page on.
+QString GameServerBase();
+
+// Replaces the stored GameServerBase for the rest of this run, without writing the setting (the
+// command line's --server). The address is tidied as a stored one is. An empty one ends the
+// replacement.
+void setGameServerBaseForThisRun(const QString& base);
+
+// The address as GameServerBase would use it, when it names a web server (an http or https
+// address with a host); none otherwise.
+std::optional<QString> usableGameServerBase(const QString& written);
+
+// The full address of a game page: GameServerBase followed by path ("/bank.phtml") exactly as
+// written.
+QString gamePageAddress(const QString& path);
+
+// Whether a view's address is the game page path: equal to gamePageAddress(path), or, while
+// GameServerBase is an http address, the same page on https on the same host, where the site
+// moved the player. Every other difference, letter case included, makes it another page.
+bool isGamePage(const QString& address, const QString& path);
+
+// What every page that needs a login says instead while the player is logged out.
+inline const QString NotLoggedInNotice = QStringLiteral(
+    "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
+    "created an account yet!");
+
+// How long a game page may take to load, in seconds, as the settings hold it (section
+// "Settings", key "PageTimeoutSeconds"); 30 when absent or not a positive whole number.
+int pageTimeoutSeconds();
+
+// How long an unattended Daily To Dos run (pawtend --daily) may take as a whole, in seconds
+// (section "Settings", key "DailyRunLimitSeconds"); 900 when absent or not a positive whole
+// number.
+int dailyRunLimitSeconds();
+
+} // namespace game

@@ -1,0 +1,157 @@
+#include "game/PageDriver.h"
+
+#include "game/GameServer.h"
+#include "game/PatternMatch.h"
+#include "platform/Logging.h"
+#include "platform/Wait.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+namespace game {
+
+using platform::DomElement;
+using platform::ViewStatus;
+
+bool containsExact(const QString& text, const QString& marker)
+{
+    return text.contains(marker, Qt::CaseSensitive);
+}
+
+bool containsIgnoringCase(const QString& text, const QString& marker)
+{
+    return text.toUpper().contains(marker.toUpper(), Qt::CaseSensitive);
+}
+
+namespace {
+
+bool isInput(const DomElement& element)
+{
+    return element.tagName.compare(QLatin1String("INPUT"), Qt::CaseInsensitive) == 0;
+}
+
+// A submit button for label: its value matches label as a pattern, or equals it ignoring case.
+bool isSubmitFor(const DomElement& element, const QString& label)
+{
+    return element.type.compare(QLatin1String("submit"), Qt::CaseInsensitive) == 0
+           && (matchesPattern(element.value, label)
+               || element.value.compare(label, Qt::CaseInsensitive) == 0);
+}
+
+// The Daily To Dos report: the failure's code and description under the program's title. The
+// box has no parent because its window stands out of sight while it works.
+void showFailureBox(const QString& text)
+{
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+} // namespace
+
+PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailures mode)
+    : view_(view)
+    , guard_(guard)
+    , mode_(mode)
+    , reporter_(showFailureBox)
+{
+}
+
+QString siteFailureText(platform::LoadOutcome outcome)
+{
+    switch (outcome) {
+    case platform::LoadOutcome::Loaded: break;
+    case platform::LoadOutcome::Refused:
+        return QStringLiteral("The game site refused the page. Please try again later.");
+    case platform::LoadOutcome::Throttled:
+        return QStringLiteral("The game site asks to wait. Please try again later.");
+    case platform::LoadOutcome::ServerError:
+        return QStringLiteral("The game site is having trouble. Please try again later.");
+    case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
+    case platform::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
+    }
+    return {};
+}
+
+bool PageDriver::NavigateAndWait(const QString& path)
+{
+    LoadedUrl.clear();
+    view_.Navigate(gamePageAddress(path));
+    return waitForLoad();
+}
+
+bool PageDriver::waitForLoad()
+{
+    const quint64 generation = flowGeneration_;
+    // The guard goes no later than the window that owns this driver, and waitUntil stops
+    // asking (and so reading this driver) once it is gone.
+    const bool ended = platform::waitUntil(guard_, [this, generation] {
+        return generation != flowGeneration_ || !LoadedUrl.isEmpty();
+    });
+    return ended && generation == flowGeneration_;
+}
+
+QString PageDriver::CapturePageText(QPlainTextEdit* tb)
+{
+    tb->setPlainText(view_.documentMarkup());
+    return tb->toPlainText();
+}
+
+ViewStatus PageDriver::forEachInput(const std::function<Scan(int, const DomElement&)>& visit) const
+{
+    int count = 0;
+    if (const ViewStatus status = view_.elementCount(&count); !status.ok())
+        return status;
+    for (int index = 1; index <= count; ++index) {
+        const auto element = view_.Item(index);
+        if (element && isInput(*element) && visit(index, *element) == Scan::Stop)
+            break;
+    }
+    return {};
+}
+
+bool PageDriver::PageHasSubmit(const QString& label) const
+{
+    bool found = false;
+    forEachInput([&](int, const DomElement& element) {
+        found = isSubmitFor(element, label);
+        return found ? Scan::Stop : Scan::Continue;
+    });
+    return found;
+}
+
+void PageDriver::ClickSubmit(const QString& label)
+{
+    qCDebug(platform::lcAccount) << "press" << label;
+    const ViewStatus countStatus = forEachInput([&](int index, const DomElement& element) {
+        if (!isSubmitFor(element, label))
+            return Scan::Continue;
+        const ViewStatus status = view_.Click(index);
+        if (status.ok() || mode_ == ClickFailures::Silent)
+            return Scan::Stop;
+        report(status);
+        return Scan::Continue;
+    });
+    if (!countStatus.ok())
+        report(countStatus);
+}
+
+void PageDriver::SetFieldValue(const QString& name, const QString& value)
+{
+    // A refused write is passed over: the field simply stays as it was.
+    forEachInput([&](int index, const DomElement& element) {
+        if (element.name.compare(name, Qt::CaseInsensitive) != 0)
+            return Scan::Continue;
+        // The field's name only: what goes into it may be the password.
+        qCDebug(platform::lcAccount) << "fill field" << name;
+        view_.setValue(index, value);
+        return Scan::Stop;
+    });
+}
+
+void PageDriver::report(const ViewStatus& failure) const
+{
+    if (mode_ == ClickFailures::Reported && reporter_)
+        reporter_(QStringLiteral("%1 - %2").arg(failure.code).arg(failure.description));
+}
+
+} // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "history/RunHistory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTextStream>
+
+namespace historyview {
+
+// pawtend --history: what the Daily To Dos runs of the last game days came to, on a terminal or
+// (--json) for scripts. It needs no window system.
+
+// The game days shown: today and the 13 before it.
+constexpr int HistoryCommandDays = 14;
+// The exit code when the recorded history cannot be read.
+constexpr int HistoryUnreadableExitCode = 11;
+
+// One line per game day, oldest first, under a heading.
+QString historyTable(const QList<history::GameDaySummary>& days);
+// The same days as a JSON document whose keys never change (the README lists them).
+QByteArray historyJson(const QList<history::GameDaySummary>& days);
+
+// Reads the player's history with the clock's today and prints it; returns the exit code.
+int printHistory(bool json, QTextStream& out, QTextStream& err,
+                 const history::RunHistory::Clock& clock = &QDateTime::currentDateTimeUtc);
+
+} // namespace historyview

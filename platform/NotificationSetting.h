@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/DesktopNotifications.h"
+
+#include <QString>
+
+namespace platform {
+
+// Whether the program may put notifications on the player's desktop: the per-user setting
+// (section "Settings", key "Notifications"; on when absent or empty, off when "false" or "0"),
+// unless they are off for this run. Read afresh on every call, so a changed setting holds from
+// the next notification on.
+bool notificationsEnabled();
+
+// Turns notifications off for the rest of this run without writing the setting (the command
+// line's --no-notify); false gives the setting its say again.
+void setNotificationsOffForThisRun(bool off);
+
+// Puts a notification on the desktop, replacing the one before on the same topic, when
+// notifications are enabled; otherwise nothing is sent. See platform::DesktopNotifications.
+void notifyDesktop(platform::DesktopNotifications::Topic topic, const QString& summary,
+                   const QString& body,
+                   platform::DesktopNotifications::Urgency urgency =
+                       platform::DesktopNotifications::Urgency::Normal);
+
+} // namespace platform

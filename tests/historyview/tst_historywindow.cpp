@@ -1,0 +1,166 @@
+// The History window reading a history file recorded through the program's own history with a
+// test clock: the chart's bars per game day and the table of runs with their chores.
+
+#include "../support/RecordedRuns.h"
+
+#include "history/RunHistory.h"
+#include "historyview/HistoryWindow.h"
+#include "historyview/RunTreeModel.h"
+
+#include <QBarSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using history::ChoreOutcome;
+using history::DailyRunEnd;
+using historyview::HistoryWindow;
+using historyview::RunTreeModel;
+using testsupport::RecordedRun;
+
+namespace {
+
+// A game day in summer time, evening in the US, next morning in UTC.
+const QDate Today(2024, 7, 20);
+const QDateTime Now = testsupport::atGameTime(Today, 20);
+
+QStringList rowTexts(const QAbstractItemModel& model, int row, const QModelIndex& parent = {})
+{
+    QStringList texts;
+    for (int column = 0; column < model.columnCount(parent); ++column)
+        texts.append(model.index(row, column, parent).data().toString());
+    return texts;
+}
+
+} // namespace
+
+class tst_historywindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void chartHasABarForEachOfThirtyDays();
+    void tableListsRunsNewestFirstWithTheirChores();
+    void wordsWhenThereIsNothingToShow_data();
+    void wordsWhenThereIsNothingToShow();
+
+private:
+    std::unique_ptr<QTemporaryDir> dataHome_;
+};
+
+void tst_historywindow::init()
+{
+    dataHome_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_->path()));
+}
+
+void tst_historywindow::chartHasABarForEachOfThirtyDays()
+{
+    const ChoreOutcome done = ChoreOutcome::Done;
+    QVERIFY(testsupport::recordRuns(
+        Today,
+        {
+            {0, 8, DailyRunEnd::Completed, {{"bank", done, 300, {}}, {"till", done, 20, {}}}},
+            {0, 9, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}}}},
+            {4, 10, DailyRunEnd::Completed, {{"till", done, 1271, {}}}},
+            {29, 10, DailyRunEnd::Completed, {{"bank", done, 55, {}}}},
+            {30, 10, DailyRunEnd::Completed, {{"bank", done, 999, {}}}},
+        }));
+    HistoryWindow window([] { return Now; });
+    window.load();
+
+    const QBarSet& bars = window.npBars();
+    QCOMPARE(bars.count(), HistoryWindow::ChartDays);
+    QMap<int, qreal> drawn; // days ago: NP
+    for (int index = 0; index < bars.count(); ++index) {
+        if (bars.at(index) != 0)
+            drawn.insert(HistoryWindow::ChartDays - 1 - index, bars.at(index));
+    }
+    QCOMPARE(drawn, (QMap<int, qreal>{{0, 320}, {4, 1271}, {29, 55}}));
+    const QStringList days = window.chartDays();
+    QCOMPARE(days.size(), HistoryWindow::ChartDays);
+    QCOMPARE(days.constFirst(), QStringLiteral("06-21"));
+    QCOMPARE(days.constLast(), QStringLiteral("07-20"));
+    QCOMPARE(window.words(), QString());
+}
+
+void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
+{
+    QVERIFY(testsupport::recordRuns(
+        Today, {
+                   {40, 10, DailyRunEnd::Completed, {{"till", ChoreOutcome::Done, 7, {}}}},
+                   {1,
+                    10,
+                    DailyRunEnd::PressRefused,
+                    {{"bank", ChoreOutcome::Done, 1500, {}},
+                     {"shrine", ChoreOutcome::Done, {}, "a Blue Paint Brush"},
+                     {"excitement", ChoreOutcome::Refused, {}, {}},
+                     {"omelette", ChoreOutcome::NotChosen, {}, {}}},
+                    false,
+                    "someoneelse"},
+                   {0, 10, std::nullopt, {{"springs", ChoreOutcome::NothingToDo, {}, {}}}},
+               }));
+    HistoryWindow window([] { return Now; });
+    window.load();
+    const QAbstractItemModel& runs = window.runs();
+    QCOMPARE(runs.rowCount(), 3);
+
+    const auto started = [](int daysAgo) {
+        return testsupport::atGameTime(Today.addDays(-daysAgo), 10)
+            .toLocalTime()
+            .toString("yyyy-MM-dd HH:mm");
+    };
+    QCOMPARE(rowTexts(runs, 0),
+             (QStringList{started(0), "attended", "demo", "cut short", "0", "0", ""}));
+    QCOMPARE(rowTexts(runs, 1), (QStringList{started(1), "unattended", "someoneelse",
+                                             "press refused", "2", "1,500", ""}));
+    QCOMPARE(rowTexts(runs, 2),
+             (QStringList{started(40), "attended", "demo", "completed", "1", "7", ""}));
+
+    const QModelIndex refusedRun = runs.index(1, RunTreeModel::Started);
+    QCOMPARE(runs.rowCount(refusedRun), 4);
+    QCOMPARE(rowTexts(runs, 0, refusedRun), (QStringList{"bank", "", "", "done", "", "1,500", ""}));
+    QCOMPARE(rowTexts(runs, 1, refusedRun),
+             (QStringList{"shrine", "", "", "done", "", "", "a Blue Paint Brush"}));
+    QCOMPARE(rowTexts(runs, 2, refusedRun),
+             (QStringList{"excitement", "", "", "refused", "", "", ""}));
+    QCOMPARE(rowTexts(runs, 3, refusedRun),
+             (QStringList{"omelette", "", "", "not chosen", "", "", ""}));
+    QCOMPARE(runs.parent(runs.index(3, RunTreeModel::Np, refusedRun)), refusedRun);
+    QCOMPARE(rowTexts(runs, 0, runs.index(0, 0)),
+             (QStringList{"springs", "", "", "nothing to do", "", "", ""}));
+    // Chores have no rows of their own.
+    QCOMPARE(runs.rowCount(runs.index(0, 0, refusedRun)), 0);
+    QCOMPARE(window.runView().model(), &runs);
+    QVERIFY(window.runView().isExpanded(runs.index(0, 0)));
+    QVERIFY(!window.runView().isExpanded(refusedRun));
+}
+
+void tst_historywindow::wordsWhenThereIsNothingToShow_data()
+{
+    QTest::addColumn<QString>("file"); // none, damaged, newer
+    QTest::addColumn<QString>("words");
+    QTest::newRow("no history yet") << "none" << "No runs recorded yet";
+    QTest::newRow("damaged") << "damaged" << "was damaged: it is kept as";
+    QTest::newRow("from a newer program") << "newer" << "was written by a newer version";
+}
+
+void tst_historywindow::wordsWhenThereIsNothingToShow()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, words);
+    if (file != "none") {
+        QVERIFY(testsupport::recordRuns(Today, {{1, 10, DailyRunEnd::Completed, {}}}));
+        const QString path = history::RunHistory::filePath();
+        QVERIFY(file == "damaged" ? testsupport::damageFile(path) : testsupport::markAsNewer(path));
+    }
+    HistoryWindow window([] { return Now; });
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(window.words().contains(words), qPrintable(window.words()));
+    QCOMPARE(window.runs().rowCount(), 0);
+    QCOMPARE(window.npBars().count(), HistoryWindow::ChartDays);
+}
+
+QTEST_MAIN(tst_historywindow)
+#include "tst_historywindow.moc"

@@ -1,0 +1,77 @@
+#include "tests/account/TestSettings.h"
+
+#include "platform/NotificationSetting.h"
+#include "tests/support/NotificationServer.h"
+
+#include <QSettings>
+#include <QTest>
+
+using Topic = platform::DesktopNotifications::Topic;
+
+// The player's switch for desktop notifications, against the test session's notification
+// server: what it turns off never reaches the desktop.
+class tst_notificationsetting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void switchedBySettingAndRun_data();
+    void switchedBySettingAndRun();
+
+private:
+    TestSettings settings_;
+    testsupport::NotificationServer server_;
+};
+
+void tst_notificationsetting::initTestCase()
+{
+    QVERIFY2(server_.isRunning(), qPrintable(server_.error()));
+}
+
+void tst_notificationsetting::cleanup() { platform::setNotificationsOffForThisRun(false); }
+
+void tst_notificationsetting::switchedBySettingAndRun_data()
+{
+    QTest::addColumn<QString>("stored"); // null: no setting
+    QTest::addColumn<bool>("offForThisRun");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("absent: on") << QString() << false << true;
+    QTest::newRow("true") << "true" << false << true;
+    QTest::newRow("false") << "false" << false << false;
+    QTest::newRow("0") << "0" << false << false;
+    QTest::newRow("False, with blanks") << " False " << false << false;
+    QTest::newRow("left empty: on") << "" << false << true;
+    QTest::newRow("absent, off for this run") << QString() << true << false;
+    QTest::newRow("true, off for this run") << "true" << true << false;
+}
+
+void tst_notificationsetting::switchedBySettingAndRun()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, offForThisRun);
+    QFETCH(bool, shown);
+    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
+    if (stored.isNull())
+        settings.remove(QStringLiteral("Settings/Notifications"));
+    else
+        settings.setValue(QStringLiteral("Settings/Notifications"), stored);
+    settings.sync();
+    platform::setNotificationsOffForThisRun(offForThisRun);
+    QVERIFY2(server_.startWatching(), qPrintable(server_.error()));
+
+    QCOMPARE(platform::notificationsEnabled(), shown);
+    const QString summary = QStringLiteral("Daily To Dos: %1").arg(QTest::currentDataTag());
+    platform::notifyDesktop(Topic::UnattendedRun, summary, QStringLiteral("8 done"));
+    QVERIFY(platform::desktopNotifications().flush(10000));
+
+    const auto received = server_.received();
+    QVERIFY2(received, qPrintable(server_.error()));
+    QCOMPARE(received->size(), shown ? 1 : 0);
+    if (shown)
+        QCOMPARE(received->first().summary, summary);
+}
+
+QTEST_MAIN(tst_notificationsetting)
+#include "tst_notificationsetting.moc"
