@@ -15,7 +15,10 @@ function(pawtend_add_test)
     endif()
     set(env "")
     if("unit" IN_LIST T_LABELS)
-        set(env "QT_QPA_PLATFORM=offscreen")
+        # Offscreen windows are painted in memory; without this the plugin still opens the
+        # display's GLX, whose driver Mesa unloads at exit with allocations LeakSanitizer can
+        # no longer name.
+        set(env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1")
     endif()
     # The program looks for ".\\resources\\..." in the working directory first, as players run it.
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
