@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: the paw icon and the main bar's blue background.
 
-Run from this folder; it rewrites pawtend.png and bar.png. Only the standard library is used,
-so the pictures can be remade on any machine.
+Run from this folder; it rewrites pawtend.png and bar.png, built into the program, and the
+desktop's icons in ../icons: the paw at every size the desktops ask for, and as SVG for the
+rest. Only the standard library is used, so the pictures can be remade on any machine.
 """
 import math
 import struct
@@ -44,28 +45,37 @@ def in_rounded_square(x, y, size, radius):
     return (x - nx) ** 2 + (y - ny) ** 2 <= radius ** 2
 
 
-def paw_icon(size, path):
-    # Drawn on a 32-unit grid and scaled, so every size shows the same paw.
-    grid = 32
-    scale = grid / size
+# The paw icon, on a 32-unit grid that every size is scaled from: a warm orange tile with rounded
+# corners, lighter at the top, and a dark brown paw on it.
+GRID = 32
+TILE_RADIUS = 6
+TILE_TOP = (255, 170, 40)
+TILE_BOTTOM = (225, 120, 20)
+PAW_COLOUR = (70, 40, 20)
+# The pad, then the toes: (centre x, centre y, half width, half height, turn in radians).
+PAW_PARTS = [
+    (16, 20.5, 7.0, 5.8, 0.0),
+    (8.2, 12.6, 2.6, 3.3, -0.45),
+    (13.0, 8.6, 2.7, 3.5, -0.15),
+    (19.0, 8.6, 2.7, 3.5, 0.15),
+    (23.8, 12.6, 2.6, 3.3, 0.45),
+]
+# The sizes desktops look for in the icon theme; between them, and above, they take the SVG.
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
 
-    def paw(x, y):
-        pad = in_ellipse(x, y, 16, 20.5, 7.0, 5.8)
-        toes = (in_ellipse(x, y, 8.2, 12.6, 2.6, 3.3, -0.45)
-                or in_ellipse(x, y, 13.0, 8.6, 2.7, 3.5, -0.15)
-                or in_ellipse(x, y, 19.0, 8.6, 2.7, 3.5, 0.15)
-                or in_ellipse(x, y, 23.8, 12.6, 2.6, 3.3, 0.45))
-        return pad or toes
+
+def paw_icon(size, path):
+    scale = GRID / size
 
     def colour_at(x, y):
-        # A warm orange tile, lighter at the top, with a dark brown paw on it.
         x, y = x * scale, y * scale
-        if not in_rounded_square(x, y, grid, 6):
+        if not in_rounded_square(x, y, GRID, TILE_RADIUS):
             return None
-        if paw(x, y):
-            return (70, 40, 20)
-        shade = y / grid
-        return (int(255 - 30 * shade), int(170 - 50 * shade), int(40 - 20 * shade))
+        if any(in_ellipse(x, y, *part) for part in PAW_PARTS):
+            return PAW_COLOUR
+        shade = y / GRID
+        return tuple(int(top + (bottom - top) * shade)
+                     for top, bottom in zip(TILE_TOP, TILE_BOTTOM))
 
     def pixel(cx, cy):
         samples = []
@@ -81,6 +91,29 @@ def paw_icon(size, path):
         return (r, g, b, round(255 * len(filled) / len(samples)))
 
     write_png(path, size, size, pixel)
+
+
+def paw_svg(path):
+    def hex_colour(rgb):
+        return "#%02x%02x%02x" % rgb
+
+    parts = []
+    for cx, cy, rx, ry, angle in PAW_PARTS:
+        turn = f' transform="rotate({math.degrees(angle):.2f} {cx} {cy})"' if angle else ""
+        parts.append(f'    <ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}"{turn}/>')
+    size = f'width="{GRID}" height="{GRID}" viewBox="0 0 {GRID} {GRID}"'
+    with open(path, "w") as out:
+        out.write(f"""<svg xmlns="http://www.w3.org/2000/svg" {size}>
+  <defs>
+    <linearGradient id="tile" x1="0" y1="0" x2="0" y2="{GRID}" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="{hex_colour(TILE_TOP)}"/>
+      <stop offset="1" stop-color="{hex_colour(TILE_BOTTOM)}"/>
+    </linearGradient>
+  </defs>
+  <rect width="{GRID}" height="{GRID}" rx="{TILE_RADIUS}" fill="url(#tile)"/>
+  <g fill="{hex_colour(PAW_COLOUR)}">
+""")
+        out.write("\n".join(parts) + "\n  </g>\n</svg>\n")
 
 
 def blue_bar():
@@ -100,6 +133,8 @@ def blue_bar():
 
 
 if __name__ == "__main__":
-    paw_icon(32, "pawtend.png")  # built into the program; the desktop's small icon
-    paw_icon(256, "pawtend-256.png")  # the desktop's large icon
+    paw_icon(32, "pawtend.png")  # built into the program
+    for size in ICON_SIZES:
+        paw_icon(size, f"../icons/pawtend-{size}.png")
+    paw_svg("../icons/pawtend.svg")
     blue_bar()

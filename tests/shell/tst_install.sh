@@ -6,15 +6,9 @@
 # usage: tst_install.sh <build dir> <source dir> <resource probe>
 set -euo pipefail
 build=$1 source=$2 probe=$3
+source "$(dirname "$0")/../support/ScriptChecks.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 
@@ -38,7 +32,10 @@ if [ -f "$entry" ]; then
 else
     fail "share/applications/pawtend.desktop is missing"
 fi
-for size in 32 256; do
+# Every size the picture generator draws, at the size its folder says.
+for drawn in "$source"/resources/icons/pawtend-*.png; do
+    size=$(basename "$drawn" .png)
+    size=${size#pawtend-}
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/pawtend.png"
     if [ -f "$icon" ]; then
         # A PNG's width and height are the big-endian words at bytes 16 and 20.
@@ -49,6 +46,8 @@ for size in 32 256; do
         fail "icon ${size}x${size} is missing"
     fi
 done
+cmp -s "$source/resources/icons/pawtend.svg" "$prefix/share/icons/hicolor/scalable/apps/pawtend.svg" \
+    || fail "the scalable icon is not installed"
 
 # Look from where the installed program looks: beside it, with the source tree out of reach of
 # a working directory that has no resources of its own.
@@ -68,7 +67,4 @@ mkdir -p "$own/resources"
 found=$(cd "$own" && "$probe_installed" '.\resources\click.wav')
 [ "$found" = "$own/resources/click.wav" ] || fail "the working directory's own sound is not used first: \"$found\""
 
-if [ "$failures" -eq 0 ]; then
-    echo "install: all checks passed"
-fi
-exit $(( failures > 0 ))
+finish install

@@ -1,32 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a throw-away folder, unpacks it and checks
 # what a player's machine gets: the program under /usr that answers --version, its resources,
-# desktop entry and icons, the user units that run the Daily To Dos every morning, and the
-# packages it depends on: those dpkg-shlibdeps read from the program and those the build names.
+# desktop entry, icons, manual page, completions and papers, the user units that run the Daily
+# To Dos every morning, and the packages it depends on: those dpkg-shlibdeps read from the
+# program and those the build names. (tst_package_lint.sh holds it to Debian's rules.)
 #
 # usage: tst_package.sh <build dir>
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/../support/ScriptChecks.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
-    || { cat "$scratch/cpack.log"; exit 1; }
-packages=("$scratch"/out/pawtend_*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || { echo "FAIL: no single package built"; exit 1; }
-package=${packages[0]}
-root="$scratch/root"
-dpkg-deb -x "$package" "$root"
+build_package "$build"
 
 for file in usr/bin/pawtend usr/share/pawtend/resources/click.wav usr/share/pawtend/resources/over.wav \
     usr/share/pawtend/resources/buttons/frmdaily.xpbs usr/share/applications/pawtend.desktop \
     usr/share/icons/hicolor/32x32/apps/pawtend.png usr/share/icons/hicolor/256x256/apps/pawtend.png \
+    usr/share/icons/hicolor/scalable/apps/pawtend.svg usr/share/metainfo/example.pawtend.Pawtend.metainfo.xml \
+    usr/share/man/man1/pawtend.1.gz usr/share/bash-completion/completions/pawtend \
+    usr/share/zsh/vendor-completions/_pawtend usr/share/doc/pawtend/copyright \
+    usr/share/doc/pawtend/changelog.gz \
     usr/lib/systemd/user/pawtend-daily.service usr/lib/systemd/user/pawtend-daily.timer; do
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
@@ -68,7 +60,4 @@ for package in libqt6sql6-sqlite tzdata; do
     [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 
-if [ "$failures" -eq 0 ]; then
-    echo "package: all checks passed"
-fi
-exit $(( failures > 0 ))
+finish package
