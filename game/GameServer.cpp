@@ -120,8 +120,8 @@ std::optional<QString> usableGameServerBase(const QString& written)
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != Http && url.scheme() != Https))
         return std::nullopt;
-    // Whatever the view would send along to the server or leave out of every page's address
-    // makes the pages' addresses something other than the server's.
+    // A user name or password would go to whatever server the address names, with every
+    // request; a query or a fragment would stand between the server and each page's path.
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     return base;

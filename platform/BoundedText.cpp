@@ -27,8 +27,8 @@ QString boundedText(const QString& text, qsizetype maxLength)
             blankPending = !kept.isEmpty();
             continue;
         }
-        const bool pair = character.isHighSurrogate() && at + 1 < text.size()
-                          && text.at(at + 1).isLowSurrogate();
+        const bool pair =
+            character.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
         // Half a pair alone is no character at all, and no encoding can carry it.
         const char32_t code =
             pair ? QChar::surrogateToUcs4(character, text.at(at + 1)) : character.unicode();

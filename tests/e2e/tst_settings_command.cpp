@@ -1,8 +1,9 @@
 // The real program started with settings that it does not take, as a player may write them by
 // hand: `pawtend --daily` against the local game site, with no display. Each bad value ends the
 // run before anything else happens, with one line naming the key, the value and what the key
-// takes, and exit code 2; the game site hears nothing.
+// takes, and exit code 2; the game site hears nothing, the desktop is told.
 
+#include "../support/NotificationServer.h"
 #include "../support/ProgramRun.h"
 
 #include "gamesim/GameSite.h"
@@ -26,6 +27,7 @@ private slots:
     void aBadSettingEndsTheRunWithItsLine_data();
     void aBadSettingEndsTheRunWithItsLine();
     void everyBadSettingIsTold();
+    void theDesktopIsTold();
 
 private:
     testsupport::ProgramRun runDaily(const QStringList& arguments = {});
@@ -35,6 +37,7 @@ private:
     gamesim::GameSite site_;
     std::unique_ptr<QTemporaryDir> config_;
     QTemporaryDir data_;
+    testsupport::NotificationServer notifications_;
 };
 
 void tst_settings_command::initTestCase() { QVERIFY(site_.start()); }
@@ -106,15 +109,15 @@ void tst_settings_command::aBadSettingEndsTheRunWithItsLine()
     written.setValue(QStringLiteral("Settings/") + key, stored);
     written.sync();
 
-    const testsupport::ProgramRun run = runDaily();
+    const testsupport::ProgramRun run = runDaily({"--no-notify"});
 
     QVERIFY(run.ended);
     QCOMPARE(run.exitCode, BadSettingExitCode);
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     const QString shownValue = QString(stored).remove(QLatin1Char('\x1b'));
-    QVERIFY2(run.err.startsWith(QStringLiteral("pawtend: Settings/%1=%2 is not accepted: ")
-                                    .arg(key, shownValue)),
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("pawtend: Settings/%1=%2 is not accepted: ").arg(key, shownValue)),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(accepted), qPrintable(run.err));
     QVERIFY(!run.err.contains(QLatin1Char('\x1b')));
@@ -130,7 +133,7 @@ void tst_settings_command::everyBadSettingIsTold()
     written.setValue(QStringLiteral("Settings/PageTimeoutSeconds"), QStringLiteral("-1"));
     written.sync();
 
-    const testsupport::ProgramRun both = runDaily();
+    const testsupport::ProgramRun both = runDaily({"--no-notify"});
     QCOMPARE(both.exitCode, BadSettingExitCode);
     const QStringList lines = both.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -139,12 +142,32 @@ void tst_settings_command::everyBadSettingIsTold()
     QVERIFY2(lines.at(1).startsWith("pawtend: Settings/PageTimeoutSeconds=-1 "),
              qPrintable(both.err));
 
-    const testsupport::ProgramRun replaced = runDaily({"--server", siteAddress()});
+    const testsupport::ProgramRun replaced = runDaily({"--no-notify", "--server", siteAddress()});
     QCOMPARE(replaced.exitCode, BadSettingExitCode);
     QVERIFY2(replaced.err.startsWith("pawtend: Settings/PageTimeoutSeconds=-1 "),
              qPrintable(replaced.err));
     QCOMPARE(replaced.err.count(QLatin1Char('\n')), 1);
     QVERIFY(site_.requestLog().empty());
+}
+
+// A scheduled run is watched by nobody: a critical notification says why it did nothing.
+void tst_settings_command::theDesktopIsTold()
+{
+    QSettings written = settings();
+    written.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), QStringLiteral("-5"));
+    written.sync();
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
+
+    const testsupport::ProgramRun run = runDaily();
+
+    QCOMPARE(run.exitCode, BadSettingExitCode);
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QCOMPARE(shown->size(), 1);
+    QCOMPARE(shown->first().summary, QStringLiteral("Daily To Dos: A setting is not accepted"));
+    QCOMPARE(shown->first().urgency, QStringLiteral("critical"));
+    QVERIFY2(shown->first().body.contains(QStringLiteral("Settings/DailyRunLimitSeconds=-5")),
+             qPrintable(shown->first().body));
 }
 
 QTEST_GUILESS_MAIN(tst_settings_command)

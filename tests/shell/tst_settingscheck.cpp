@@ -1,5 +1,6 @@
 #include "tests/account/TestSettings.h"
 
+#include "platform/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/SettingsCheck.h"
 #include "shell/frmmsg.h"
@@ -11,6 +12,8 @@
 class tst_settingscheck : public QObject {
     Q_OBJECT
 private slots:
+    // The desktop's notification of an unattended run is the end-to-end tests' to read.
+    void initTestCase() { platform::setNotificationsOffForThisRun(true); }
     void cleanup();
     void told_data();
     void told();
@@ -34,8 +37,8 @@ void tst_settingscheck::told_data()
     QTest::addColumn<bool>("unattended");
     QTest::addColumn<QString>("popup"); // empty: none shown
 
-    QTest::newRow("all taken") << QStringList{"PageTimeoutSeconds=45", "Notifications=off"}
-                               << false << QString();
+    QTest::newRow("all taken") << QStringList{"PageTimeoutSeconds=45", "Notifications=off"} << false
+                               << QString();
     QTest::newRow("one bad, windows")
         << QStringList{"GameServerBase=javascript:alert(1)"} << false
         << "Setting GameServerBase is not accepted;\r\nits default stands in for it.";
