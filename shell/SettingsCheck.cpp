@@ -13,15 +13,14 @@ namespace shell {
 
 namespace {
 
-// Two short lines, all that the popup has room for; the lines that name each value go to
-// standard error.
+// Two short lines, all that the popup has room for: the first key, and how many more; the lines
+// that name each value go to standard error.
 QString popupText(const QList<platform::BadSetting>& bad)
 {
+    const QString first = QStringLiteral("Bad setting: %1\r\n").arg(bad.constFirst().key);
     if (bad.size() == 1)
-        return QStringLiteral("Setting %1 is not accepted;\r\nits default stands in for it.")
-            .arg(bad.constFirst().key);
-    return QStringLiteral("%1 settings are not accepted;\r\ntheir defaults stand in for them.")
-        .arg(bad.size());
+        return first + QStringLiteral("Pawtend uses its default.");
+    return first + QStringLiteral("and %1 more; defaults are used.").arg(bad.size() - 1);
 }
 
 // Nobody watches a scheduled run: the desktop tells the player why it did nothing, as it tells

@@ -41,10 +41,10 @@ void tst_settingscheck::told_data()
                                << QString();
     QTest::newRow("one bad, windows")
         << QStringList{"GameServerBase=javascript:alert(1)"} << false
-        << "Setting GameServerBase is not accepted;\r\nits default stands in for it.";
+        << "Bad setting: GameServerBase\r\nPawtend uses its default.";
     QTest::newRow("two bad, windows")
         << QStringList{"PageTimeoutSeconds=-5", "Notifications=maybe"} << false
-        << "2 settings are not accepted;\r\ntheir defaults stand in for them.";
+        << "Bad setting: PageTimeoutSeconds\r\nand 1 more; defaults are used.";
     QTest::newRow("one bad, unattended")
         << QStringList{"DailyRunLimitSeconds=abc"} << true << QString();
 }
