@@ -39,9 +39,8 @@ void tst_settingscheck::told_data()
 
     QTest::newRow("all taken") << QStringList{"PageTimeoutSeconds=45", "Notifications=off"} << false
                                << QString();
-    QTest::newRow("one bad, windows")
-        << QStringList{"GameServerBase=javascript:alert(1)"} << false
-        << "Bad setting: GameServerBase\r\nPawtend uses its default.";
+    QTest::newRow("one bad, windows") << QStringList{"GameServerBase=javascript:alert(1)"} << false
+                                      << "Bad setting: GameServerBase\r\nPawtend uses its default.";
     QTest::newRow("two bad, windows")
         << QStringList{"PageTimeoutSeconds=-5", "Notifications=maybe"} << false
         << "Bad setting: PageTimeoutSeconds\r\nand 1 more; defaults are used.";
