@@ -1,5 +1,8 @@
 #include "daily/PageReadings.h"
 
+#include "history/RunHistory.h"
+#include "platform/BoundedText.h"
+
 #include <QRegularExpression>
 
 namespace daily {
@@ -85,7 +88,7 @@ QString cutWheelPrize(const QString& page)
     const QRegularExpressionMatch found = prize.match(page);
     if (!found.hasMatch())
         return {};
-    return shownText(found.captured(1));
+    return platform::boundedText(shownText(found.captured(1)), history::StoredTextMaxLength);
 }
 
 double readLeadingNumber(const QString& text)

@@ -34,7 +34,7 @@ double readLeadingNumber(const QString& text);
 // The prize a wheel's prize page names, as plain text: the bold text in the paragraph under the
 // 150 by 150 picture with a border, closed at the end of the centred block that holds them.
 // Tag and attribute names in either case, attribute values quoted or not. Empty when the page
-// shows no such prize.
+// shows no such prize. Kept as the history keeps it (history::StoredTextMaxLength).
 QString cutWheelPrize(const QString& page);
 
 // An amount as the game's forms take it: plain decimal digits, no grouping, no exponent.

@@ -1,6 +1,8 @@
 #include "game/GameServer.h"
 
-#include <QSettings>
+#include "platform/PageTimeLimit.h"
+
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace game {
@@ -29,8 +31,7 @@ QString normalisedBase(QString written)
     while (written.endsWith(QLatin1Char('/')))
         written.chop(1);
     QUrl url(written);
-    // An address that cannot be read stays the player's: the view refuses it where it is used,
-    // rather than the program quietly going to another server.
+    // An address that cannot be read is left as written, for usableGameServerBase to refuse.
     if (!url.isValid())
         return written;
     if (url.port() != -1 && url.port() == defaultPortOf(url.scheme()))
@@ -38,20 +39,57 @@ QString normalisedBase(QString written)
     return url.toString();
 }
 
-// The program's own settings, in section "Settings".
-QVariant siteSetting(const QString& key)
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                     QStringLiteral("Pawtend"))
-        .value(QStringLiteral("Settings/") + key);
-}
+const QString GameServerBaseKey = QStringLiteral("GameServerBase");
 
-// A time in whole seconds from the settings; fallback when absent or not a positive number.
-int secondsSetting(const QString& key, int fallback)
+// A time in whole seconds that a setting holds, and what it holds when it holds none it takes.
+struct SecondsSetting {
+    QString key;
+    int fallback;
+    int least;
+    int most;
+
+    // The stored seconds; none when the value is not a whole number within the range. An
+    // absent or empty key means the fallback.
+    std::optional<int> stored() const
+    {
+        const QString written = platform::storedSetting(key);
+        if (written.isEmpty())
+            return fallback;
+        // Digits only: no sign, no blanks inside, no other base; a number too long for the
+        // range fails to read or falls outside it.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+        const qint64 seconds = digits.match(written).hasMatch() ? written.toLongLong() : -1;
+        if (seconds < least || seconds > most)
+            return std::nullopt;
+        return static_cast<int>(seconds);
+    }
+
+    int value() const { return stored().value_or(fallback); }
+
+    std::optional<platform::BadSetting> bad() const
+    {
+        if (stored())
+            return std::nullopt;
+        return platform::BadSetting{
+            key, platform::storedSetting(key),
+            QStringLiteral("a whole number of seconds from %1 to %2").arg(least).arg(most)};
+    }
+};
+
+const SecondsSetting PageTimeout{QStringLiteral("PageTimeoutSeconds"), 30, 1,
+                                 platform::MaxPageTimeLimitSeconds};
+// A run of every chore whose each page takes nearly the page limit still ends within the
+// fallback; systemd's own 30 minutes for the service stay a backstop that is never reached.
+const SecondsSetting DailyRunLimit{QStringLiteral("DailyRunLimitSeconds"), 15 * 60, 1,
+                                   24 * 60 * 60};
+
+// The stored address tidied; empty when the player left it empty, none when it is not taken.
+std::optional<QString> storedGameServerBase()
 {
-    bool isNumber = false;
-    const int seconds = siteSetting(key).toInt(&isNumber);
-    return isNumber && seconds > 0 ? seconds : fallback;
+    const QString stored = platform::storedSetting(GameServerBaseKey);
+    if (normalisedBase(stored).isEmpty())
+        return QString();
+    return usableGameServerBase(stored);
 }
 
 // Set from the command line for one run; it wins over the setting.
@@ -67,8 +105,7 @@ QString GameServerBase()
 {
     if (!baseForThisRun().isEmpty())
         return baseForThisRun();
-    const QString stored = siteSetting(QStringLiteral("GameServerBase")).toString().trimmed();
-    const QString base = normalisedBase(stored);
+    const QString base = storedGameServerBase().value_or(QString());
     return base.isEmpty() ? DefaultGameServerBase : base;
 }
 
@@ -82,6 +119,10 @@ std::optional<QString> usableGameServerBase(const QString& written)
     const QString base = normalisedBase(written.trimmed());
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != Http && url.scheme() != Https))
+        return std::nullopt;
+    // A user name or password would go to whatever server the address names, with every
+    // request; a query or a fragment would stand between the server and each page's path.
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     return base;
 }
@@ -102,13 +143,21 @@ bool isGamePage(const QString& address, const QString& path)
     return address == secure.toString() + path;
 }
 
-int pageTimeoutSeconds() { return secondsSetting(QStringLiteral("PageTimeoutSeconds"), 30); }
+int pageTimeoutSeconds() { return PageTimeout.value(); }
 
-int dailyRunLimitSeconds()
+int dailyRunLimitSeconds() { return DailyRunLimit.value(); }
+
+QList<platform::BadSetting> badSiteSettings()
 {
-    // A run of every chore whose each page takes nearly the page limit still ends within it;
-    // systemd's own 30 minutes for the service stay a backstop that is never reached.
-    return secondsSetting(QStringLiteral("DailyRunLimitSeconds"), 15 * 60);
+    QList<platform::BadSetting> bad;
+    if (baseForThisRun().isEmpty() && !storedGameServerBase())
+        bad.append({GameServerBaseKey, platform::storedSetting(GameServerBaseKey),
+                    GameServerBaseAccepted});
+    for (const SecondsSetting& seconds : {PageTimeout, DailyRunLimit}) {
+        if (std::optional<platform::BadSetting> problem = seconds.bad())
+            bad.append(*problem);
+    }
+    return bad;
 }
 
 } // namespace game

@@ -100,7 +100,11 @@ HistoryFile::State HistoryFile::open(const QString& path)
         notice_ = QStringLiteral("The run history %1 was damaged: it is kept as %2, and a new one "
                                  "is started.")
                       .arg(path_, QFileInfo(keptAs).fileName());
-        qCWarning(platform::lcAccount).noquote() << notice_ << "SQLite found:" << problem;
+        // The check lists every page it finds wrong, dozens of lines for one damaged file; the
+        // player's words say what matters, and diagnostics get the first of them.
+        const QStringList found = problem.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        qCDebug(platform::lcAccount).noquote() << notice_ << "SQLite found" << found.size()
+                                               << "problems, the first:" << found.value(0);
         check = connect(path, problem);
     }
     if (check != Check::Sound)
@@ -219,7 +223,7 @@ HistoryFile::State HistoryFile::unusable(const QString& problem)
     return close(State::Unavailable,
                  QStringLiteral("The run history %1 cannot be used (%2); nothing is recorded "
                                 "this time.")
-                     .arg(path_, problem));
+                     .arg(path_, problem.section(QLatin1Char('\n'), 0, 0)));
 }
 
 HistoryFile::State HistoryFile::newer()
@@ -234,7 +238,9 @@ HistoryFile::State HistoryFile::close(State state, const QString& words)
 {
     database().close();
     notice_ = notice_.isEmpty() ? words : notice_ + QLatin1Char(' ') + words;
-    qCWarning(platform::lcAccount).noquote() << words;
+    // The caller shows the words where the player looks (the event log, --history's line); a
+    // warning of its own would tell them twice, and break --history's one line.
+    qCDebug(platform::lcAccount).noquote() << words;
     return state_ = state;
 }
 

@@ -1,6 +1,7 @@
 #include "history/RunHistory.h"
 
 #include "game/GameDay.h"
+#include "platform/BoundedText.h"
 #include "platform/Logging.h"
 
 #include <QDir>
@@ -85,7 +86,19 @@ auto readAll(std::optional<QSqlQuery> rows, Read read)
     return records;
 }
 
-QVariant storedText(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+// A name or a prize as the history keeps and shows it; never null, for the columns that hold no
+// null.
+QString keptText(const QString& text)
+{
+    const QString kept = platform::boundedText(text, StoredTextMaxLength);
+    return kept.isNull() ? QString(QLatin1String("")) : kept;
+}
+
+QVariant storedText(const QString& text)
+{
+    const QString kept = keptText(text);
+    return kept.isEmpty() ? QVariant() : QVariant(kept);
+}
 
 } // namespace
 
@@ -141,11 +154,11 @@ bool RunHistory::change(const QString& statement, const QVariantList& values)
 std::optional<qint64> RunHistory::beginDailyRun(const QString& account, bool attended)
 {
     const QDateTime now = clock_();
-    // A run without an account is recorded too, as one of no name: the column holds no null.
-    const QString name = account.isNull() ? QString(QLatin1String("")) : account;
-    return insert(QStringLiteral("INSERT INTO daily_runs (account, attended, started_at, game_day)"
-                                 " VALUES (?, ?, ?, ?)"),
-                  {name, attended ? 1 : 0, storedMoment(now), storedDay(game::gameDay(now))});
+    // A run without an account is recorded too, as one of no name.
+    return insert(
+        QStringLiteral("INSERT INTO daily_runs (account, attended, started_at, game_day)"
+                       " VALUES (?, ?, ?, ?)"),
+        {keptText(account), attended ? 1 : 0, storedMoment(now), storedDay(game::gameDay(now))});
 }
 
 bool RunHistory::recordChore(qint64 run, const ChoreResult& result)
@@ -203,7 +216,7 @@ std::optional<qint64> RunHistory::beginCheapSearch(const QString& item, const QS
     return insert(
         QStringLiteral("INSERT INTO cheap_searches (item, price_limit, started_at, game_day)"
                        " VALUES (?, ?, ?, ?)"),
-        {item, priceLimit, storedMoment(now), storedDay(game::gameDay(now))});
+        {keptText(item), keptText(priceLimit), storedMoment(now), storedDay(game::gameDay(now))});
 }
 
 bool RunHistory::recordSearch(qint64 search)
@@ -229,7 +242,7 @@ QSet<QString> RunHistory::doneChoresOn(QDate day, const QString& account) const
                              " JOIN daily_runs r ON r.id = c.run_id"
                              " WHERE c.game_day = ? AND r.account = ? COLLATE NOCASE"
                              " AND c.outcome IN (?, ?)"),
-              {storedDay(day), account, storedName(ChoreOutcome::Done),
+              {storedDay(day), keptText(account), storedName(ChoreOutcome::Done),
                storedName(ChoreOutcome::NothingToDo)});
     while (chores && chores->next())
         done.insert(chores->value(0).toString());
@@ -286,7 +299,7 @@ QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
     while (found && found->next()) {
         DailyRunRecord& record = runs.emplace_back();
         record.id = found->value(0).toLongLong();
-        record.account = found->value(1).toString();
+        record.account = keptText(found->value(1).toString());
         record.attended = found->value(2).toBool();
         record.startedAt = momentStored(found->value(3));
         record.endedAt = momentStored(found->value(4));
@@ -312,7 +325,7 @@ QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
         chore.result.outcome = *outcome;
         if (!chores->value(3).isNull())
             chore.result.np = chores->value(3).toLongLong();
-        chore.result.prize = chores->value(4).toString();
+        chore.result.prize = keptText(chores->value(4).toString());
         chore.endedAt = momentStored(chores->value(5));
         chore.gameDay = dayStored(chores->value(6));
     }
@@ -340,9 +353,12 @@ QList<CheapSearchRecord> RunHistory::cheapSearches(QDate first, QDate last) cons
                              " ORDER BY started_at, id"),
               {storedDay(first), storedDay(last)}),
         [](const QSqlQuery& row) {
-            return CheapSearchRecord{row.value(0).toLongLong(),  row.value(1).toString(),
-                                     row.value(2).toString(),    momentStored(row.value(3)),
-                                     momentStored(row.value(4)), row.value(5).toInt(),
+            return CheapSearchRecord{row.value(0).toLongLong(),
+                                     keptText(row.value(1).toString()),
+                                     keptText(row.value(2).toString()),
+                                     momentStored(row.value(3)),
+                                     momentStored(row.value(4)),
+                                     row.value(5).toInt(),
                                      row.value(6).toBool()};
         });
 }

@@ -33,6 +33,12 @@ enum class DailyRunEnd {
     PressRefused, // a page refused a press
 };
 
+// The longest text the history keeps of a name or a prize: what a page hands over is the page's
+// to choose, and a name the game shows is far shorter. Texts are kept as platform::boundedText
+// keeps them, without control characters (a terminal's escape sequences) and cut to this length,
+// when recorded and again when read, for a file written before this bound.
+constexpr qsizetype StoredTextMaxLength = 200;
+
 // The names the history file stores, which scripts may also be shown; they never change.
 QString storedName(ChoreOutcome outcome);
 QString storedName(DailyRunEnd end);

@@ -1,6 +1,6 @@
 #include "platform/NotificationSetting.h"
 
-#include <QSettings>
+#include <QStringList>
 
 namespace platform {
 
@@ -12,20 +12,38 @@ bool& offForThisRun()
     return off;
 }
 
-bool notificationsSetting()
+const QString NotificationsKey = QStringLiteral("Notifications");
+
+// What the setting means; none for a word it does not take. A key the player left empty keeps
+// the default rather than reading as "off".
+std::optional<bool> notificationsSetting(const QString& stored)
 {
-    const QString stored = QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                     QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
-                               .value(QStringLiteral("Settings/Notifications"))
-                               .toString()
-                               .trimmed();
-    // A key the player left empty keeps the default rather than reading as "off".
-    return stored.isEmpty() || QVariant(stored).toBool();
+    static const QStringList on = {QStringLiteral("true"), QStringLiteral("yes"),
+                                   QStringLiteral("on"), QStringLiteral("1")};
+    static const QStringList off = {QStringLiteral("false"), QStringLiteral("no"),
+                                    QStringLiteral("off"), QStringLiteral("0")};
+    if (stored.isEmpty() || on.contains(stored, Qt::CaseInsensitive))
+        return true;
+    if (off.contains(stored, Qt::CaseInsensitive))
+        return false;
+    return std::nullopt;
 }
 
 } // namespace
 
-bool notificationsEnabled() { return !offForThisRun() && notificationsSetting(); }
+bool notificationsEnabled()
+{
+    return !offForThisRun() && notificationsSetting(storedSetting(NotificationsKey)).value_or(true);
+}
+
+std::optional<BadSetting> badNotificationSetting()
+{
+    const QString stored = storedSetting(NotificationsKey);
+    if (notificationsSetting(stored))
+        return std::nullopt;
+    return BadSetting{NotificationsKey, stored,
+                      QStringLiteral("true or false (also yes or no, on or off, 1 or 0)")};
+}
 
 void setNotificationsOffForThisRun(bool off) { offForThisRun() = off; }
 

@@ -8,7 +8,10 @@ namespace {
 int timeLimitSeconds = 30;
 } // namespace
 
-void setPageTimeLimit(int seconds) { timeLimitSeconds = std::max(1, seconds); }
+void setPageTimeLimit(int seconds)
+{
+    timeLimitSeconds = std::clamp(seconds, 1, MaxPageTimeLimitSeconds);
+}
 
 int pageTimeLimitSeconds() { return timeLimitSeconds; }
 

@@ -6,8 +6,13 @@
 
 namespace platform {
 
+// The longest page time limit: an hour, far beyond any page worth waiting for, and well within
+// what a timer's milliseconds can count.
+constexpr int MaxPageTimeLimitSeconds = 60 * 60;
+
 // How long a page may take to finish loading before the view gives up on it, for every view.
-// The program sets it from its settings at start; 30 seconds until then.
+// The program sets it from its settings at start; 30 seconds until then. Kept from 1 second to
+// MaxPageTimeLimitSeconds: a limit of nothing would give up on every page before it could come.
 void setPageTimeLimit(int seconds);
 int pageTimeLimitSeconds();
 

@@ -1,6 +1,8 @@
 #include "shell/CommandLine.h"
 
 #include "game/GameServer.h"
+#include "platform/BoundedText.h"
+#include "platform/StoredSetting.h"
 
 #include <QCommandLineParser>
 
@@ -52,7 +54,7 @@ struct Parser : QCommandLineParser {
             "Does a browser game's routine work for its player.\n"
             "Without options it starts the player's windows.\n"
             "Exit codes of --daily: 0 the run completed (or nothing was due this game day), 2 "
-            "bad arguments, 3 no remembered "
+            "bad arguments or a setting it does not take (named on stderr), 3 no remembered "
             "account or password (or the secret store is locked or did not answer within 30 s), "
             "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
             "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
@@ -129,8 +131,9 @@ CommandLine readCommandLine(const QStringList& arguments)
         const QString written = parser.value(ServerOption);
         const std::optional<QString> server = game::usableGameServerBase(written);
         if (!server)
-            return invalid(
-                QStringLiteral("'%1' is no http or https address for --server.").arg(written));
+            return invalid(QStringLiteral("--server %1 is not accepted: %2.")
+                               .arg(platform::boundedText(written, platform::ShownValueLength),
+                                    game::GameServerBaseAccepted));
         line.server = *server;
     }
     for (const QCommandLineOption& dailyOnly : {ChoresOption, AgainOption}) {

@@ -2,6 +2,7 @@
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
 #include "platform/EngineCommandLine.h"
+#include "platform/EngineVersion.h"
 #include "platform/Logging.h"
 #include "platform/NotificationSetting.h"
 #include "platform/PageTimeLimit.h"
@@ -10,6 +11,7 @@
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "shell/SettingsCheck.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
 
@@ -23,6 +25,8 @@
 
 namespace {
 
+// A command line, or for --daily a stored setting, that the program does not take.
+constexpr int BadArgumentsExitCode = 2;
 // The windowed program's exit code when its windows have no X11 display to go to.
 constexpr int NoX11DisplayExitCode = 10;
 
@@ -81,11 +85,12 @@ std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
     case shell::CommandLine::Mode::Invalid:
         QTextStream(stderr) << QStringLiteral("pawtend: ") << options.error
                             << QStringLiteral(" (see pawtend --help)") << Qt::endl;
-        return 2;
+        return BadArgumentsExitCode;
     case shell::CommandLine::Mode::Help: out << shell::commandLineHelp(); return 0;
     case shell::CommandLine::Mode::Version:
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
-            << Qt::endl;
+            << '\n'
+            << platform::runtimeVersions();
         return 0;
     case shell::CommandLine::Mode::History:
     case shell::CommandLine::Mode::HistoryWindow:
@@ -153,6 +158,8 @@ int main(int argc, char* argv[])
     platform::useWebEngineViews();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (!shell::tellBadSettings(options.mode == shell::CommandLine::Mode::Daily, err))
+        return BadArgumentsExitCode;
     std::unique_ptr<shell::UnattendedDaily> unattended;
     if (options.mode == shell::CommandLine::Mode::Daily) {
         unattended =

@@ -1,5 +1,7 @@
 #include "daily/PageReadings.h"
 
+#include "history/RunHistory.h"
+
 #include <QTest>
 
 using namespace daily;
@@ -150,6 +152,12 @@ void tst_pagereadings::wheelPrize_data()
     QTest::newRow("bold text outside the centred block")
         << "<CENTER>" + picture + "</CENTER><P><B>Welcome back</B></P>" << "";
     QTest::newRow("no prize at all") << "<P>Prize taken</P>" << "";
+    // What the page hands over is the page's to choose: kept to the history's length, with no
+    // escape sequence left for a terminal to act on.
+    const QString huge = "\x1b]0;owned\x07\x1b[2J" + QString(300000, QLatin1Char('X'));
+    QTest::newRow("huge, with terminal escapes")
+        << "<CENTER>" + picture + "<P><B>" + huge + "</B></P></CENTER>"
+        << "]0;owned[2J" + QString(history::StoredTextMaxLength - 12, QLatin1Char('X')) + "…";
 }
 
 void tst_pagereadings::wheelPrize()

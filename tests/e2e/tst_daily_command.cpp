@@ -334,6 +334,9 @@ void tst_daily_command::helpAndVersion_data()
     QTest::newRow("-h") << "-h" << "--daily";
     QTest::newRow("--version") << "--version" << "Pawtend " PAWTEND_VERSION "\n";
     QTest::newRow("-v") << "-v" << "Pawtend " PAWTEND_VERSION "\n";
+    QTest::newRow("--version: Qt") << "--version" << "\nQt " + QString::fromLatin1(qVersion());
+    QTest::newRow("--version: the engine") << "--version" << "\nBrowser engine: QtWebEngine 6.";
+    QTest::newRow("--version: its Chromium") << "--version" << ", based on Chromium ";
 }
 
 void tst_daily_command::helpAndVersion()

@@ -223,30 +223,45 @@ void tst_history_command::noHistoryYet()
 
 void tst_history_command::unreadableHistory_data()
 {
-    QTest::addColumn<bool>("damaged"); // else written by a newer program
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("words");
     const QString aside = "was damaged: it is kept as history.sqlite.damaged-";
     const QString newer = "was written by a newer version";
-    QTest::newRow("damaged, table") << true << QStringList{"--history"} << aside;
-    QTest::newRow("damaged, json") << true << QStringList{"--history", "--json"} << aside;
-    QTest::newRow("newer, table") << false << QStringList{"--history"} << newer;
-    QTest::newRow("newer, json") << false << QStringList{"--history", "--json"} << newer;
+    QTest::newRow("no database, table") << "no database" << QStringList{"--history"} << aside;
+    QTest::newRow("no database, json")
+        << "no database" << QStringList{"--history", "--json"} << aside;
+    // A database still, whose check by SQLite lists its faults line after line.
+    QTest::newRow("records scrambled, table")
+        << "records scrambled" << QStringList{"--history"} << aside;
+    QTest::newRow("newer, table") << "newer" << QStringList{"--history"} << newer;
+    QTest::newRow("newer, json") << "newer" << QStringList{"--history", "--json"} << newer;
 }
 
 // A damaged file is told once, kept aside, and a new history begun; a newer program's file is
 // told every time and left as it is.
 void tst_history_command::unreadableHistory()
 {
-    QFETCH(bool, damaged);
+    QFETCH(QString, fault);
     QFETCH(QStringList, arguments);
     QFETCH(QString, words);
+    const bool damaged = fault != QLatin1String("newer");
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    QVERIFY(testsupport::recordRuns(game::gameDay(QDateTime::currentDateTimeUtc()),
-                                    {{1, 10, DailyRunEnd::Completed, {}}}));
+    QList<RecordedRun> runs = {{1, 10, DailyRunEnd::Completed, {}}};
+    // Enough records for SQLite to spread them over pages of their own.
+    if (fault == QLatin1String("records scrambled")) {
+        const QList<history::ChoreResult> chores(8, {"bank", ChoreOutcome::Done, 5, "a prize"});
+        runs = QList<RecordedRun>(200, {1, 10, DailyRunEnd::Completed, chores});
+    }
+    QVERIFY(testsupport::recordRuns(game::gameDay(QDateTime::currentDateTimeUtc()), runs));
     const QString path = history::RunHistory::filePath();
-    QVERIFY(damaged ? testsupport::damageFile(path) : testsupport::markAsNewer(path));
+    if (fault == QLatin1String("no database"))
+        QVERIFY(testsupport::damageFile(path));
+    else if (fault == QLatin1String("records scrambled"))
+        QVERIFY(testsupport::scrambleRecords(path));
+    else
+        QVERIFY(testsupport::markAsNewer(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -255,10 +270,11 @@ void tst_history_command::unreadableHistory()
     const Finished first = runProgram(dataHome.path(), arguments);
     QCOMPARE(first.exitCode, 11);
     QVERIFY2(first.out.isEmpty(), qPrintable(first.out));
-    // The history's own warning may come first; the program's answer is the last line.
-    const QString answer = first.err.trimmed().split('\n').constLast();
-    QVERIFY2(answer.startsWith("pawtend: the run history cannot be read."), qPrintable(first.err));
-    QVERIFY2(answer.contains(words), qPrintable(first.err));
+    // One line, whatever SQLite's check of the file found.
+    QCOMPARE(first.err.count('\n'), 1);
+    QVERIFY2(first.err.startsWith("pawtend: the run history cannot be read."),
+             qPrintable(first.err));
+    QVERIFY2(first.err.contains(words), qPrintable(first.err));
     const Finished again = runProgram(dataHome.path(), arguments);
     QCOMPARE(again.exitCode, damaged ? 0 : 11);
 

@@ -92,6 +92,7 @@ private slots:
     void summaryOfEachGameDay();
     void recordsOnlyIntoARunStillGoing();
     void toolSessionsReadBackAsRecorded();
+    void textsAreKeptShortAndClean();
 
     void killedRunKeepsItsFinishedChores();
     void twoProcessesWritingTogetherLoseNothing();
@@ -421,6 +422,46 @@ std::unique_ptr<QProcess> tst_runhistory::startWriter(const QString& account, in
         arguments << QStringLiteral("--wait");
     writer->start(QStringLiteral(HISTORY_WRITER), arguments);
     return writer;
+}
+
+// A page chooses what it names; the history keeps a bounded, printable form of it, also of what
+// a file written before the bound holds.
+void tst_runhistory::textsAreKeptShortAndClean()
+{
+    const QString escapes = QStringLiteral("\x1b]0;owned\x07\x1b[2J");
+    const QString huge = escapes + QString(300000, QLatin1Char('X'));
+    const QString kept = QStringLiteral("]0;owned[2J")
+                         + QString(StoredTextMaxLength - 12, QLatin1Char('X'))
+                         + QStringLiteral("…");
+    {
+        RunHistory history(clock_);
+        QVERIFY(history.open());
+        const std::optional<qint64> run =
+            history.beginDailyRun(escapes + QStringLiteral("demo"), true);
+        QVERIFY(run);
+        QVERIFY(history.recordChore(*run, {"excitement", ChoreOutcome::Done, {}, huge}));
+        QVERIFY(history.beginCheapSearch(huge, QStringLiteral("1\r\n000")));
+    }
+    {
+        SqliteFile file(path_);
+        QCOMPARE(file.valueOf(QStringLiteral("SELECT MAX(LENGTH(prize)) FROM daily_chores")),
+                 QString::number(StoredTextMaxLength));
+        QCOMPARE(file.valueOf(QStringLiteral("SELECT account FROM daily_runs")),
+                 QStringLiteral("]0;owned[2Jdemo"));
+        QCOMPARE(file.valueOf(QStringLiteral("SELECT price_limit FROM cheap_searches")),
+                 QStringLiteral("1 000"));
+        // As an earlier program wrote it.
+        QCOMPARE(file.valueOf(QStringLiteral("UPDATE daily_chores SET prize = '\x1b[2J' || "
+                                             "printf('%.300000c', 'X')")),
+                 QString());
+    }
+    RunHistory history(clock_);
+    QVERIFY(history.open());
+    const QList<DailyRunRecord> runs = history.dailyRuns(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].chores[0].result.prize,
+             QStringLiteral("[2J") + QString(StoredTextMaxLength - 4, QLatin1Char('X')) + "…");
+    QCOMPARE(history.cheapSearches(QDate(2026, 1, 1), QDate(2026, 1, 31))[0].item, kept);
 }
 
 void tst_runhistory::killedRunKeepsItsFinishedChores()

@@ -43,6 +43,11 @@ void tst_notificationsetting::switchedBySettingAndRun_data()
     QTest::newRow("0") << "0" << false << false;
     QTest::newRow("False, with blanks") << " False " << false << false;
     QTest::newRow("left empty: on") << "" << false << true;
+    QTest::newRow("no") << "no" << false << false;
+    QTest::newRow("OFF") << "OFF" << false << false;
+    QTest::newRow("yes") << "yes" << false << true;
+    // Told when the program starts; the default stands in.
+    QTest::newRow("not a switch: on") << "maybe" << false << true;
     QTest::newRow("absent, off for this run") << QString() << true << false;
     QTest::newRow("true, off for this run") << "true" << true << false;
 }

@@ -1,3 +1,4 @@
+#include "platform/BoundedText.h"
 #include "platform/MarkupElements.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/RetryAfter.h"
@@ -68,6 +69,8 @@ private slots:
     void retryAfterIsReadAsSecondsFromNow_data();
     void retryAfterIsReadAsSecondsFromNow();
     void retryAfterReportsCarryTheReadingsOwnToken();
+    void boundedTextKeepsOnlyWhatShows_data();
+    void boundedTextKeepsOnlyWhatShows();
 
 private:
     int defaultTimeLimit_ = 0;
@@ -488,6 +491,8 @@ void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce_data
     // A limit of nothing would give up on every page before it could come.
     QTest::newRow("zero") << 0 << 1000;
     QTest::newRow("negative") << -7 << 1000;
+    // In milliseconds this would pass what an int holds, and every page would give up at once.
+    QTest::newRow("beyond an hour: an hour") << 2147484 << 3600000;
 }
 
 void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
@@ -511,9 +516,6 @@ void tst_platform::pageTimeLimitRunsFromTheLastArmWithTheSettingThenInForce()
     clock.advance(10 * limitMs);
     QCOMPARE(expired.size(), 1);
 }
-
-QTEST_MAIN(tst_platform)
-#include "tst_platform.moc"
 
 void tst_platform::retryAfterIsReadAsSecondsFromNow_data()
 {
@@ -560,3 +562,36 @@ void tst_platform::retryAfterReportsCarryTheReadingsOwnToken()
     QVERIFY(!reading.isReport(QStringLiteral("pawtend-retry-after- 1"), &value));
     QVERIFY(!other.isReport(token + QStringLiteral(" 20"), &value));
 }
+
+void tst_platform::boundedTextKeepsOnlyWhatShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("kept");
+
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("plain") << "Green Apple" << 20 << "Green Apple";
+    QTest::newRow("terminal escapes") << "\x1b[31mRed\x1b[0m Hat\x07" << 20 << "[31mRed[0m Hat";
+    QTest::newRow("line breaks and tabs") << " a\r\n\tb \n" << 20 << "a b";
+    QTest::newRow("nul and delete")
+        << QString(QLatin1String("a")) + QChar(0) + "b" + QChar(0x7f) + "c" << 20 << "abc";
+    QTest::newRow("reversed writing direction")
+        << QString::fromUtf16(u"\u202Egpj.exe") << 20 << "gpj.exe";
+    QTest::newRow("exactly the length") << "0123456789" << 10 << "0123456789";
+    QTest::newRow("one over: cut, marked") << "0123456789A" << 10 << "012345678…";
+    QTest::newRow("blanks at the cut go") << "01234567 9AB" << 10 << "01234567…";
+    QTest::newRow("a pair is not split") << "abcdefgh" + smile + "z" << 10 << "abcdefgh…";
+    QTest::newRow("a pair within is kept") << "ab" + smile << 10 << "ab" + smile;
+    QTest::newRow("half a pair alone goes") << QString(QChar(0xD800)) + "ab" << 10 << "ab";
+    QTest::newRow("only what does not show") << "\x1b\r\n" << 10 << "";
+}
+
+void tst_platform::boundedTextKeepsOnlyWhatShows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QTEST(boundedText(text, maxLength), "kept");
+}
+
+QTEST_MAIN(tst_platform)
+#include "tst_platform.moc"

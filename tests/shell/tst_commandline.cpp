@@ -103,6 +103,13 @@ void tst_commandline::server_data()
     QTest::newRow("no host") << "http://" << "";
     QTest::newRow("bad port") << "http://game.test:99999" << "";
     QTest::newRow("empty") << "" << "";
+    // Nothing but a web server: the stored address takes no more.
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("data") << "data:text/html,hi" << "";
+    QTest::newRow("user and password") << "http://user:pw@game.test" << "";
+    QTest::newRow("query") << "http://game.test/?a=1" << "";
+    QTest::newRow("fragment") << "http://game.test/#a" << "";
 }
 
 void tst_commandline::server()

@@ -64,6 +64,19 @@ inline bool damageFile(const QString& path)
            && file.write(QByteArray(4096, 'x')) == 4096;
 }
 
+// Writes over records inside the SQLite file at path, a third of the way in, as a failing disk
+// may: the file still opens as a database, and SQLite's check finds dozens of faults in it.
+// False when the file is too short to hold records there.
+inline bool scrambleRecords(const QString& path)
+{
+    constexpr qint64 PageSize = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 8 * PageSize)
+        return false;
+    const qint64 page = file.size() / PageSize / 3;
+    return file.seek(page * PageSize + 100) && file.write(QByteArray(100, '\x07')) == 100;
+}
+
 // Marks the SQLite file at path as written by a program that writes a later schema.
 inline bool markAsNewer(const QString& path)
 {

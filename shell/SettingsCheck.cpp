@@ -1,0 +1,68 @@
+#include "shell/SettingsCheck.h"
+
+#include "game/GameServer.h"
+#include "platform/NotificationSetting.h"
+#include "shell/Program.h"
+#include "shell/RunNotice.h"
+#include "shell/UnattendedDaily.h"
+#include "shell/frmmsg.h"
+
+#include <QStringList>
+
+namespace shell {
+
+namespace {
+
+// Two short lines, all that the popup has room for: the first key, and how many more; the lines
+// that name each value go to standard error.
+QString popupText(const QList<platform::BadSetting>& bad)
+{
+    const QString first = QStringLiteral("Bad setting: %1\r\n").arg(bad.constFirst().key);
+    if (bad.size() == 1)
+        return first + QStringLiteral("Pawtend uses its default.");
+    return first + QStringLiteral("and %1 more; defaults are used.").arg(bad.size() - 1);
+}
+
+// Nobody watches a scheduled run: the desktop tells the player why it did nothing, as it tells
+// any other run's failure. The program ends right after, so the service's answer is waited for.
+void tellDesktop(const QList<platform::BadSetting>& bad)
+{
+    QStringList lines;
+    for (const platform::BadSetting& setting : bad)
+        lines.append(setting.line());
+    const RunNotice notice = unattendedRunNotice(
+        {}, {},
+        RunFailure{bad.size() == 1 ? QStringLiteral("A setting is not accepted")
+                                   : QStringLiteral("Settings are not accepted"),
+                   lines.join(QLatin1Char('\n'))});
+    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
+                            notice.body, notice.urgency);
+    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+}
+
+} // namespace
+
+QList<platform::BadSetting> badSettings()
+{
+    QList<platform::BadSetting> bad = game::badSiteSettings();
+    if (std::optional<platform::BadSetting> notifications = platform::badNotificationSetting())
+        bad.append(*notifications);
+    return bad;
+}
+
+bool tellBadSettings(bool unattended, QTextStream& err)
+{
+    const QList<platform::BadSetting> bad = badSettings();
+    for (const platform::BadSetting& setting : bad)
+        err << QStringLiteral("pawtend: ") << setting.line() << Qt::endl;
+    if (bad.isEmpty())
+        return true;
+    if (unattended) {
+        tellDesktop(bad);
+        return false;
+    }
+    program().frmmsg().showmsg(popupText(bad));
+    return true;
+}
+
+} // namespace shell
