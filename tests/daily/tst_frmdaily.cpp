@@ -156,6 +156,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(history::StartedBy)
 
 class tst_frmdaily : public QObject {
     Q_OBJECT
@@ -1031,24 +1032,25 @@ void tst_frmdaily::choreResultsAreRecorded()
 
 void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher_data()
 {
-    QTest::addColumn<bool>("attended");
-    QTest::newRow("from the window") << true;
-    QTest::newRow("from the desktop's scheduler") << false;
+    QTest::addColumn<history::StartedBy>("startedBy");
+    QTest::newRow("from the window") << history::StartedBy::Window;
+    QTest::newRow("from the desktop's scheduler") << history::StartedBy::Scheduled;
+    QTest::newRow("typed by hand") << history::StartedBy::ByHand;
 }
 
 void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher()
 {
-    QFETCH(bool, attended);
+    QFETCH(history::StartedBy, startedBy);
     ScriptedGame game; // which forgets the account when it goes
     account::session().AccountUser = QStringLiteral("demo");
     tickOnly(game.window(), {});
-    game.window().setAttended(attended);
+    game.window().setStartedBy(startedBy);
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     game.run();
 
     const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
-    QCOMPARE(recorded.attended, attended);
+    QCOMPARE(recorded.startedBy, std::optional(startedBy));
     QVERIFY(recorded.startedAt >= before);
     QCOMPARE(describe(recorded), notChosen({1, 2, 3, 4, 5, 6, 7, 8}));
     QCOMPARE(recorded.end, std::optional(DailyRunEnd::Completed));

@@ -937,8 +937,8 @@ void tst_daily_command::choresFollowTheGameDay()
     // Yesterday's late in the evening; today's just after midnight.
     recorded.hour = daysAgo == 0 ? 0 : 23;
     recorded.account = account;
-    recorded.chores = {{"bank", history::ChoreOutcome::Done, 10, {}},
-                       {"shrine", history::ChoreOutcome::NothingToDo, {}, {}}};
+    recorded.chores = {{"bank", history::ChoreOutcome::Done, 10, {}, {}},
+                       {"shrine", history::ChoreOutcome::NothingToDo, {}, {}, {}}};
     const QDate today = gameToday();
     QVERIFY(testsupport::recordRuns(today, {recorded}));
 

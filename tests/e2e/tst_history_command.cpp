@@ -96,13 +96,13 @@ void tst_history_command::initTestCase()
     const QList<RecordedRun> runs = {
         {0, 9, std::nullopt, {{"bank", done, 12, {}}}},
         {1, 10, DailyRunEnd::Completed, {{"bank", done, 1000, {}}, {"till", done, 271, {}},
-                                         {"omelette", ChoreOutcome::NothingToDo, {}, {}},
+                                         {"omelette", ChoreOutcome::NothingToDo, {}, {}, {}},
                                          {"shrine", done, {}, "a Blue Paint Brush"}}},
         {2, 1, DailyRunEnd::Completed, {{"springs", done, {}, {}}}},
-        {2, 22, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}},
-                                          {"till", ChoreOutcome::NotChosen, {}, {}}}},
+        {2, 22, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}, {}},
+                                          {"till", ChoreOutcome::NotChosen, {}, {}, {}}}},
         {5, 10, DailyRunEnd::LoggedOut, {}, false},
-        {5, 11, DailyRunEnd::PressRefused, {{"excitement", ChoreOutcome::Refused, {}, {}}}},
+        {5, 11, DailyRunEnd::PressRefused, {{"excitement", ChoreOutcome::Refused, {}, {}, {}}}},
         {13, 10, DailyRunEnd::Completed, {{"till", done, 5, {}}}},
         {14, 10, DailyRunEnd::Completed, {{"till", done, 777, {}}}},
     };

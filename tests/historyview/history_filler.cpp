@@ -30,29 +30,30 @@ int main(int argc, char* argv[])
         testsupport::RecordedRun run;
         run.daysAgo = daysAgo;
         run.hour = 7 + daysAgo % 3;
-        run.attended = daysAgo % 4 == 0;
+        run.startedBy =
+            daysAgo % 4 == 0 ? history::StartedBy::Window : history::StartedBy::Scheduled;
         const qint64 interest = 1180 + (daysAgo * 37) % 160;
         if (daysAgo % 11 == 6) {
             run.end = DailyRunEnd::SiteFailed;
-            run.chores = {{"bank", ChoreOutcome::Done, interest, {}},
-                          {"mediocrity", ChoreOutcome::Failed, {}, {}}};
+            run.chores = {{"bank", ChoreOutcome::Done, interest, {}, {}},
+                          {"mediocrity", ChoreOutcome::Failed, {}, {}, {}}};
             runs.append(run);
             run.hour += 2;
-            run.attended = true;
+            run.startedBy = history::StartedBy::Window;
             run.end = DailyRunEnd::Completed;
-            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}},
-                          {"mediocrity", ChoreOutcome::Done, {}, {}}};
+            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}, {}},
+                          {"mediocrity", ChoreOutcome::Done, {}, {}, {}}};
             runs.append(run);
             continue;
         }
         run.chores = {
-            {"bank", ChoreOutcome::Done, interest, {}},
-            {"mediocrity", ChoreOutcome::Done, {}, {}},
-            {"omelette", ChoreOutcome::Done, {}, {}},
-            {"excitement", ChoreOutcome::NothingToDo, {}, {}},
-            {"springs", ChoreOutcome::Done, {}, {}},
-            {"shrine", ChoreOutcome::Done, {}, daysAgo % 5 == 0 ? "a Blue Paint Brush" : ""},
-            {"fruitmachine", ChoreOutcome::Done, {}, daysAgo % 3 == 0 ? "a Lucky Coin" : ""},
+            {"bank", ChoreOutcome::Done, interest, {}, {}},
+            {"mediocrity", ChoreOutcome::Done, {}, {}, {}},
+            {"omelette", ChoreOutcome::Done, {}, {}, {}},
+            {"excitement", ChoreOutcome::NothingToDo, {}, {}, {}},
+            {"springs", ChoreOutcome::Done, {}, {}, {}},
+            {"shrine", ChoreOutcome::Done, {}, daysAgo % 5 == 0 ? "a Blue Paint Brush" : "", {}},
+            {"fruitmachine", ChoreOutcome::Done, {}, daysAgo % 3 == 0 ? "a Lucky Coin" : "", {}},
             {"till",
              daysAgo % 7 == 1 ? ChoreOutcome::Done : ChoreOutcome::NothingToDo,
              daysAgo % 7 == 1 ? std::optional<qint64>(2500 + daysAgo * 10) : std::nullopt,

@@ -21,7 +21,7 @@ struct RecordedRun {
     int hour = 10; // game time, US Pacific
     std::optional<history::DailyRunEnd> end = history::DailyRunEnd::Completed; // none: cut short
     QList<history::ChoreResult> chores;
-    bool attended = true;
+    history::StartedBy startedBy = history::StartedBy::Window;
     QString account = QStringLiteral("demo");
 };
 
@@ -42,7 +42,7 @@ inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
         return false;
     for (const RecordedRun& run : runs) {
         now = atGameTime(today.addDays(-run.daysAgo), run.hour);
-        const std::optional<qint64> id = history.beginDailyRun(run.account, run.attended);
+        const std::optional<qint64> id = history.beginDailyRun(run.account, run.startedBy);
         if (!id)
             return false;
         for (const history::ChoreResult& chore : run.chores) {
