@@ -61,7 +61,7 @@ struct ChoreResult {
     ChoreOutcome outcome = ChoreOutcome::Done;
     std::optional<qint64> np; // the NP it brought (the interest, the till's amount)
     QString prize;            // the prize the page named; empty when it named none
-    QString reason;           // what the player was told when it was not done; empty: nothing was
+    QString reason = {};      // what the player was told when it was not done; empty: nothing was
 };
 
 // A chore's result as the history keeps it.

@@ -9,10 +9,12 @@
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
 #include "tests/platform/ViewTestSupport.h"
+#include "tests/support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
 #include "daily/ScheduledChores.h"
 #include "daily/frmdaily.h"
+#include "game/GameDay.h"
 #include "gamesim/GameSite.h"
 #include "historyview/HistoryWindow.h"
 #include "platform/WebEngineBrowserView.h"
@@ -160,7 +162,8 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
 
     shell::frmmsg& popup = program().frmmsg();
     QTest::mouseClick(window.XpBs1, Qt::LeftButton); // "Start Now!"
-    const QString failure = QStringLiteral("Coltzan's Shrine failed:\r\nThe game site is having trouble.");
+    const QString failure =
+        QStringLiteral("Coltzan's Shrine failed:\r\nThe game site is having trouble.");
     QTRY_COMPARE_WITH_TIMEOUT(popup.Label1->text(), failure, FlowTimeoutMs);
     QVERIFY(popup.isVisible());
     // Whole: the label stands within the popup's panel.
@@ -200,13 +203,15 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
 
 void tst_run_told::trayOpensTheRunHistory()
 {
+    QVERIFY(testsupport::recordRuns(game::gameDay(QDateTime::currentDateTimeUtc()),
+                                    {{1, 10, history::DailyRunEnd::Completed, {}}}));
     startBarAndTray();
     tray_->runHistory->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(tray_->historyWindow() && tray_->historyWindow()->isVisible(),
                              ManagerTimeoutMs);
     QVERIFY(QTest::qWaitForWindowExposed(tray_->historyWindow()));
-    QTRY_VERIFY_WITH_TIMEOUT(desktop_.isManagedWithFrame(*tray_->historyWindow()), ManagerTimeoutMs);
-    // The run of the test before is there.
+    QTRY_VERIFY_WITH_TIMEOUT(desktop_.isManagedWithFrame(*tray_->historyWindow()),
+                             ManagerTimeoutMs);
     QVERIFY(tray_->historyWindow()->runs().rowCount() >= 1);
 }
 
@@ -228,13 +233,16 @@ void tst_run_told::trayChoosesTheChoresOfTheNextUnattendedRun()
     // The session of this program would be the unattended run's too; it starts afresh.
     program().reset();
 
-    const Finished finished = runProgram({"--daily", "--scheduled"});
+    // --again: the window run of the test before did the bank this game day.
+    const Finished finished = runProgram({"--daily", "--scheduled", "--again"});
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     const QStringList lines = finished.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("Collect Bank Interest: done, ")), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Collect Bank Interest: done, ")),
+             qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("Collect Shop Till: done, 1,234 NP"));
-    QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: the Daily To Dos run completed: 2 done, ")),
+    QVERIFY2(finished.err.startsWith(
+                 QStringLiteral("pawtend: the Daily To Dos run completed: 2 done, ")),
              qPrintable(finished.err));
     const Finished printed = runProgram({"--history", "--json"});
     const QJsonArray runs =

@@ -30,19 +30,26 @@ int main(int argc, char* argv[])
         testsupport::RecordedRun run;
         run.daysAgo = daysAgo;
         run.hour = 7 + daysAgo % 3;
-        run.startedBy =
-            daysAgo % 4 == 0 ? history::StartedBy::Window : history::StartedBy::Scheduled;
+        run.startedBy = daysAgo % 4 == 0   ? history::StartedBy::Window
+                        : daysAgo % 7 == 3 ? history::StartedBy::ByHand
+                                           : history::StartedBy::Scheduled;
         const qint64 interest = 1180 + (daysAgo * 37) % 160;
         if (daysAgo % 11 == 6) {
+            const QString trouble = QStringLiteral("The game site did not answer.");
             run.end = DailyRunEnd::SiteFailed;
+            run.reason = trouble;
             run.chores = {{"bank", ChoreOutcome::Done, interest, {}, {}},
-                          {"mediocrity", ChoreOutcome::Failed, {}, {}, {}}};
+                          {"mediocrity", ChoreOutcome::Failed, {}, {}, trouble}};
+            for (const char* after :
+                 {"omelette", "excitement", "springs", "shrine", "fruitmachine", "till"})
+                run.chores.append({after, ChoreOutcome::NotReached, {}, {}, {}});
             runs.append(run);
             run.hour += 2;
             run.startedBy = history::StartedBy::Window;
             run.end = DailyRunEnd::Completed;
-            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}, {}},
-                          {"mediocrity", ChoreOutcome::Done, {}, {}, {}}};
+            run.reason.clear();
+            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}, "No bank interest"},
+                          {"mediocrity", ChoreOutcome::Done, 1000, "1,000 NP", {}}};
             runs.append(run);
             continue;
         }

@@ -23,6 +23,7 @@ struct RecordedRun {
     QList<history::ChoreResult> chores;
     history::StartedBy startedBy = history::StartedBy::Window;
     QString account = QStringLiteral("demo");
+    QString reason = {}; // what the player was told of the run's end
 };
 
 // A moment of a game day at a whole hour of game time, in UTC.
@@ -50,7 +51,7 @@ inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
             if (!history.recordChore(*id, chore))
                 return false;
         }
-        if (run.end && !history.endDailyRun(*id, *run.end))
+        if (run.end && !history.endDailyRun(*id, *run.end, run.reason))
             return false;
     }
     return true;
