@@ -66,6 +66,9 @@ void WindowRunReport::runEnded(daily::frmdaily::RunEnd end, const QString& messa
 
 void WindowRunReport::showTally()
 {
+    // The player started the next run meanwhile: its own messages are what matter now.
+    if (window_.lastRun().isRunning())
+        return;
     account::notifier().timemsg(tally_, TallyShownMs);
     emit RunReports::instance().runTold();
 }
