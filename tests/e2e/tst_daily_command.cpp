@@ -783,7 +783,10 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
 
     QCOMPARE(finished.exitCode, exitCode);
     QCOMPARE(finished.err, err);
-    QVERIFY(finished.out.isEmpty());
+    // The chore it stopped in failed for that reason; the one after it was not reached.
+    QCOMPARE(lines(finished.out),
+             (QStringList{"Collect Bank Interest: failed: " + err.mid(9).trimmed(),
+                          "Collect Shop Till: not reached"}));
     QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
     // The next run can take the lock.
     QLockFile next(lockFilePath());
