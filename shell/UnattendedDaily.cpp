@@ -244,7 +244,7 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
                                const QString& reason)
 {
     // The window has recorded the run and its end.
-    const history::DailyRunEnd recorded = history::DailyRunEnd::Completed;
+    const std::optional<history::DailyRunEnd> recorded;
     const QString tally = runTally(choresRun());
     switch (end) {
     case daily::frmdaily::RunEnd::Completed:
@@ -280,7 +280,7 @@ void UnattendedDaily::runTookTooLong()
            QStringLiteral("The run did not end in time"));
 }
 
-void UnattendedDaily::finish(int code, history::DailyRunEnd end, const QString& line,
+void UnattendedDaily::finish(int code, std::optional<history::DailyRunEnd> end, const QString& line,
                              const QString& reason)
 {
     if (std::exchange(finished_, true))
@@ -289,7 +289,8 @@ void UnattendedDaily::finish(int code, history::DailyRunEnd end, const QString& 
     deadline_.stop();
     // The end is told; a further request to stop may cut the tidying short.
     stopSignals_.stopWatching();
-    record(end, line);
+    if (end)
+        record(*end, line);
     err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
     QTimer::singleShot(0, this, [this, line, reason] {

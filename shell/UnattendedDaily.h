@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
+#include <optional>
 
 namespace shell {
 
@@ -77,9 +78,9 @@ private:
     void runEnded(daily::frmdaily::RunEnd end, const QString& message, const QString& reason);
     void stopRequested(int signal);
     void runTookTooLong();
-    // Ends the run with code and line, recorded in the history as end unless the Daily To Dos
-    // window recorded it; reason: a few words for the notification of a run that failed.
-    void finish(int code, history::DailyRunEnd end, const QString& line,
+    // Ends the run with code and line, recorded in the history as end (none: the Daily To Dos
+    // window recorded it); reason: a few words for the notification of a run that failed.
+    void finish(int code, std::optional<history::DailyRunEnd> end, const QString& line,
                 const QString& reason = {});
     // Records the run in the history as ended, when the window has not: one that ended before
     // its chores, or was stopped during them.

@@ -415,8 +415,7 @@ void tst_sitefaults::dailyRunAfterAPageThatNeverYields()
 {
     // The page's renderer is shared by every view of the site: the run that met it ends within
     // the page limit, and the next one, on a healthy site, goes through to its end.
-    const QString bankNoAnswer =
-        choreFailed(daily::Chore::Bank, platform::LoadOutcome::TimedOut);
+    const QString bankNoAnswer = choreFailed(daily::Chore::Bank, platform::LoadOutcome::TimedOut);
     const FaultCase c{Flow::DailyRun, Trouble::NeverYields,
                       "/bank.phtml",  {"Visiting bank...", bankNoAnswer},
                       bankNoAnswer,   Outcome::Completes};
@@ -806,11 +805,11 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
                          qPrintable(log->item(log->count() - 1)->text()));
         }
         // The run's tally follows what the end said, and goes in its time.
-        QTRY_VERIFY2_WITH_TIMEOUT(!trace_->messages.isEmpty()
-                                      && trace_->messages.last().startsWith(
-                                          QStringLiteral("Daily To Dos: "))
-                                      && !program().frmmsg().isVisible(),
-                                  qPrintable(trace_->messages.join(u'|')), FlowTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !trace_->messages.isEmpty()
+                && trace_->messages.last().startsWith(QStringLiteral("Daily To Dos: "))
+                && !program().frmmsg().isVisible(),
+            qPrintable(trace_->messages.join(u'|')), FlowTimeoutMs);
         break;
     case Flow::Grabber: break;
     }
