@@ -9,6 +9,7 @@
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
 #include "tests/platform/ViewTestSupport.h"
+#include "tests/support/NotificationServer.h"
 #include "tests/support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
@@ -24,10 +25,12 @@
 #include "shell/frmmsg.h"
 #include "xpbutton/XpBs.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -71,6 +74,7 @@ private:
     XDesktop desktop_;
     QProcess trayHost_;
     std::unique_ptr<shell::TrayIcon> tray_;
+    testsupport::NotificationServer notifications_;
 };
 
 void tst_run_told::initTestCase()
@@ -161,7 +165,18 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.isManagedWithFrame(window), ManagerTimeoutMs);
 
     shell::frmmsg& popup = program().frmmsg();
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
     QTest::mouseClick(window.XpBs1, Qt::LeftButton); // "Start Now!"
+    // The player turns to another program meanwhile: the end is told on the desktop too.
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {"-name", "another-program", "another program"});
+    QVERIFY(other.waitForStarted());
+    const auto closeOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::applicationState() != Qt::ApplicationActive,
+                             ManagerTimeoutMs);
     const QString failure =
         QStringLiteral("Coltzan's Shrine failed:\r\nThe game site is having trouble.");
     QTRY_COMPARE_WITH_TIMEOUT(popup.Label1->text(), failure, FlowTimeoutMs);
@@ -175,6 +190,17 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
     QVERIFY2(tally.endsWith(QStringLiteral(" NP\r\nFailed: Coltzan's Shrine")), qPrintable(tally));
     QVERIFY(popup.Frame1->rect().contains(popup.Label1->geometry()));
     QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), FlowTimeoutMs);
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QCOMPARE(shown->size(), 1);
+    QCOMPARE(shown->at(0).summary, QStringLiteral("Daily To Dos: The game site is having trouble"));
+    QCOMPARE(shown->at(0).urgency, QStringLiteral("critical"));
+    QVERIFY2(shown->at(0).body.contains(QStringLiteral("Coltzan's Shrine failed: The game site is "
+                                                       "having trouble.")),
+             qPrintable(shown->at(0).body));
+    QVERIFY2(shown->at(0).body.contains(QStringLiteral("Not reached: Fruit Machine, Collect Shop "
+                                                       "Till")),
+             qPrintable(shown->at(0).body));
     // The tray tells the last run too.
     QVERIFY2(tray_->icon().toolTip().contains(QStringLiteral("Failed: Coltzan's Shrine")),
              qPrintable(tray_->icon().toolTip()));
