@@ -92,10 +92,11 @@ const QStringList QtOptionsWithValue = {
     QStringLiteral("display"),         QStringLiteral("name"),
     QStringLiteral("style"),           QStringLiteral("stylesheet"),
     QStringLiteral("session"),         QStringLiteral("qmljsdebugger"),
+    QStringLiteral("visual"),
 };
 const QStringList QtOptionsAlone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                    QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                    QStringLiteral("sync")};
+                                    QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                    QStringLiteral("sync"),    QStringLiteral("testability")};
 
 QStringList withoutQtOptions(const QStringList& arguments)
 {
