@@ -296,29 +296,30 @@ QList<GameDaySummary> RunHistory::dailySummary(QDate first, QDate last) const
 
 QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
 {
-    return runsWithChores(QStringLiteral("WHERE game_day BETWEEN ? AND ? ORDER BY started_at, id"),
+    return runsWithChores(QStringLiteral("r.game_day BETWEEN ? AND ?"),
                           {storedDay(first), storedDay(last)});
 }
 
 std::optional<DailyRunRecord> RunHistory::lastEndedDailyRun() const
 {
-    const QList<DailyRunRecord> runs = runsWithChores(
-        QStringLiteral("WHERE id = (SELECT id FROM daily_runs WHERE ended_at IS NOT NULL"
-                       " ORDER BY ended_at DESC, id DESC LIMIT 1)"),
-        {});
+    const QList<DailyRunRecord> runs =
+        runsWithChores(QStringLiteral("r.id = (SELECT id FROM daily_runs WHERE ended_at IS NOT NULL"
+                                      " ORDER BY ended_at DESC, id DESC LIMIT 1)"),
+                       {});
     return runs.isEmpty() ? std::nullopt : std::optional(runs.constFirst());
 }
 
-QList<DailyRunRecord> RunHistory::runsWithChores(const QString& selection,
+QList<DailyRunRecord> RunHistory::runsWithChores(const QString& condition,
                                                  const QVariantList& values) const
 {
     QList<DailyRunRecord> runs;
     QHash<qint64, qsizetype> indexOfRun;
-    std::optional<QSqlQuery> found = query(
-        QStringLiteral("SELECT id, account, started_by, attended, started_at, ended_at, ending,"
-                       " reason FROM daily_runs ")
-            + selection,
-        values);
+    std::optional<QSqlQuery> found =
+        query(QStringLiteral("SELECT r.id, r.account, r.started_by, r.attended, r.started_at,"
+                             " r.ended_at, r.ending, r.reason FROM daily_runs r WHERE %1"
+                             " ORDER BY r.started_at, r.id")
+                  .arg(condition),
+              values);
     while (found && found->next()) {
         DailyRunRecord& record = runs.emplace_back();
         record.id = found->value(0).toLongLong();
@@ -338,11 +339,13 @@ QList<DailyRunRecord> RunHistory::runsWithChores(const QString& selection,
     if (runs.isEmpty())
         return runs;
 
+    // Through the runs' own index, as the runs were found.
     std::optional<QSqlQuery> chores =
-        query(QStringLiteral("SELECT run_id, chore, outcome, np, prize, ended_at, game_day, reason"
-                             " FROM daily_chores WHERE run_id IN (SELECT id FROM daily_runs %1)"
-                             " ORDER BY id")
-                  .arg(selection),
+        query(QStringLiteral("SELECT c.run_id, c.chore, c.outcome, c.np, c.prize, c.ended_at,"
+                             " c.game_day, c.reason FROM daily_chores c"
+                             " JOIN daily_runs r ON r.id = c.run_id WHERE %1"
+                             " ORDER BY r.game_day, r.id, c.id")
+                  .arg(condition),
               values);
     while (chores && chores->next()) {
         const auto index = indexOfRun.constFind(chores->value(0).toLongLong());

@@ -171,9 +171,8 @@ private:
     // Runs one statement; none when the history is not open or the statement failed (logged).
     std::optional<QSqlQuery> query(const QString& statement, const QVariantList& values) const;
     std::optional<qint64> insert(const QString& statement, const QVariantList& values);
-    // The runs a statement selects (id, account, started_by, attended, started_at, ended_at,
-    // ending, reason), oldest first, each with its chores.
-    QList<DailyRunRecord> runsWithChores(const QString& runStatement,
+    // The runs (daily_runs r) that meet a condition on r, oldest first, each with its chores.
+    QList<DailyRunRecord> runsWithChores(const QString& condition,
                                          const QVariantList& values) const;
     // True when the statement changed exactly one row.
     bool change(const QString& statement, const QVariantList& values);
