@@ -89,10 +89,10 @@ const WheelPrize WheelPrizes[] = {
 };
 
 // The prize page names the prize under its picture; a page that says "Oops!" took nothing.
-ChoreEnd prizeTaken(const QString& prizePage)
+ChoreEnd prizeTaken(const QString& prizePage, const WheelPrize& wheel)
 {
     if (game::containsExact(prizePage, QStringLiteral("Oops!")))
-        return {ChoreOutcome::Refused, {}, {}, {}};
+        return {ChoreOutcome::Refused, QString::fromLatin1(wheel.cannotCollect), {}, {}};
     return {ChoreOutcome::Done, {}, {}, cutWheelPrize(prizePage)};
 }
 
@@ -112,7 +112,7 @@ void collectWheelPrize(ChoreRun& run, const WheelPrize& wheel)
     page.ClickSubmit(prizeButton);
     if (!run.waitForPageLoad())
         return; // the window was closed or the run ended
-    handOver(run, wheel.chore, prizeTaken(run.capturePage()));
+    handOver(run, wheel.chore, prizeTaken(run.capturePage(), wheel));
 }
 
 // Chores 3, 5, 6 and 7 tell from a marker on their result page how the visit went: the marker
@@ -160,12 +160,16 @@ const Row* rowFor(const Row (&table)[N], const QString& step, const char* Row::*
     return nullptr;
 }
 
-const char* const ChoreNames[ChoreCount] = {"bank",    "mediocrity", "omelette",     "excitement",
-                                            "springs", "shrine",     "fruitmachine", "till"};
-
 } // namespace
 
-QString choreName(Chore chore) { return QLatin1String(ChoreNames[static_cast<int>(chore)]); }
+QString choreName(Chore chore) { return history::choreStoredName(static_cast<int>(chore)); }
+
+QString choreTitle(Chore chore) { return history::choreTitle(static_cast<int>(chore)); }
+
+QString choreFailureText(Chore chore, const QString& reason)
+{
+    return choreTitle(chore) + QStringLiteral(" failed:\r\n") + reason;
+}
 
 std::optional<Chore> choreNamed(const QString& nameOrNumber)
 {
@@ -175,7 +179,7 @@ std::optional<Chore> choreNamed(const QString& nameOrNumber)
         return number >= 1 && number <= ChoreCount ? std::optional(static_cast<Chore>(number - 1))
                                                    : std::nullopt;
     for (int index = 0; index < ChoreCount; ++index) {
-        if (nameOrNumber.compare(QLatin1String(ChoreNames[index]), Qt::CaseInsensitive) == 0)
+        if (nameOrNumber.compare(history::choreStoredName(index), Qt::CaseInsensitive) == 0)
             return static_cast<Chore>(index);
     }
     return std::nullopt;
@@ -239,7 +243,11 @@ void CollectTill(ChoreRun& run)
     const QString withdraw = QStringLiteral("Withdraw");
     if (!page.PageHasSubmit(withdraw)) {
         // Money the page shows but will not give: worth asking for again, unlike an empty till.
-        handOver(run, Chore::Till, {ChoreOutcome::Failed, {}, {}, {}});
+        handOver(run, Chore::Till,
+                 {ChoreOutcome::Failed,
+                  QStringLiteral("The till page has no Withdraw button."),
+                  {},
+                  {}});
         return;
     }
     page.SetFieldValue(QStringLiteral("amount"), digits);

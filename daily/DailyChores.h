@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/ChoreNames.h"
+
 #include <QString>
 #include <optional>
 
@@ -18,11 +20,17 @@ struct ChoreEnd;
 
 // In run order.
 enum class Chore { Bank, Mediocrity, Omelette, Excitement, Springs, Shrine, FruitMachine, Till };
-constexpr int ChoreCount = 8;
+constexpr int ChoreCount = history::ChoreCount;
 
-// A chore's short name, for the command line: "bank", "mediocrity", "omelette", "excitement",
-// "springs", "shrine", "fruitmachine", "till".
+// A chore's short name, for the command line and the history: "bank", "mediocrity",
+// "omelette", "excitement", "springs", "shrine", "fruitmachine", "till".
 QString choreName(Chore chore);
+// A chore's name as the window shows it beside its box, for the player: "Collect Bank
+// Interest", ...
+QString choreTitle(Chore chore);
+// What the popup tells of a chore that failed: the chore's name, then reason (one short
+// sentence) on a line of its own, so that the popup shows it whole.
+QString choreFailureText(Chore chore, const QString& reason);
 // The chore a name (in any letter case) or a number from 1 to 8 (run order) stands for.
 std::optional<Chore> choreNamed(const QString& nameOrNumber);
 

@@ -141,4 +141,16 @@ QString plainDigits(double amount)
     return text;
 }
 
+std::optional<qint64> prizeNp(const QString& prize)
+{
+    static const QRegularExpression paidInNp(
+        QStringLiteral("^\\s*(\\d{1,3}(?:,\\d{3})+|\\d+)\\s*NP\\s*$"));
+    const QRegularExpressionMatch match = paidInNp.match(prize);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 np = withoutGrouping(match.captured(1)).toLongLong(&isNumber);
+    return isNumber ? std::optional(np) : std::nullopt;
+}
+
 } // namespace daily

@@ -37,6 +37,10 @@ double readLeadingNumber(const QString& text);
 // shows no such prize. Kept as the history keeps it (history::StoredTextMaxLength).
 QString cutWheelPrize(const QString& page);
 
+// The NP a wheel's prize pays when the prize is an amount of NP as the game writes it ("1,000
+// NP", "50 NP"); none for any other prize.
+std::optional<qint64> prizeNp(const QString& prize);
+
 // An amount as the game's forms take it: plain decimal digits, no grouping, no exponent.
 QString plainDigits(double amount);
 

@@ -77,7 +77,8 @@ frmdaily::frmdaily(QWidget* parent)
     , WebBrowser1(platform::createBrowserView(this))
     , waitGuard_(std::make_unique<QObject>())
     , driver_(*WebBrowser1, waitGuard_.get(), game::ClickFailures::Reported)
-    , run_([this](const QString& text) { appendLog(text); })
+    , run_([this](const QString& text) { appendLog(text); },
+           [this](const history::ChoreResult& result) { emit choreEnded(result); })
 {
     setWindowTitle(QStringLiteral("Vantry's Pawtend Daily To Dos"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -96,14 +97,15 @@ void frmdaily::buildControls()
 {
     Frame1 = platform::placeTwips(
         new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120, 3735, 3255);
-    Check1 = choreBox(Frame1, QStringLiteral("Collect Bank Interest"), 360, 2655, 255);
-    Check2 = choreBox(Frame1, QStringLiteral("Wheel of Mediocrity"), 720, 3015, 255);
-    Check3 = choreBox(Frame1, QStringLiteral("Free omelete"), 1080, 2295, 225);
-    Check4 = choreBox(Frame1, QStringLiteral("Wheel of Excitement"), 1440, 3015, 255);
-    Check5 = choreBox(Frame1, QStringLiteral("Healing Spring"), 1800, 3255, 255);
-    Check6 = choreBox(Frame1, QStringLiteral("Coltzan's Shrine"), 2160, 2895, 255);
-    Check7 = choreBox(Frame1, QStringLiteral("Fruit Machine"), 2520, 1815, 255);
-    Check8 = choreBox(Frame1, QStringLiteral("Collect Shop Till"), 2880, 3375, 255);
+    // The boxes' captions are the chores' names wherever the player meets them.
+    Check1 = choreBox(Frame1, choreTitle(Chore::Bank), 360, 2655, 255);
+    Check2 = choreBox(Frame1, choreTitle(Chore::Mediocrity), 720, 3015, 255);
+    Check3 = choreBox(Frame1, choreTitle(Chore::Omelette), 1080, 2295, 225);
+    Check4 = choreBox(Frame1, choreTitle(Chore::Excitement), 1440, 3015, 255);
+    Check5 = choreBox(Frame1, choreTitle(Chore::Springs), 1800, 3255, 255);
+    Check6 = choreBox(Frame1, choreTitle(Chore::Shrine), 2160, 2895, 255);
+    Check7 = choreBox(Frame1, choreTitle(Chore::FruitMachine), 2520, 1815, 255);
+    Check8 = choreBox(Frame1, choreTitle(Chore::Till), 2880, 3375, 255);
     XpBs1 = xpbutton::loadButton(this, QStringLiteral("frmdaily"), QStringLiteral("XpBs1"));
     connect(XpBs1, &xpbutton::XpBs::Click, this, &frmdaily::XpBs1_Click);
 
@@ -159,7 +161,12 @@ void frmdaily::XpBs1_Click()
     const HandlerScope scope(*this);
     SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
     platform::showOutOfSight(this, FarAwayLeft);
-    run_.begin(account::session().AccountUser, attended_);
+    QList<Chore> chosen;
+    for (int index = 0; index < ChoreCount; ++index) {
+        if (isTicked(static_cast<Chore>(index)))
+            chosen.append(static_cast<Chore>(index));
+    }
+    run_.begin(account::session().AccountUser, startedBy_, chosen);
     CollectInterest(*this);
 }
 
@@ -183,11 +190,12 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         !game::isGamePageLoaded(outcome)) {
         if (endRunIfLoggedOut(capturePage()))
             return;
-        const QString failure = game::siteFailureText(outcome);
-        appendLog(failure);
+        const QString reason = game::siteFailureReason(outcome);
+        appendLog(game::siteFailureText(outcome));
         const bool refused = outcome == platform::LoadOutcome::Refused
                              || outcome == platform::LoadOutcome::Throttled;
-        endRunEarly(RunEnd::SiteFailed, failure, game::SiteFailureShownMs,
+        endRunEarly(RunEnd::SiteFailed, failureNamingChore(reason), reason,
+                    game::SiteFailureShownMs,
                     refused ? history::ChoreOutcome::Refused : history::ChoreOutcome::Failed);
         return;
     }
@@ -205,11 +213,19 @@ bool frmdaily::endRunIfLoggedOut(const QString& page)
 {
     if (!game::containsExact(page, game::NotLoggedInNotice))
         return false;
-    endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutShownMs);
+    endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutMessage.simplified(),
+                LoggedOutShownMs);
     return true;
 }
 
-void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs,
+QString frmdaily::failureNamingChore(const QString& reason) const
+{
+    if (const std::optional<Chore> turn = run_.turn())
+        return choreFailureText(*turn, reason);
+    return reason;
+}
+
+void frmdaily::endRunEarly(RunEnd why, const QString& message, const QString& reason, int shownMs,
                            history::ChoreOutcome turnOutcome)
 {
     // The chore that waits for this page stops there: no later chore may run, and none may
@@ -218,6 +234,7 @@ void frmdaily::endRunEarly(RunEnd why, const QString& message, int shownMs,
     endingAs_ = why;
     endingTurnAs_ = turnOutcome;
     endingMessage_ = message;
+    endingReason_ = reason;
     EndRun();
     account::notifier().timemsg(message, shownMs);
 }
@@ -226,16 +243,23 @@ void frmdaily::tellRunEnded()
 {
     const RunEnd end = std::exchange(endingAs_, RunEnd::Completed);
     qCDebug(platform::lcDaily) << "run ended:" << end;
-    run_.end(historyEnd(end), std::exchange(endingTurnAs_, history::ChoreOutcome::Failed));
-    emit runEnded(end, std::exchange(endingMessage_, QString()));
+    const QString reason = std::exchange(endingReason_, QString());
+    run_.end(historyEnd(end), std::exchange(endingTurnAs_, history::ChoreOutcome::Failed), reason);
+    emit runEnded(end, std::exchange(endingMessage_, QString()), reason);
+}
+
+void frmdaily::recordStop(history::DailyRunEnd end, const QString& reason)
+{
+    driver_.abandonWaits();
+    run_.end(end, history::ChoreOutcome::Failed, reason);
 }
 
 void frmdaily::endRunOnRefusedPress()
 {
     driver_.setFailureReporter([this](const QString& failure) {
         appendLog(failure);
-        endRunEarly(RunEnd::PressRefused, failure, game::SiteFailureShownMs,
-                    history::ChoreOutcome::Refused);
+        endRunEarly(RunEnd::PressRefused, failureNamingChore(failure), failure,
+                    game::SiteFailureShownMs, history::ChoreOutcome::Refused);
     });
 }
 

@@ -41,9 +41,12 @@ public:
     };
     Q_ENUM(RunEnd)
 
-    // Whether the player watches the runs (the default) or the desktop's scheduler started them,
-    // as the run history records it.
-    void setAttended(bool attended) { attended_ = attended; }
+    // Who starts the runs, as the run history records it: the player in the window (the
+    // default), or an unattended run that presses Start itself.
+    void setStartedBy(history::StartedBy startedBy) { startedBy_ = startedBy; }
+    // The run under way stops here, unended, because the program is stopped; the history
+    // records it as ending so, with the reason.
+    void recordStop(history::DailyRunEnd end, const QString& reason);
 
     // The run under way or, once it ended, the last one: its chores' results.
     const DailyRun& lastRun() const { return run_; }
@@ -89,8 +92,11 @@ public slots:
 signals:
     // An item was appended to the event log.
     void eventLogged(const QString& line);
-    // A run ended; message is what the popup tells of an early end, empty for a completed run.
-    void runEnded(daily::frmdaily::RunEnd end, const QString& message);
+    // A chore of the run under way ended, as the history records it.
+    void choreEnded(const history::ChoreResult& result);
+    // A run ended; message is what the popup tells of an early end (naming the chore whose
+    // turn it was), reason the same in one sentence for a line; both empty for a completed run.
+    void runEnded(daily::frmdaily::RunEnd end, const QString& message, const QString& reason);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,10 +105,14 @@ private:
     class HandlerScope;
     void buildControls();
     QCheckBox* box(Chore chore) const;
-    // Ends the run before its last chore and tells the player why.
-    // The chore whose turn it was is recorded as turnOutcome.
-    void endRunEarly(RunEnd why, const QString& message, int shownMs,
+    // Ends the run before its last chore and tells the player why: message in the popup,
+    // reason (one sentence) in the history. The chore whose turn it was is recorded as
+    // turnOutcome.
+    void endRunEarly(RunEnd why, const QString& message, const QString& reason, int shownMs,
                      history::ChoreOutcome turnOutcome = history::ChoreOutcome::Failed);
+    // A failure of the site's or a refused press, told in the popup with the chore whose turn
+    // it was: reason under the chore's name.
+    QString failureNamingChore(const QString& reason) const;
     // Ends the run when the page says the account is logged out; returns whether it did.
     bool endRunIfLoggedOut(const QString& page);
     // Records the end of the run that EndRun ends and raises runEnded.
@@ -132,8 +142,9 @@ private:
     RunEnd endingAs_ = RunEnd::Completed;
     history::ChoreOutcome endingTurnAs_ = history::ChoreOutcome::Failed;
     QString endingMessage_;
+    QString endingReason_;
     DailyRun run_;
-    bool attended_ = true;
+    history::StartedBy startedBy_ = history::StartedBy::Window;
 };
 
 } // namespace daily

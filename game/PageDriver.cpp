@@ -56,20 +56,28 @@ PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailure
 {
 }
 
-QString siteFailureText(platform::LoadOutcome outcome)
+QString siteFailureReason(platform::LoadOutcome outcome)
 {
     switch (outcome) {
     case platform::LoadOutcome::Loaded: break;
-    case platform::LoadOutcome::Refused:
-        return QStringLiteral("The game site refused the page. Please try again later.");
-    case platform::LoadOutcome::Throttled:
-        return QStringLiteral("The game site asks to wait. Please try again later.");
+    case platform::LoadOutcome::Refused: return QStringLiteral("The game site refused the page.");
+    case platform::LoadOutcome::Throttled: return QStringLiteral("The game site asks to wait.");
     case platform::LoadOutcome::ServerError:
-        return QStringLiteral("The game site is having trouble. Please try again later.");
+        return QStringLiteral("The game site is having trouble.");
     case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
     case platform::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
     }
     return {};
+}
+
+QString siteFailureText(platform::LoadOutcome outcome)
+{
+    // A site that answered may answer better later; one that did not is told as it is.
+    const bool answered = outcome == platform::LoadOutcome::Refused
+                          || outcome == platform::LoadOutcome::Throttled
+                          || outcome == platform::LoadOutcome::ServerError;
+    const QString reason = siteFailureReason(outcome);
+    return answered ? reason + QStringLiteral(" Please try again later.") : reason;
 }
 
 bool PageDriver::NavigateAndWait(const QString& path)

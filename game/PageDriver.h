@@ -23,6 +23,8 @@ inline bool isGamePageLoaded(platform::LoadOutcome outcome)
 
 // What the player is told of a failed load, in the popup, and for how long.
 QString siteFailureText(platform::LoadOutcome outcome);
+// The same in one short sentence, without the advice: "The game site is having trouble."
+QString siteFailureReason(platform::LoadOutcome outcome);
 constexpr int SiteFailureShownMs = 5000;
 
 // What ClickSubmit does when the page refuses an action.

@@ -49,6 +49,23 @@ const QList<SchemaStep>& historySchemaSteps()
                            " found INTEGER)"),
             QStringLiteral("CREATE INDEX cheap_searches_by_day ON cheap_searches (game_day)"),
         },
+        {
+            // Who started each run: the player in the window, the scheduler, or the player by
+            // hand. Runs recorded before say only whether the player watched: the window's are
+            // known, the others stay unnamed.
+            QStringLiteral("ALTER TABLE daily_runs ADD COLUMN started_by TEXT"),
+            QStringLiteral("UPDATE daily_runs SET started_by = 'window' WHERE attended = 1"),
+            // What the player was told of a run's end and of each chore not done.
+            QStringLiteral("ALTER TABLE daily_runs ADD COLUMN reason TEXT"),
+            QStringLiteral("ALTER TABLE daily_chores ADD COLUMN reason TEXT"),
+            // A wheel's prize paid in NP ("1,000 NP") counts as the chore's NP; those recorded
+            // before it did get their NP from the prize they kept.
+            QStringLiteral(
+                "UPDATE daily_chores SET np = CAST(REPLACE(SUBSTR(prize, 1, LENGTH(prize) - 3),"
+                " ',', '') AS INTEGER)"
+                " WHERE np IS NULL AND outcome = 'done' AND prize GLOB '[0-9]* NP'"
+                " AND REPLACE(SUBSTR(prize, 1, LENGTH(prize) - 3), ',', '') NOT GLOB '*[^0-9]*'"),
+        },
     };
     return steps;
 }

@@ -22,19 +22,33 @@ struct Named {
     const char* name;
 };
 
-constexpr std::array<Named<ChoreOutcome>, 5> OutcomeNames = {{
+constexpr std::array<Named<ChoreOutcome>, 6> OutcomeNames = {{
     {ChoreOutcome::Done, "done"},
     {ChoreOutcome::NothingToDo, "nothing-to-do"},
     {ChoreOutcome::Refused, "refused"},
     {ChoreOutcome::Failed, "failed"},
     {ChoreOutcome::NotChosen, "not-chosen"},
+    {ChoreOutcome::NotReached, "not-reached"},
 }};
 
-constexpr std::array<Named<DailyRunEnd>, 4> EndNames = {{
+constexpr std::array<Named<DailyRunEnd>, 11> EndNames = {{
     {DailyRunEnd::Completed, "completed"},
     {DailyRunEnd::SiteFailed, "site-failed"},
     {DailyRunEnd::LoggedOut, "logged-out"},
     {DailyRunEnd::PressRefused, "press-refused"},
+    {DailyRunEnd::NothingDue, "nothing-due"},
+    {DailyRunEnd::NoAccount, "no-account"},
+    {DailyRunEnd::LoginRefused, "login-refused"},
+    {DailyRunEnd::AlreadyRunning, "already-running"},
+    {DailyRunEnd::NoLockFile, "no-lock-file"},
+    {DailyRunEnd::TookTooLong, "took-too-long"},
+    {DailyRunEnd::Stopped, "stopped"},
+}};
+
+constexpr std::array<Named<StartedBy>, 3> StartedByNames = {{
+    {StartedBy::Window, "window"},
+    {StartedBy::Scheduled, "scheduled"},
+    {StartedBy::ByHand, "by-hand"},
 }};
 
 template <typename Enum, std::size_t Count>
@@ -106,6 +120,8 @@ QString storedName(ChoreOutcome outcome) { return nameIn(OutcomeNames, outcome);
 
 QString storedName(DailyRunEnd end) { return nameIn(EndNames, end); }
 
+QString storedName(StartedBy startedBy) { return nameIn(StartedByNames, startedBy); }
+
 RunHistory::RunHistory(Clock clock)
     : clock_(std::move(clock))
 {
@@ -151,14 +167,16 @@ bool RunHistory::change(const QString& statement, const QVariantList& values)
     return done && done->numRowsAffected() == 1;
 }
 
-std::optional<qint64> RunHistory::beginDailyRun(const QString& account, bool attended)
+std::optional<qint64> RunHistory::beginDailyRun(const QString& account, StartedBy startedBy)
 {
     const QDateTime now = clock_();
     // A run without an account is recorded too, as one of no name.
-    return insert(
-        QStringLiteral("INSERT INTO daily_runs (account, attended, started_at, game_day)"
-                       " VALUES (?, ?, ?, ?)"),
-        {keptText(account), attended ? 1 : 0, storedMoment(now), storedDay(game::gameDay(now))});
+    const bool attended = startedBy == StartedBy::Window;
+    return insert(QStringLiteral("INSERT INTO daily_runs"
+                                 " (account, attended, started_by, started_at, game_day)"
+                                 " VALUES (?, ?, ?, ?, ?)"),
+                  {keptText(account), attended ? 1 : 0, storedName(startedBy), storedMoment(now),
+                   storedDay(game::gameDay(now))});
 }
 
 bool RunHistory::recordChore(qint64 run, const ChoreResult& result)
@@ -166,19 +184,20 @@ bool RunHistory::recordChore(qint64 run, const ChoreResult& result)
     const QDateTime now = clock_();
     // The run must not have ended: a chore recorded after its end would belong to no run.
     return change(QStringLiteral("INSERT INTO daily_chores"
-                                 " (run_id, chore, outcome, np, prize, ended_at, game_day)"
-                                 " SELECT id, ?, ?, ?, ?, ?, ? FROM daily_runs"
+                                 " (run_id, chore, outcome, np, prize, reason, ended_at, game_day)"
+                                 " SELECT id, ?, ?, ?, ?, ?, ?, ? FROM daily_runs"
                                  " WHERE id = ? AND ended_at IS NULL"),
                   {result.chore, storedName(result.outcome),
                    result.np ? QVariant(*result.np) : QVariant(), storedText(result.prize),
-                   storedMoment(now), storedDay(game::gameDay(now)), run});
+                   storedText(result.reason), storedMoment(now), storedDay(game::gameDay(now)),
+                   run});
 }
 
-bool RunHistory::endDailyRun(qint64 run, DailyRunEnd end)
+bool RunHistory::endDailyRun(qint64 run, DailyRunEnd end, const QString& reason)
 {
-    return change(QStringLiteral("UPDATE daily_runs SET ended_at = ?, ending = ?"
+    return change(QStringLiteral("UPDATE daily_runs SET ended_at = ?, ending = ?, reason = ?"
                                  " WHERE id = ? AND ended_at IS NULL"),
-                  {storedMoment(clock_()), storedName(end), run});
+                  {storedMoment(clock_()), storedName(end), storedText(reason), run});
 }
 
 std::optional<qint64> RunHistory::beginGrabberSession()
@@ -289,31 +308,57 @@ QList<GameDaySummary> RunHistory::dailySummary(QDate first, QDate last) const
 
 QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
 {
+    return runsWithChores(QStringLiteral("r.game_day BETWEEN ? AND ?"),
+                          {storedDay(first), storedDay(last)});
+}
+
+std::optional<DailyRunRecord> RunHistory::lastEndedDailyRun() const
+{
+    const QList<DailyRunRecord> runs =
+        runsWithChores(QStringLiteral("r.id = (SELECT id FROM daily_runs WHERE ended_at IS NOT NULL"
+                                      " ORDER BY ended_at DESC, id DESC LIMIT 1)"),
+                       {});
+    return runs.isEmpty() ? std::nullopt : std::optional(runs.constFirst());
+}
+
+QList<DailyRunRecord> RunHistory::runsWithChores(const QString& condition,
+                                                 const QVariantList& values) const
+{
     QList<DailyRunRecord> runs;
     QHash<qint64, qsizetype> indexOfRun;
     std::optional<QSqlQuery> found =
-        query(QStringLiteral("SELECT id, account, attended, started_at, ended_at, ending"
-                             " FROM daily_runs WHERE game_day BETWEEN ? AND ?"
-                             " ORDER BY started_at, id"),
-              {storedDay(first), storedDay(last)});
+        query(QStringLiteral("SELECT r.id, r.account, r.started_by, r.attended, r.started_at,"
+                             " r.ended_at, r.ending, r.reason FROM daily_runs r WHERE %1"
+                             " ORDER BY r.started_at, r.id")
+                  .arg(condition),
+              values);
     while (found && found->next()) {
         DailyRunRecord& record = runs.emplace_back();
         record.id = found->value(0).toLongLong();
         record.account = keptText(found->value(1).toString());
-        record.attended = found->value(2).toBool();
-        record.startedAt = momentStored(found->value(3));
-        record.endedAt = momentStored(found->value(4));
-        record.end = valueIn(EndNames, found->value(5).toString());
+        // A run recorded before the history kept who started it says only whether the
+        // player watched it.
+        record.startedBy =
+            found->value(2).isNull()
+                ? (found->value(3).toBool() ? std::optional(StartedBy::Window) : std::nullopt)
+                : valueIn(StartedByNames, found->value(2).toString());
+        record.startedAt = momentStored(found->value(4));
+        record.endedAt = momentStored(found->value(5));
+        record.end = valueIn(EndNames, found->value(6).toString());
+        record.reason = found->value(7).toString();
         indexOfRun.insert(record.id, runs.size() - 1);
     }
     if (runs.isEmpty())
         return runs;
 
-    std::optional<QSqlQuery> chores = query(
-        QStringLiteral("SELECT c.run_id, c.chore, c.outcome, c.np, c.prize, c.ended_at, c.game_day"
-                       " FROM daily_chores c JOIN daily_runs r ON r.id = c.run_id"
-                       " WHERE r.game_day BETWEEN ? AND ? ORDER BY r.game_day, r.id, c.id"),
-        {storedDay(first), storedDay(last)});
+    // Through the runs' own index, as the runs were found.
+    std::optional<QSqlQuery> chores =
+        query(QStringLiteral("SELECT c.run_id, c.chore, c.outcome, c.np, c.prize, c.ended_at,"
+                             " c.game_day, c.reason FROM daily_chores c"
+                             " JOIN daily_runs r ON r.id = c.run_id WHERE %1"
+                             " ORDER BY r.game_day, r.id, c.id")
+                  .arg(condition),
+              values);
     while (chores && chores->next()) {
         const auto index = indexOfRun.constFind(chores->value(0).toLongLong());
         const std::optional<ChoreOutcome> outcome =
@@ -328,6 +373,7 @@ QList<DailyRunRecord> RunHistory::dailyRuns(QDate first, QDate last) const
         chore.result.prize = keptText(chores->value(4).toString());
         chore.endedAt = momentStored(chores->value(5));
         chore.gameDay = dayStored(chores->value(6));
+        chore.result.reason = chores->value(7).toString();
     }
     return runs;
 }

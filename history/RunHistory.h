@@ -22,6 +22,7 @@ enum class ChoreOutcome {
     Refused,     // the page refused a press
     Failed,      // its page did not come, or said the account was logged out
     NotChosen,   // the player had not ticked it
+    NotReached,  // chosen, but the run ended before its turn
 };
 
 // How a Daily To Dos run ended. A run with no end recorded was cut short: the program was
@@ -31,6 +32,22 @@ enum class DailyRunEnd {
     SiteFailed,   // a page did not come
     LoggedOut,    // a page said the account is logged out
     PressRefused, // a page refused a press
+    // Unattended runs that ended before their first chore:
+    NothingDue,     // every chosen chore was done earlier in the game day
+    NoAccount,      // no remembered account or password, or the secret store kept it
+    LoginRefused,   // the site refused the remembered user name or password
+    AlreadyRunning, // another unattended run was under way
+    NoLockFile,     // the run's lock file could not be made
+    // Unattended runs stopped from outside, before or during their chores:
+    TookTooLong, // the run's time limit
+    Stopped,     // a signal
+};
+
+// Who started a Daily To Dos run.
+enum class StartedBy {
+    Window,    // the player, in the Daily To Dos window
+    Scheduled, // the desktop's scheduler (the timer's service)
+    ByHand,    // the player, typing pawtend --daily
 };
 
 // The longest text the history keeps of a name or a prize: what a page hands over is the page's
@@ -42,6 +59,7 @@ constexpr qsizetype StoredTextMaxLength = 200;
 // The names the history file stores, which scripts may also be shown; they never change.
 QString storedName(ChoreOutcome outcome);
 QString storedName(DailyRunEnd end);
+QString storedName(StartedBy startedBy);
 
 // A chore's result as its run hands it over.
 struct ChoreResult {
@@ -49,6 +67,7 @@ struct ChoreResult {
     ChoreOutcome outcome = ChoreOutcome::Done;
     std::optional<qint64> np; // the NP it brought (the interest, the till's amount)
     QString prize;            // the prize the page named; empty when it named none
+    QString reason = {};      // what the player was told when it was not done; empty: nothing was
 };
 
 // A chore's result as the history keeps it.
@@ -61,10 +80,13 @@ struct ChoreRecord {
 struct DailyRunRecord {
     qint64 id = 0;
     QString account;
-    bool attended = true; // from the window; false: from the desktop's scheduler
-    QDateTime startedAt;  // in UTC
-    QDateTime endedAt;    // in UTC; null when the run was cut short
+    // None for runs recorded before the history told the scheduler's from the player's own
+    // unattended runs: either of the two.
+    std::optional<StartedBy> startedBy = StartedBy::Window;
+    QDateTime startedAt; // in UTC
+    QDateTime endedAt;   // in UTC; null when the run was cut short
     std::optional<DailyRunEnd> end;
+    QString reason;            // what the player was told of an end other than completed
     QList<ChoreRecord> chores; // in the order they ended
 };
 
@@ -125,9 +147,12 @@ public:
     // A Daily To Dos run: begun when its first chore starts, each chore recorded as it ends,
     // ended once. Recording into a run that was never begun, or ending one twice, records
     // nothing and returns false.
-    std::optional<qint64> beginDailyRun(const QString& account, bool attended);
+    std::optional<qint64> beginDailyRun(const QString& account, StartedBy startedBy);
     bool recordChore(qint64 run, const ChoreResult& result);
-    bool endDailyRun(qint64 run, DailyRunEnd end);
+    // reason: what the player was told of an end other than completed.
+    bool endDailyRun(qint64 run, DailyRunEnd end, const QString& reason = {});
+    // The last Daily To Dos run that ended, with its chores; none before the first.
+    std::optional<DailyRunRecord> lastEndedDailyRun() const;
 
     std::optional<qint64> beginGrabberSession();
     bool recordTreeLoad(qint64 session);
@@ -152,6 +177,9 @@ private:
     // Runs one statement; none when the history is not open or the statement failed (logged).
     std::optional<QSqlQuery> query(const QString& statement, const QVariantList& values) const;
     std::optional<qint64> insert(const QString& statement, const QVariantList& values);
+    // The runs (daily_runs r) that meet a condition on r, oldest first, each with its chores.
+    QList<DailyRunRecord> runsWithChores(const QString& condition,
+                                         const QVariantList& values) const;
     // True when the statement changed exactly one row.
     bool change(const QString& statement, const QVariantList& values);
 

@@ -1,5 +1,6 @@
 #include "historyview/HistoryCommand.h"
 
+#include "history/ChoreNames.h"
 #include "historyview/HistoryWords.h"
 
 #include <QJsonArray>
@@ -12,9 +13,13 @@ namespace historyview {
 
 namespace {
 
-constexpr std::array RunEnds = {history::DailyRunEnd::Completed, history::DailyRunEnd::SiteFailed,
-                                history::DailyRunEnd::LoggedOut,
-                                history::DailyRunEnd::PressRefused};
+constexpr std::array RunEnds = {
+    history::DailyRunEnd::Completed,    history::DailyRunEnd::SiteFailed,
+    history::DailyRunEnd::LoggedOut,    history::DailyRunEnd::PressRefused,
+    history::DailyRunEnd::NothingDue,   history::DailyRunEnd::NoAccount,
+    history::DailyRunEnd::LoginRefused, history::DailyRunEnd::AlreadyRunning,
+    history::DailyRunEnd::NoLockFile,   history::DailyRunEnd::TookTooLong,
+    history::DailyRunEnd::Stopped};
 
 // The JSON key of the runs that never ended, beside the stored names of the ends.
 const QString CutShortKey = QStringLiteral("cut-short");
@@ -26,6 +31,40 @@ QJsonObject runsEndedObject(const history::GameDaySummary& day)
         runs.insert(history::storedName(end), day.runsEnded.value(end));
     runs.insert(CutShortKey, day.runsCutShort);
     return runs;
+}
+
+QJsonValue textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonObject choreObject(const history::ChoreRecord& chore)
+{
+    return QJsonObject{
+        {QStringLiteral("chore"), chore.result.chore},
+        {QStringLiteral("name"), history::choreTitle(chore.result.chore)},
+        {QStringLiteral("outcome"), history::storedName(chore.result.outcome)},
+        {QStringLiteral("np"), chore.result.np ? QJsonValue(*chore.result.np) : QJsonValue()},
+        {QStringLiteral("prize"), textOrNull(chore.result.prize)},
+        {QStringLiteral("reason"), textOrNull(chore.result.reason)},
+    };
+}
+
+QJsonObject runObject(const history::DailyRunRecord& run)
+{
+    QJsonArray chores;
+    for (const history::ChoreRecord& chore : run.chores)
+        chores.append(choreObject(chore));
+    return QJsonObject{
+        {QStringLiteral("startedAt"), run.startedAt.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("startedBy"),
+         run.startedBy ? QJsonValue(history::storedName(*run.startedBy)) : QJsonValue()},
+        {QStringLiteral("account"), run.account},
+        {QStringLiteral("end"),
+         run.end ? QJsonValue(history::storedName(*run.end)) : QJsonValue(CutShortKey)},
+        {QStringLiteral("reason"), textOrNull(run.reason)},
+        {QStringLiteral("chores"), chores},
+    };
 }
 
 } // namespace
@@ -46,8 +85,12 @@ QString historyTable(const QList<history::GameDaySummary>& days)
     return table;
 }
 
-QByteArray historyJson(const QList<history::GameDaySummary>& days)
+QByteArray historyJson(const QList<history::GameDaySummary>& days,
+                       const QList<history::DailyRunRecord>& runs)
 {
+    QJsonArray runList;
+    for (const history::DailyRunRecord& run : runs)
+        runList.append(runObject(run));
     QJsonArray list;
     for (const history::GameDaySummary& day : days) {
         list.append(QJsonObject{{QStringLiteral("date"), day.day.toString(Qt::ISODate)},
@@ -55,7 +98,8 @@ QByteArray historyJson(const QList<history::GameDaySummary>& days)
                                 {QStringLiteral("npCollected"), day.npCollected},
                                 {QStringLiteral("runs"), runsEndedObject(day)}});
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("days"), list}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("days"), list}, {QStringLiteral("dailyRuns"), runList}})
         .toJson(QJsonDocument::Indented);
 }
 
@@ -73,10 +117,10 @@ int printHistory(bool json, QTextStream& out, QTextStream& err,
         return HistoryUnreadableExitCode;
     }
     const QDate today = history.today();
-    const QList<history::GameDaySummary> days =
-        history.dailySummary(today.addDays(1 - HistoryCommandDays), today);
+    const QDate first = today.addDays(1 - HistoryCommandDays);
+    const QList<history::GameDaySummary> days = history.dailySummary(first, today);
     if (json) {
-        out << historyJson(days);
+        out << historyJson(days, history.dailyRuns(first, today));
     } else {
         out << historyTable(days);
         if (reading.state == HistoryReading::State::NoneYet)

@@ -19,8 +19,10 @@ constexpr int HistoryUnreadableExitCode = 11;
 
 // One line per game day, oldest first, under a heading.
 QString historyTable(const QList<history::GameDaySummary>& days);
-// The same days as a JSON document whose keys never change (the README lists them).
-QByteArray historyJson(const QList<history::GameDaySummary>& days);
+// The same days as a JSON document whose keys never change (the README lists them), with the
+// runs of those days, each with its chores and the reasons given for them.
+QByteArray historyJson(const QList<history::GameDaySummary>& days,
+                       const QList<history::DailyRunRecord>& runs = {});
 
 // Reads the player's history with the clock's today and prints it; returns the exit code.
 int printHistory(bool json, QTextStream& out, QTextStream& err,

@@ -23,6 +23,13 @@ QString runEndWords(const std::optional<history::DailyRunEnd>& end)
     case history::DailyRunEnd::SiteFailed: return QStringLiteral("site failed");
     case history::DailyRunEnd::LoggedOut: return QStringLiteral("logged out");
     case history::DailyRunEnd::PressRefused: return QStringLiteral("press refused");
+    case history::DailyRunEnd::NothingDue: return QStringLiteral("nothing due");
+    case history::DailyRunEnd::NoAccount: return QStringLiteral("no account");
+    case history::DailyRunEnd::LoginRefused: return QStringLiteral("login refused");
+    case history::DailyRunEnd::AlreadyRunning: return QStringLiteral("already running");
+    case history::DailyRunEnd::NoLockFile: return QStringLiteral("no lock file");
+    case history::DailyRunEnd::TookTooLong: return QStringLiteral("took too long");
+    case history::DailyRunEnd::Stopped: return QStringLiteral("stopped");
     }
     return QString();
 }
@@ -47,6 +54,19 @@ QString choreOutcomeWords(history::ChoreOutcome outcome)
     case history::ChoreOutcome::Refused: return QStringLiteral("refused");
     case history::ChoreOutcome::Failed: return QStringLiteral("failed");
     case history::ChoreOutcome::NotChosen: return QStringLiteral("not chosen");
+    case history::ChoreOutcome::NotReached: return QStringLiteral("not reached");
+    }
+    return QString();
+}
+
+QString startedByWords(const std::optional<history::StartedBy>& startedBy)
+{
+    if (!startedBy)
+        return QStringLiteral("unattended");
+    switch (*startedBy) {
+    case history::StartedBy::Window: return QStringLiteral("window");
+    case history::StartedBy::Scheduled: return QStringLiteral("scheduled");
+    case history::StartedBy::ByHand: return QStringLiteral("by hand");
     }
     return QString();
 }

@@ -20,8 +20,12 @@ QString runEndWords(const std::optional<history::DailyRunEnd>& end);
 // "no runs" on a day without any.
 QString runsEndedWords(const history::GameDaySummary& day);
 
-// How a chore ended: "done", "nothing to do", "refused", "failed", "not chosen".
+// How a chore ended: "done", "nothing to do", "refused", "failed", "not chosen", "not reached".
 QString choreOutcomeWords(history::ChoreOutcome outcome);
+
+// Who started a run: "window", "scheduled", "by hand"; "unattended" for a run recorded before
+// the history told the scheduler's runs from those typed by hand.
+QString startedByWords(const std::optional<history::StartedBy>& startedBy);
 
 // The player's run history, opened only to be read.
 struct HistoryReading {

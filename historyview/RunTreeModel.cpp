@@ -1,5 +1,6 @@
 #include "historyview/RunTreeModel.h"
 
+#include "history/ChoreNames.h"
 #include "historyview/HistoryWords.h"
 
 namespace historyview {
@@ -68,11 +69,12 @@ QVariant RunTreeModel::runData(int row, int column) const
     const RunTotals& totals = totals_.at(runs_.size() - 1 - row);
     switch (column) {
     case Started: return run.startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    case Kind: return run.attended ? QStringLiteral("attended") : QStringLiteral("unattended");
+    case Kind: return startedByWords(run.startedBy);
     case Account: return run.account;
     case Ended: return runEndWords(run.end);
     case ChoresDone: return totals.choresDone;
     case Np: return groupedNp(totals.np);
+    case Reason: return run.reason;
     default: return {};
     }
 }
@@ -80,10 +82,11 @@ QVariant RunTreeModel::runData(int row, int column) const
 QVariant RunTreeModel::choreData(const history::ChoreRecord& chore, int column) const
 {
     switch (column) {
-    case Started: return chore.result.chore;
+    case Started: return history::choreTitle(chore.result.chore);
     case Ended: return choreOutcomeWords(chore.result.outcome);
     case Np: return chore.result.np ? QVariant(groupedNp(*chore.result.np)) : QVariant();
     case Prize: return chore.result.prize;
+    case Reason: return chore.result.reason;
     default: return {};
     }
 }
@@ -100,6 +103,7 @@ QVariant RunTreeModel::headerData(int section, Qt::Orientation orientation, int 
     case ChoresDone: return QStringLiteral("Chores done");
     case Np: return QStringLiteral("NP");
     case Prize: return QStringLiteral("Prize");
+    case Reason: return QStringLiteral("Why");
     default: return {};
     }
 }

@@ -8,13 +8,14 @@
 namespace historyview {
 
 // The Daily To Dos runs, newest first, each with its chores beneath it in the order they ended.
-// A run's row tells when it started (local time), how it was started, the account, how it ended,
-// the chores it did and the NP they brought; a chore's row its name, how it ended, its NP and
-// the prize the page named. Rows are told when asked, so that years of runs load at once.
+// A run's row tells when it started (local time), who started it, the account, how it ended,
+// the chores it did, the NP they brought and why it ended early; a chore's row its name as the
+// window shows it, how it ended, its NP, the prize the page named and why it was not done.
+// Rows are told when asked, so that years of runs load at once.
 class RunTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { Started, Kind, Account, Ended, ChoresDone, Np, Prize, ColumnCount };
+    enum Column { Started, Kind, Account, Ended, ChoresDone, Np, Prize, Reason, ColumnCount };
 
     explicit RunTreeModel(QList<history::DailyRunRecord> runs, QObject* parent = nullptr);
 

@@ -34,8 +34,13 @@ const QCommandLineOption ChoresOption(
     QStringLiteral("chores"),
     QStringLiteral("With --daily: the chores to run, by name or number (1 to 8), separated by "
                    "commas: bank, mediocrity, omelette, excitement, springs, shrine, "
-                   "fruitmachine, till. Default: all."),
+                   "fruitmachine, till. Default: those of the setting Settings/DailyChores, all "
+                   "when it is absent."),
     QStringLiteral("list"));
+const QCommandLineOption ScheduledOption(
+    QStringLiteral("scheduled"),
+    QStringLiteral("With --daily: the desktop's scheduler started this run (the timer's service "
+                   "says so); the run history tells it from runs typed by hand."));
 const QCommandLineOption HistoryOption(
     QStringLiteral("history"),
     QStringLiteral("Print what the Daily To Dos runs of the last 14 game days came to, then exit "
@@ -63,8 +68,8 @@ struct Parser : QCommandLineParser {
             "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();
         addVersionOption();
-        addOptions({DailyOption, ServerOption, ChoresOption, AgainOption, NoNotifyOption,
-                    HistoryOption, JsonOption, HistoryWindowOption});
+        addOptions({DailyOption, ServerOption, ChoresOption, AgainOption, ScheduledOption,
+                    NoNotifyOption, HistoryOption, JsonOption, HistoryWindowOption});
     }
 };
 
@@ -74,6 +79,68 @@ CommandLine invalid(const QString& error)
     line.mode = CommandLine::Mode::Invalid;
     line.error = error;
     return line;
+}
+
+// Qt's options for every application (QGuiApplication's and QApplication's), which the
+// application takes out of the arguments once it is made: those that take a value, and those
+// that do not. The command line is read before any application exists too, so that a wrong one
+// is refused before a window system is asked for anything.
+const QStringList QtOptionsWithValue = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+    QStringLiteral("qwindowicon"),     QStringLiteral("icon"),
+    QStringLiteral("display"),         QStringLiteral("name"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("session"),         QStringLiteral("qmljsdebugger"),
+    QStringLiteral("visual"),
+};
+const QStringList QtOptionsAlone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                    QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                    QStringLiteral("sync"),    QStringLiteral("testability")};
+
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    QStringList kept;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        // Qt's options have one dash or two; ours have two and never share a name with them.
+        QString name = argument;
+        while (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        const bool dashed = index > 0 && argument.startsWith(QLatin1Char('-'));
+        const QString bare = name.section(QLatin1Char('='), 0, 0);
+        if (dashed && QtOptionsWithValue.contains(bare)) {
+            if (!name.contains(QLatin1Char('=')))
+                ++index; // its value follows
+            continue;
+        }
+        if (dashed && QtOptionsAlone.contains(name))
+            continue;
+        kept.append(argument);
+    }
+    return kept;
+}
+
+// A line of the help cut at blanks into lines of at most width characters. Only the
+// program's description needs it, and it has no indentation to keep.
+QStringList wrapped(const QString& line, int width)
+{
+    if (line.size() <= width)
+        return {line};
+    QStringList lines;
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() > width) {
+            lines.append(current);
+            current.clear();
+        }
+        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
 }
 
 QList<daily::Chore> allChores()
@@ -112,7 +179,7 @@ CommandLine readCommandLine(const QStringList& arguments)
 {
     const qsizetype engineArguments = arguments.indexOf(EngineArgumentsMarker);
     Parser parser;
-    if (!parser.parse(arguments.mid(0, engineArguments)))
+    if (!parser.parse(withoutQtOptions(arguments.mid(0, engineArguments))))
         return invalid(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return invalid(QStringLiteral("Unexpected argument '%1'.")
@@ -136,7 +203,7 @@ CommandLine readCommandLine(const QStringList& arguments)
                                     game::GameServerBaseAccepted));
         line.server = *server;
     }
-    for (const QCommandLineOption& dailyOnly : {ChoresOption, AgainOption}) {
+    for (const QCommandLineOption& dailyOnly : {ChoresOption, AgainOption, ScheduledOption}) {
         if (parser.isSet(dailyOnly) && !parser.isSet(DailyOption))
             return invalid(
                 QStringLiteral("--%1 goes with --daily.").arg(dailyOnly.names().constFirst()));
@@ -147,11 +214,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.mode = CommandLine::Mode::Daily;
     line.again = parser.isSet(AgainOption);
     line.notify = !parser.isSet(NoNotifyOption);
+    line.scheduled = parser.isSet(ScheduledOption);
 
-    if (!parser.isSet(ChoresOption)) {
-        line.chores = allChores();
+    line.choresGiven = parser.isSet(ChoresOption);
+    if (!line.choresGiven)
         return line;
-    }
     bool wanted[daily::ChoreCount] = {};
     const QStringList names =
         parser.values(ChoresOption).join(QLatin1Char(',')).split(QLatin1Char(','));
@@ -168,6 +235,13 @@ CommandLine readCommandLine(const QStringList& arguments)
     return line;
 }
 
-QString commandLineHelp() { return Parser().helpText(); }
+QString commandLineHelp()
+{
+    // Qt wraps the options' descriptions but leaves the program's description as written.
+    QStringList lines;
+    for (const QString& line : Parser().helpText().split(QLatin1Char('\n')))
+        lines.append(wrapped(line, HelpWidth));
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "platform/Windowing.h"
 #include "shell/Fonts.h"
 #include "shell/Program.h"
+#include "shell/WindowRunReport.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
@@ -172,7 +173,7 @@ void Form1::openMenu(SlideOutMenu& menu, const QLabel* header)
 
 void Form1::Label2_Click() { openMenu(program().frmmnu1(), Label2); }
 
-void Form1::Label3_Click() { program().frmdaily().show(); }
+void Form1::Label3_Click() { showDailyToDos(); }
 
 void Form1::Label4_Click() { openMenu(program().frmmnu3(), Label4); }
 

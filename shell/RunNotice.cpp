@@ -1,5 +1,6 @@
 #include "shell/RunNotice.h"
 
+#include "history/ChoreNames.h"
 #include "historyview/HistoryWords.h"
 
 namespace shell {
@@ -16,7 +17,52 @@ QString capitalised(QString text)
     return text;
 }
 
-QString tally(const QList<history::ChoreResult>& results)
+QStringList titles(const QStringList& storedNames)
+{
+    QStringList named;
+    for (const QString& name : storedNames)
+        named.append(history::choreTitle(name));
+    return named;
+}
+
+// Those of the results that came to outcome, by the window's names.
+QStringList choresThatCameTo(const QList<history::ChoreResult>& results, ChoreOutcome outcome)
+{
+    QStringList chores;
+    for (const history::ChoreResult& result : results) {
+        if (result.outcome == outcome)
+            chores.append(result.chore);
+    }
+    return titles(chores);
+}
+
+// One line for each outcome other than done that some chore came to: "Refused: Coltzan's
+// Shrine".
+QStringList otherOutcomes(const QList<history::ChoreResult>& results,
+                          std::initializer_list<ChoreOutcome> outcomes)
+{
+    QStringList lines;
+    for (ChoreOutcome outcome : outcomes) {
+        const QStringList chores = choresThatCameTo(results, outcome);
+        if (!chores.isEmpty())
+            lines.append(capitalised(historyview::choreOutcomeWords(outcome)) + QStringLiteral(": ")
+                         + chores.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+const QString Title = QStringLiteral("Daily To Dos: ");
+
+} // namespace
+
+QString firstSentence(const QString& text)
+{
+    const QString line = text.simplified();
+    const qsizetype end = line.indexOf(QLatin1Char('.'));
+    return end < 0 ? line : line.left(end);
+}
+
+QString runTally(const QList<history::ChoreResult>& results)
 {
     int done = 0;
     qint64 np = 0;
@@ -27,50 +73,53 @@ QString tally(const QList<history::ChoreResult>& results)
     return QStringLiteral("%1 done, %2 NP").arg(done).arg(historyview::groupedNp(np));
 }
 
-// One line for each outcome other than done that some chore came to: "Refused: shrine".
-QStringList otherOutcomes(const QList<history::ChoreResult>& results)
+QString choreLine(const history::ChoreResult& result)
 {
-    QStringList lines;
-    for (ChoreOutcome outcome :
-         {ChoreOutcome::NothingToDo, ChoreOutcome::Refused, ChoreOutcome::Failed}) {
-        QStringList chores;
-        for (const history::ChoreResult& result : results) {
-            if (result.outcome == outcome)
-                chores.append(result.chore);
-        }
-        if (!chores.isEmpty())
-            lines.append(capitalised(historyview::choreOutcomeWords(outcome)) + QStringLiteral(": ")
-                         + chores.join(QStringLiteral(", ")));
-    }
-    return lines;
+    QString line = history::choreTitle(result.chore) + QStringLiteral(": ")
+                   + historyview::choreOutcomeWords(result.outcome);
+    if (result.np)
+        line += QStringLiteral(", %1 NP").arg(historyview::groupedNp(*result.np));
+    // A prize paid in NP is told once, as NP.
+    if (!result.prize.isEmpty() && !result.np)
+        line += QStringLiteral(", prize: ") + result.prize;
+    if (!result.reason.isEmpty())
+        line += QStringLiteral(": ") + result.reason.simplified();
+    return line;
 }
 
-} // namespace
+QString popupTally(const QList<history::ChoreResult>& results)
+{
+    const QStringList failures =
+        otherOutcomes(results, {ChoreOutcome::Failed, ChoreOutcome::Refused});
+    QStringList lines = {Title + runTally(results)};
+    lines.append(failures);
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
                               const QStringList& doneEarlier,
                               const std::optional<RunFailure>& failure)
 {
-    const QString title = QStringLiteral("Daily To Dos: ");
     QStringList body;
     RunNotice notice;
     if (failure) {
-        notice.summary = title + failure->reason;
+        notice.summary = Title + failure->reason;
         notice.urgency = Urgency::Critical;
         body.append(capitalised(failure->line));
         if (!results.isEmpty())
-            body.append(QStringLiteral("Before it ended: ") + tally(results));
+            body.append(QStringLiteral("Before it ended: ") + runTally(results));
     } else if (results.isEmpty()) {
         // Nothing was due: the run asked the site nothing.
-        notice.summary = title + QStringLiteral("nothing due today");
+        notice.summary = Title + QStringLiteral("nothing due today");
         notice.urgency = Urgency::Low;
     } else {
-        notice.summary = title + tally(results);
+        notice.summary = Title + runTally(results);
     }
-    body.append(otherOutcomes(results));
+    body.append(otherOutcomes(results, {ChoreOutcome::NothingToDo, ChoreOutcome::Refused,
+                                        ChoreOutcome::Failed, ChoreOutcome::NotReached}));
     if (!doneEarlier.isEmpty())
         body.append(QStringLiteral("Done earlier today: ")
-                    + doneEarlier.join(QStringLiteral(", ")));
+                    + titles(doneEarlier).join(QStringLiteral(", ")));
     notice.body = body.join(QLatin1Char('\n'));
     return notice;
 }

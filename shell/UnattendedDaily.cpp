@@ -41,14 +41,6 @@ QString lockFileFailure(const QLockFile& lock)
 // One line for the terminal and the journal: the popup's texts may break lines.
 QString oneLine(const QString& text) { return text.simplified(); }
 
-// The first sentence of a message of the site's, for a notification's title.
-QString firstSentence(const QString& text)
-{
-    const QString line = oneLine(text);
-    const qsizetype end = line.indexOf(QLatin1Char('.'));
-    return end < 0 ? line : line.left(end);
-}
-
 using Answer = platform::SecretStore::Answer;
 
 // What the run says when the secret store did not give the remembered password.
@@ -90,10 +82,11 @@ QString passwordMissingReason(Answer answer)
 
 } // namespace
 
-UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again, QTextStream& out,
-                                 QTextStream& err)
+UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again,
+                                 history::StartedBy startedBy, QTextStream& out, QTextStream& err)
     : chores_(std::move(chores))
     , again_(again)
+    , startedBy_(startedBy)
     , out_(out)
     , err_(err)
     , lock_(lockFilePath())
@@ -125,10 +118,12 @@ void UnattendedDaily::start()
     switch (check.checkaccount()) {
     case account::frmcheckacc::CheckResult::Abandoned: return; // the program is ending
     case account::frmcheckacc::CheckResult::SiteFailed:
-        finish(SiteFailed, check.failureText(), firstSentence(check.failureText()));
+        finish(SiteFailed, history::DailyRunEnd::SiteFailed, check.failureText(),
+               firstSentence(check.failureText()));
         return;
     case account::frmcheckacc::CheckResult::UnderWay: // nothing else of the program runs here
-        finish(EndedEarly, QStringLiteral("another account operation was under way."),
+        finish(EndedEarly, history::DailyRunEnd::AlreadyRunning,
+               QStringLiteral("another account operation was under way."),
                QStringLiteral("Another account operation was under way"));
         return;
     case account::frmcheckacc::CheckResult::Answered: break;
@@ -150,10 +145,11 @@ bool UnattendedDaily::takeLock()
     if (lock_.tryLock(0))
         return true;
     if (lock_.error() == QLockFile::LockFailedError) {
-        finish(AlreadyRunning, QStringLiteral("another Daily To Dos run is in progress."),
+        finish(AlreadyRunning, history::DailyRunEnd::AlreadyRunning,
+               QStringLiteral("another Daily To Dos run is in progress."),
                QStringLiteral("Another run is in progress"));
     } else {
-        finish(NoLockFile,
+        finish(NoLockFile, history::DailyRunEnd::NoLockFile,
                QStringLiteral("cannot create the lock file %1: %2.")
                    .arg(QDir::toNativeSeparators(lock_.fileName()), lockFileFailure(lock_)),
                QStringLiteral("The lock file cannot be created"));
@@ -177,7 +173,7 @@ bool UnattendedDaily::leaveOutChoresDoneToday()
             continue;
         }
         doneEarlier_.append(name);
-        out_ << name << QStringLiteral(": nothing due, done today") << Qt::endl;
+        out_ << daily::choreTitle(chore) << QStringLiteral(": nothing due, done today") << Qt::endl;
     }
     chores_ = due;
     if (!chores_.isEmpty())
@@ -185,7 +181,7 @@ bool UnattendedDaily::leaveOutChoresDoneToday()
     // The Daily To Dos window, which would tell it, is never made.
     if (const QString notice = history::takeRunHistoryNotice(); !notice.isEmpty())
         out_ << oneLine(notice) << Qt::endl;
-    finish(Completed,
+    finish(Completed, history::DailyRunEnd::NothingDue,
            QStringLiteral("nothing due today; every chosen chore is done for this game day."));
     return false;
 }
@@ -195,7 +191,8 @@ bool UnattendedDaily::haveAccount(const account::RememberedAccount& account)
     if (!account.username.isEmpty() && !account.password.isEmpty())
         return true;
     const Answer answer = account.username.isEmpty() ? Answer::NotStored : account.passwordAnswer;
-    finish(NoAccount, passwordMissingLine(answer), passwordMissingReason(answer));
+    finish(NoAccount, history::DailyRunEnd::NoAccount, passwordMissingLine(answer),
+           passwordMissingReason(answer));
     return false;
 }
 
@@ -204,12 +201,12 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
     switch (end) {
     case account::frmlog2::LoginEnd::LoggedIn: runChores(); return;
     case account::frmlog2::LoginEnd::Refused:
-        finish(LoginRefused,
+        finish(LoginRefused, history::DailyRunEnd::LoginRefused,
                QStringLiteral("the game site refused the remembered user name or password."),
                QStringLiteral("Login needed"));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
-        finish(SiteFailed,
+        finish(SiteFailed, history::DailyRunEnd::SiteFailed,
                QStringLiteral("the login did not get through: ")
                    + oneLine(program().frmlog2().failureText()),
                firstSentence(program().frmlog2().failureText()));
@@ -221,7 +218,7 @@ void UnattendedDaily::runChores()
 {
     daily::frmdaily& window = program().frmdaily();
     window_ = &window;
-    window.setAttended(false);
+    window.setStartedBy(startedBy_);
     for (int index = 0; index < daily::ChoreCount; ++index) {
         const auto chore = static_cast<daily::Chore>(index);
         window.setTicked(chore, chores_.contains(chore));
@@ -229,28 +226,38 @@ void UnattendedDaily::runChores()
                                    << (chores_.contains(chore) ? "runs" : "is left out");
     }
     window.endRunOnRefusedPress();
-    connect(&window, &daily::frmdaily::eventLogged, this,
-            [this](const QString& line) { out_ << oneLine(line) << Qt::endl; });
+    // The run's record is what tells how each chore went; the event log's items say less.
+    if (const QString notice = history::takeRunHistoryNotice(); !notice.isEmpty())
+        out_ << oneLine(notice) << Qt::endl;
+    connect(&window, &daily::frmdaily::choreEnded, this,
+            [this](const history::ChoreResult& result) {
+                if (result.outcome != history::ChoreOutcome::NotChosen)
+                    out_ << choreLine(result) << Qt::endl;
+            });
     connect(&window, &daily::frmdaily::runEnded, this, &UnattendedDaily::runEnded,
             Qt::SingleShotConnection);
     // The window is never shown: its view works unseen, as the login's does.
     window.XpBs1_Click();
 }
 
-void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& message)
+void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& message,
+                               const QString& reason)
 {
+    // The window has recorded the run and its end.
+    const std::optional<history::DailyRunEnd> recorded;
+    const QString tally = runTally(choresRun());
     switch (end) {
     case daily::frmdaily::RunEnd::Completed:
-        finish(Completed, QStringLiteral("the Daily To Dos run completed."));
+        finish(Completed, recorded,
+               QStringLiteral("the Daily To Dos run completed: %1.").arg(tally));
         return;
     case daily::frmdaily::RunEnd::SiteFailed:
-        finish(SiteFailed, QStringLiteral("the run ended early: ") + oneLine(message),
-               firstSentence(message));
-        return;
     case daily::frmdaily::RunEnd::LoggedOut:
     case daily::frmdaily::RunEnd::PressRefused:
-        finish(EndedEarly, QStringLiteral("the run ended early: ") + oneLine(message),
-               firstSentence(message));
+        finish(end == daily::frmdaily::RunEnd::SiteFailed ? SiteFailed : EndedEarly, recorded,
+               QStringLiteral("the run ended early: %1 Before it ended: %2.")
+                   .arg(oneLine(message), tally),
+               firstSentence(reason));
         return;
     }
 }
@@ -258,14 +265,14 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
 void UnattendedDaily::stopRequested(int signal)
 {
     const QString name = platform::StopSignals::nameOf(signal);
-    finish(StoppedBySignal + signal,
+    finish(StoppedBySignal + signal, history::DailyRunEnd::Stopped,
            QStringLiteral("stopped by %1; the Daily To Dos run was cut short.").arg(name),
            QStringLiteral("Stopped by %1").arg(name));
 }
 
 void UnattendedDaily::runTookTooLong()
 {
-    finish(TookTooLong,
+    finish(TookTooLong, history::DailyRunEnd::TookTooLong,
            QStringLiteral("the run was stopped: it did not end within its limit of %1 s "
                           "(Settings/DailyRunLimitSeconds); the game site was too slow or "
                           "stopped answering.")
@@ -273,7 +280,8 @@ void UnattendedDaily::runTookTooLong()
            QStringLiteral("The run did not end in time"));
 }
 
-void UnattendedDaily::finish(int code, const QString& line, const QString& reason)
+void UnattendedDaily::finish(int code, std::optional<history::DailyRunEnd> end, const QString& line,
+                             const QString& reason)
 {
     if (std::exchange(finished_, true))
         return;
@@ -281,6 +289,8 @@ void UnattendedDaily::finish(int code, const QString& line, const QString& reaso
     deadline_.stop();
     // The end is told; a further request to stop may cut the tidying short.
     stopSignals_.stopWatching();
+    if (end)
+        record(*end, line);
     err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
     QTimer::singleShot(0, this, [this, line, reason] {
@@ -291,16 +301,43 @@ void UnattendedDaily::finish(int code, const QString& line, const QString& reaso
     });
 }
 
-void UnattendedDaily::tellDesktop(const QString& line, const QString& reason)
+void UnattendedDaily::record(history::DailyRunEnd end, const QString& line)
 {
-    const QList<history::ChoreResult> results =
-        window_ ? window_->lastRun().results() : QList<history::ChoreResult>();
-    // Chores the window was not asked to run are not this run's news.
+    if (window_) {
+        // Stopped halfway; a run that ended by itself is recorded already.
+        if (window_->lastRun().isRunning())
+            window_->recordStop(end, line);
+        return;
+    }
+    history::RunHistory& history = history::runHistory();
+    QString account = account::session().AccountUser;
+    if (account.isEmpty())
+        account = account::AccountSettings::rememberedUsername();
+    const std::optional<qint64> run = history.beginDailyRun(account, startedBy_);
+    if (!run)
+        return;
+    for (daily::Chore chore : std::as_const(chores_))
+        history.recordChore(*run, {daily::choreName(chore), history::ChoreOutcome::NotReached,
+                                   std::nullopt, QString(), QString()});
+    history.endDailyRun(*run, end, line);
+}
+
+QList<history::ChoreResult> UnattendedDaily::choresRun() const
+{
     QList<history::ChoreResult> ran;
-    for (const history::ChoreResult& result : results) {
+    if (!window_)
+        return ran;
+    // Chores the window was not asked to run are not this run's news.
+    for (const history::ChoreResult& result : window_->lastRun().results()) {
         if (result.outcome != history::ChoreOutcome::NotChosen)
             ran.append(result);
     }
+    return ran;
+}
+
+void UnattendedDaily::tellDesktop(const QString& line, const QString& reason)
+{
+    const QList<history::ChoreResult> ran = choresRun();
     const std::optional<RunFailure> failure =
         exitCode_ == Completed ? std::nullopt : std::optional(RunFailure{reason, line});
     const RunNotice notice = unattendedRunNotice(ran, doneEarlier_, failure);

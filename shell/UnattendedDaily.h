@@ -14,14 +14,17 @@
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
+#include <optional>
 
 namespace shell {
 
 // A Daily To Dos run that nobody watches (pawtend --daily): the remembered account is checked
 // and logged in when it is logged out, the chosen chores run in the Daily To Dos window out of
-// sight, each event log line goes to out as it is logged, and the end is told in one line on
-// err and in the exit code. The popup shows as in the player's own runs; no dialog does.
-// Only one such run goes at a time, on the runtime folder's lock file.
+// sight, each chosen chore's end goes to out in one line as it ends, and the end is told in one
+// line on err, with the run's tally, and in the exit code. Every run is recorded in the run
+// history, also one that ends before its first chore (with its chosen chores not reached). The
+// popup shows as in the player's own runs; no dialog does. Only one such run goes at a time, on the
+// runtime folder's lock file.
 //
 // The run follows the game's day: a chosen chore the run history has as done (or with nothing
 // to do) for the account on this game day is left out, said on out, unless the run is asked to
@@ -55,7 +58,9 @@ public:
     static constexpr int NotificationAnswerLimitMs = 3000;
 
     // again: the chosen chores run even when the history has them done for this game day.
-    UnattendedDaily(QList<daily::Chore> chores, bool again, QTextStream& out, QTextStream& err);
+    // startedBy: the scheduler or the player by hand, as the history records the run.
+    UnattendedDaily(QList<daily::Chore> chores, bool again, history::StartedBy startedBy,
+                    QTextStream& out, QTextStream& err);
 
     // Starts the run from the event loop; the program ends with it (Program::exit).
     void start();
@@ -70,16 +75,23 @@ private:
     bool haveAccount(const account::RememberedAccount& account);
     void loginFinished(account::frmlog2::LoginEnd end);
     void runChores();
-    void runEnded(daily::frmdaily::RunEnd end, const QString& message);
+    void runEnded(daily::frmdaily::RunEnd end, const QString& message, const QString& reason);
     void stopRequested(int signal);
     void runTookTooLong();
-    // Ends the run with code and line; reason: a few words for the notification of a run that
-    // failed.
-    void finish(int code, const QString& line, const QString& reason = {});
+    // Ends the run with code and line, recorded in the history as end (none: the Daily To Dos
+    // window recorded it); reason: a few words for the notification of a run that failed.
+    void finish(int code, std::optional<history::DailyRunEnd> end, const QString& line,
+                const QString& reason = {});
+    // Records the run in the history as ended, when the window has not: one that ended before
+    // its chores, or was stopped during them.
+    void record(history::DailyRunEnd end, const QString& line);
+    // The results of the chores the window ran; none before it ran any.
+    QList<history::ChoreResult> choresRun() const;
     void tellDesktop(const QString& line, const QString& reason);
 
     QList<daily::Chore> chores_;
     const bool again_;
+    const history::StartedBy startedBy_;
     QStringList doneEarlier_;          // the chosen chores left out as done this game day
     QPointer<daily::frmdaily> window_; // once the chores run
     QTextStream& out_;

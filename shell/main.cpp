@@ -1,3 +1,4 @@
+#include "daily/ScheduledChores.h"
 #include "game/GameServer.h"
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
@@ -12,6 +13,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
 #include "shell/SettingsCheck.h"
+#include "shell/TrayIcon.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
 
@@ -104,12 +106,13 @@ std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
 
 int main(int argc, char* argv[])
 {
-    // Read once before any application exists, and again once Qt has taken its own options
-    // out: until then those would read as unknown options, so only a clean help or version is
-    // answered here.
+    // Read once before any application exists, passing over Qt's own options, and again once
+    // Qt has taken them out: a wrong command line is refused before any window system is
+    // asked for anything.
     const shell::CommandLine asked = shell::readCommandLine(argumentsOf(argc, argv));
     if (asked.mode == shell::CommandLine::Mode::Help
-        || asked.mode == shell::CommandLine::Mode::Version) {
+        || asked.mode == shell::CommandLine::Mode::Version
+        || asked.mode == shell::CommandLine::Mode::Invalid) {
         // No window system is needed, nor may its absence stop the answer.
         QCoreApplication app(argc, argv);
         nameTheApplication();
@@ -161,14 +164,19 @@ int main(int argc, char* argv[])
     if (!shell::tellBadSettings(options.mode == shell::CommandLine::Mode::Daily, err))
         return BadArgumentsExitCode;
     std::unique_ptr<shell::UnattendedDaily> unattended;
+    std::unique_ptr<shell::TrayIcon> tray;
     if (options.mode == shell::CommandLine::Mode::Daily) {
-        unattended =
-            std::make_unique<shell::UnattendedDaily>(options.chores, options.again, out, err);
+        unattended = std::make_unique<shell::UnattendedDaily>(
+            options.choresGiven ? options.chores : daily::scheduledChores(), options.again,
+            options.scheduled ? history::StartedBy::Scheduled : history::StartedBy::ByHand, out,
+            err);
         QTimer::singleShot(0, unattended.get(), &shell::UnattendedDaily::start);
     } else {
         program().frmSplash().show();
+        tray = shell::TrayIcon::createWhereAvailable();
     }
     const int status = app.exec();
+    tray.reset();
     // The windows' browser pages must go before the browser profile, which the application owns:
     // the program's own windows, then any extra grabber window it keeps no reference to.
     program().reset();

@@ -41,8 +41,9 @@ bool recordTenYears()
     }
     for (int day = 0; day < Days; ++day, now = now.addDays(1)) {
         const QDateTime start = now;
-        const std::optional<qint64> run =
-            history.beginDailyRun(QStringLiteral("demo"), day % 2 == 0);
+        const std::optional<qint64> run = history.beginDailyRun(
+            QStringLiteral("demo"),
+            day % 2 == 0 ? history::StartedBy::Window : history::StartedBy::Scheduled);
         if (!run)
             return false;
         for (const char* chore : Chores) {

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 
 // The Daily To Dos runs as the history file holds them, read through a connection of the test's
-// own, and described one line a chore ("bank done 37 NP", "mediocrity done \"50 NP\"") so that
+// own, and described one line a chore ("bank done 37 NP", "mediocrity done 50 NP \"50 NP\"",
+// "shrine failed (The game site is having trouble.)") so that
 // a comparison shows at a glance what differs.
 namespace recordedruns {
 
@@ -19,6 +20,8 @@ inline QString describe(const history::ChoreResult& result)
         line += QStringLiteral(" %1 NP").arg(*result.np);
     if (!result.prize.isEmpty())
         line += QStringLiteral(" \"%1\"").arg(result.prize);
+    if (!result.reason.isEmpty())
+        line += QStringLiteral(" (%1)").arg(result.reason.simplified());
     return line;
 }
 

@@ -53,12 +53,12 @@ const QStringList FirstRunRequests = {
 };
 
 // A day's first run as the history records it: the NP the bank and the till gave, and the
-// prize each wheel named, one of those the site hands out.
+// prize each wheel named, one of those the site hands out; a prize paid in NP is the wheel's NP.
 const QStringList FirstRunRecorded = {
     "bank done %1 NP", // as much as the bank balance grew
-    R"re(mediocrity done "(50 NP|a Rotten Omelette|a Grarrl Keyring|100 NP)")re",
+    R"re(mediocrity done (50 NP "50 NP"|"a Rotten Omelette"|"a Grarrl Keyring"|100 NP "100 NP"))re",
     "omelette done",
-    R"re(excitement done "(1,000 NP|a Faerie Paint Brush|a Glowing Stone|500 NP)")re",
+    R"re(excitement done (1000 NP "1,000 NP"|"a Faerie Paint Brush"|"a Glowing Stone"|500 NP "500 NP"))re",
     "springs done",
     "shrine done",
     "fruitmachine done",
@@ -208,11 +208,18 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
         QVERIFY2(QRegularExpression("^" + expected + "$").match(lines.at(index)).hasMatch(),
                  qPrintable(lines.at(index) + " is not " + expected));
     }
+    // The day's NP: the bank's, the till's and the wheels' paid in NP, each once.
+    qint64 wheelsNp = 0;
+    for (const history::ChoreRecord& chore : recorded.chores) {
+        if (chore.result.chore == QLatin1String("mediocrity")
+            || chore.result.chore == QLatin1String("excitement"))
+            wheelsNp += chore.result.np.value_or(0);
+    }
     history::RunHistory history;
     QVERIFY(history.open());
     const QList<history::GameDaySummary> today =
         history.dailySummary(history.today(), history.today());
-    QCOMPARE(today.first().npCollected, 1234 + 1234);
+    QCOMPARE(today.first().npCollected, 1234 + 1234 + wheelsNp);
 }
 
 void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
@@ -241,11 +248,15 @@ void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
     QCOMPARE(log(), LoggedChores
                         + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
                                        "Visited Coltzan's Shrine", "Played Fruit Machine"}));
-    QCOMPARE(
-        recordedruns::describe(recordedruns::lastRecordedRun()),
-        QStringList({"bank nothing-to-do", "mediocrity nothing-to-do", "omelette nothing-to-do",
-                     "excitement nothing-to-do", "springs nothing-to-do", "shrine nothing-to-do",
-                     "fruitmachine nothing-to-do", "till nothing-to-do"}));
+    QCOMPARE(recordedruns::describe(recordedruns::lastRecordedRun()),
+             QStringList({"bank nothing-to-do (No bank interest)",
+                          "mediocrity nothing-to-do (Cannot spin Wheel of Mediocrity)",
+                          "omelette nothing-to-do (Cannot grab Free Omelette)",
+                          "excitement nothing-to-do (Cannot spin wheel of Excitement)",
+                          "springs nothing-to-do (Cannot heal pet(s))",
+                          "shrine nothing-to-do (The shrine didn't do anything)",
+                          "fruitmachine nothing-to-do (Cannot spin Fruit Machine)",
+                          "till nothing-to-do (No shop till)"}));
 }
 
 void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
@@ -263,7 +274,12 @@ void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
     QCOMPARE(log(), logBefore);
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
     const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
-    QCOMPARE(recordedruns::describe(recorded), QStringList{"bank failed"});
+    QCOMPARE(recordedruns::describe(recorded),
+             QStringList({"bank failed (You had been logged out of Neopets! Please login and try "
+                          "again!)",
+                          "mediocrity not-reached", "omelette not-reached",
+                          "excitement not-reached", "springs not-reached", "shrine not-reached",
+                          "fruitmachine not-reached", "till not-reached"}));
     QCOMPARE(recorded.end, std::optional(history::DailyRunEnd::LoggedOut));
 }
 

@@ -114,6 +114,17 @@ QStringList notChosen(const QList<int>& chores)
     return lines;
 }
 
+// The chores after chore number `turn` (1 to 8) as a run that ended in its turn records them:
+// those chosen as not reached, the others as not chosen.
+QStringList afterTheEnd(int turn, const QList<int>& chosen)
+{
+    QStringList lines;
+    for (int chore = turn + 1; chore <= 8; ++chore)
+        lines.append(daily::choreName(static_cast<daily::Chore>(chore - 1))
+                     + (chosen.contains(chore) ? " not-reached" : " not-chosen"));
+    return lines;
+}
+
 // The run's results as the window kept them and as the history file holds them must be the
 // same, and as expected; the file's run must have ended as the window told.
 void compareRecordedRun(const frmdaily& window, const QStringList& expected, DailyRunEnd end)
@@ -156,6 +167,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(history::StartedBy)
 
 class tst_frmdaily : public QObject {
     Q_OBJECT
@@ -431,7 +443,9 @@ void tst_frmdaily::till_data()
         << tillPage("-5") << tillOnly << QStringList{"No shop till"} << "-5" << QStringList{};
     QTest::newRow("no Withdraw button")
         << body("<P>You currently have <B>50 NP</B> in your till.</P>") << tillOnly
-        << QStringList{"Withdrawing 50NP from shop till..."} << "50" << QStringList{};
+        << QStringList{"Withdrawing 50NP from shop till...",
+                       "The till page has no Withdraw button."}
+        << "50" << QStringList{};
 }
 
 void tst_frmdaily::till()
@@ -691,7 +705,12 @@ void tst_frmdaily::loggedOutPageEndsTheRun()
     QCOMPARE(game.messages().last(), LoggedOutMessage);
     QVERIFY(game.log().isEmpty());
     QCOMPARE(game.window().step(), step);
-    compareRecordedRun(game.window(), recorded, DailyRunEnd::LoggedOut);
+    // The chore whose turn it was keeps the notice; the chosen ones after it were not reached.
+    const int failing = int(recorded.size());
+    recorded.last() += QStringLiteral(" (%1)").arg(LoggedOutMessage.simplified());
+    QCOMPARE(ended.at(0).at(2).toString(), LoggedOutMessage.simplified());
+    compareRecordedRun(game.window(), recorded + afterTheEnd(failing, chores),
+                       DailyRunEnd::LoggedOut);
 
     game.clock.advance(4999);
     QVERIFY(program().frmmsg().isVisible());
@@ -706,28 +725,29 @@ void tst_frmdaily::failedPageEndsTheRun_data()
     QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QStringList>("log");
-    QTest::addColumn<QStringList>("recorded"); // the chores' results in the history
+    QTest::addColumn<QStringList>("recorded"); // the chores' results in the history, to the failed
+    QTest::addColumn<int>("failing");          // the chore whose turn it was (1 to 8)
 
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     const QString noAnswer = QStringLiteral("The game site did not answer.");
     using platform::LoadOutcome;
     QTest::newRow("the bank's page, unreachable")
         << QList<int>{1, 3} << Bank << LoadOutcome::Unreachable << QStringList{}
-        << QStringList{unreachable} << QStringList{"bank failed"};
+        << QStringList{unreachable} << QStringList{"bank failed"} << 1;
     QTest::newRow("a press's page, server error")
         << QList<int>{3, 6} << Omelette + "?done" << LoadOutcome::ServerError
         << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
         << QStringList{"The game site is having trouble. Please try again later."}
-        << notChosen({1, 2}) + QStringList{"omelette failed"};
+        << notChosen({1, 2}) + QStringList{"omelette failed"} << 3;
     // The wheel's own page is otherwise left to the chore that waits for it.
     QTest::newRow("a wheel's own page, unreachable")
         << QList<int>{2, 3} << Mediocrity << LoadOutcome::Unreachable << QStringList{}
-        << QStringList{unreachable} << notChosen({1}) + QStringList{"mediocrity failed"};
+        << QStringList{unreachable} << notChosen({1}) + QStringList{"mediocrity failed"} << 2;
     QTest::newRow("the wheel's prize page never comes")
         << QList<int>{2, 3} << Mediocrity + "?prize" << LoadOutcome::TimedOut
         << QStringList{"load " + Mediocrity, "press Spin Spin Spin the Wheel of Mediocrity!",
                        "load " + Mediocrity + "?spun", "press Collect your Prize"}
-        << QStringList{noAnswer} << notChosen({1}) + QStringList{"mediocrity failed"};
+        << QStringList{noAnswer} << notChosen({1}) + QStringList{"mediocrity failed"} << 2;
     // What a refusal or a request to wait shows is no game page: nothing on it is pressed.
     const QString refused =
         QStringLiteral("The game site refused the page. Please try again later.");
@@ -735,21 +755,22 @@ void tst_frmdaily::failedPageEndsTheRun_data()
         QStringLiteral("The game site asks to wait. Please try again later.");
     QTest::newRow("a chore's own page, refused")
         << QList<int>{3, 6} << Omelette << LoadOutcome::Refused << QStringList{"load " + Omelette}
-        << QStringList{refused} << notChosen({1, 2}) + QStringList{"omelette refused"};
+        << QStringList{refused} << notChosen({1, 2}) + QStringList{"omelette refused"} << 3;
     QTest::newRow("a press's page, asked to wait")
         << QList<int>{1, 3} << Bank + "?done" << LoadOutcome::Throttled
         << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
-        << QStringList{"Collected bank interest", askedToWait} << QStringList{"bank refused"};
+        << QStringList{"Collected bank interest", askedToWait} << QStringList{"bank refused"} << 1;
     QTest::newRow("a wheel's own page, asked to wait")
         << QList<int>{2, 3} << Mediocrity << LoadOutcome::Throttled
         << QStringList{"load " + Mediocrity} << QStringList{askedToWait}
-        << notChosen({1}) + QStringList{"mediocrity refused"};
+        << notChosen({1}) + QStringList{"mediocrity refused"} << 2;
     QTest::newRow("the till's page never comes")
         << QList<int>{1, 8} << Till << LoadOutcome::TimedOut
         << QStringList{"load " + Bank, "press Collect 37 NP of Interest!", "load " + Bank + "?done"}
         << QStringList{"Collected bank interest", noAnswer}
         << QStringList{"bank done 37 NP"} + notChosen({2, 3, 4, 5, 6, 7})
-               + QStringList{"till failed"};
+               + QStringList{"till failed"}
+        << 8;
 }
 
 // A page that cannot be had ends the run where it stands: the window comes back, the log and
@@ -762,6 +783,7 @@ void tst_frmdaily::failedPageEndsTheRun()
     QFETCH(QStringList, trace);
     QFETCH(QStringList, log);
     QFETCH(QStringList, recorded);
+    QFETCH(int, failing);
 
     ScriptedGame game;
     setUpFreshDay(game);
@@ -791,11 +813,17 @@ void tst_frmdaily::failedPageEndsTheRun()
     QCOMPARE(game.log(), log);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::SiteFailed);
-    QCOMPARE(ended.at(0).at(1).toString(), log.last());
+    // The popup names the chore and says why in its own short words; the log as ever.
+    const QString reason = log.last().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
+    const QString told = daily::choreFailureText(static_cast<daily::Chore>(failing - 1), reason);
+    QCOMPARE(ended.at(0).at(1).toString(), told);
+    QCOMPARE(ended.at(0).at(2).toString(), reason);
     QCOMPARE(game.window().x(), left);
-    QCOMPARE(ScriptedGame::popupText(), log.last() + " (for 5000 ms)");
-    QCOMPARE(game.messages().last(), log.last());
-    compareRecordedRun(game.window(), recorded, DailyRunEnd::SiteFailed);
+    QCOMPARE(ScriptedGame::popupText(), told + " (for 5000 ms)");
+    QCOMPARE(game.messages().last(), told);
+    recorded.last() += QStringLiteral(" (%1)").arg(reason);
+    compareRecordedRun(game.window(), recorded + afterTheEnd(failing, chores),
+                       DailyRunEnd::SiteFailed);
     QCoreApplication::processEvents();
     QCOMPARE(game.trace(), trace);
 }
@@ -904,8 +932,13 @@ void tst_frmdaily::refusedPressEndsTheRunWhenToldTo()
     QCOMPARE(game.log(), QStringList({"Collected bank interest", "70 - Permission denied"}));
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::PressRefused);
-    QCOMPARE(ended.at(0).at(1).toString(), QStringLiteral("70 - Permission denied"));
-    compareRecordedRun(game.window(), {"bank refused"}, DailyRunEnd::PressRefused);
+    QCOMPARE(ended.at(0).at(1).toString(),
+             QStringLiteral("Collect Bank Interest failed:\r\n70 - Permission denied"));
+    QCOMPARE(ended.at(0).at(2).toString(), QStringLiteral("70 - Permission denied"));
+    compareRecordedRun(game.window(),
+                       QStringList{"bank refused (70 - Permission denied)"}
+                           + afterTheEnd(1, {1, 3}),
+                       DailyRunEnd::PressRefused);
 }
 
 // The chores as the command line names them: by name in any case, or by number in run order.
@@ -969,44 +1002,47 @@ void tst_frmdaily::choreResultsAreRecorded_data()
     QTest::newRow("bank, 37") << 1 << "" << "" << "bank done 37 NP";
     QTest::newRow("bank, 1,234") << 1 << Bank << form(submit("Collect 1,234 NP of Interest!"))
                                  << "bank done 1234 NP";
-    QTest::newRow("bank, no interest") << 1 << Bank << comeBack << "bank nothing-to-do";
+    QTest::newRow("bank, no interest")
+        << 1 << Bank << comeBack << "bank nothing-to-do (No bank interest)";
     QTest::newRow("mediocrity, the prize as the view reads it")
         << 2 << Mediocrity + "?prize" << prizePage("a Grarrl Keyring")
         << "mediocrity done \"a Grarrl Keyring\"";
     QTest::newRow("mediocrity, the prize as the game writes it")
         << 2 << Mediocrity + "?prize"
         << body("<center><img src=x width=150 height=150 border=1><p><b>50 NP</b></center>")
-        << "mediocrity done \"50 NP\"";
+        << "mediocrity done 50 NP \"50 NP\""; // a prize paid in NP counts as NP
     QTest::newRow("mediocrity, a prize page naming no prize") << 2 << "" << "" << "mediocrity done";
     QTest::newRow("mediocrity, no spin button")
-        << 2 << Mediocrity << comeBack << "mediocrity nothing-to-do";
+        << 2 << Mediocrity << comeBack
+        << "mediocrity nothing-to-do (Cannot spin Wheel of Mediocrity)";
     QTest::newRow("mediocrity, no prize button")
-        << 2 << Mediocrity + "?spun" << comeBack << "mediocrity nothing-to-do";
+        << 2 << Mediocrity + "?spun" << comeBack
+        << "mediocrity nothing-to-do (Cannot spin Wheel of Mediocrity)";
     QTest::newRow("excitement, the prize refused")
         << 4 << Excitement + "?prize" << body("<P>Oops! Something has gone wrong.</P>")
-        << "excitement refused";
+        << "excitement refused (Cannot spin Wheel of Excitement)";
     QTest::newRow("excitement, the prize")
         << 4 << Excitement + "?prize" << prizePage("1,000 NP &amp; a Glowing Stone")
         << "excitement done \"1,000 NP & a Glowing Stone\"";
     QTest::newRow("omelette grabbed") << 3 << "" << "" << "omelette done";
     QTest::newRow("omelette guarded")
         << 3 << Omelette + "?done" << body("<b>Sabre-X</b> growls at you")
-        << "omelette nothing-to-do";
+        << "omelette nothing-to-do (Cannot grab Free Omelette)";
     QTest::newRow("omelette without its button")
         << 3 << Omelette << comeBack << "omelette nothing-to-do";
     QTest::newRow("springs healed") << 5 << "" << "" << "springs done";
-    QTest::newRow("springs sorry")
-        << 5 << Springs + "?done" << body("Sorry, come back later") << "springs nothing-to-do";
+    QTest::newRow("springs sorry") << 5 << Springs + "?done" << body("Sorry, come back later")
+                                   << "springs nothing-to-do (Cannot heal pet(s))";
     QTest::newRow("shrine visited") << 6 << "" << "" << "shrine done";
     QTest::newRow("fruit machine played already")
         << 7 << FruitMachine + "?done" << body("You have already played today.")
-        << "fruitmachine nothing-to-do";
+        << "fruitmachine nothing-to-do (Cannot spin Fruit Machine)";
     QTest::newRow("till, 1,234") << 8 << "" << "" << "till done 1234 NP";
-    QTest::newRow("till, empty") << 8 << Till << EmptyTill << "till nothing-to-do";
+    QTest::newRow("till, empty") << 8 << Till << EmptyTill << "till nothing-to-do (No shop till)";
     // Money the page shows but will not give is worth asking for again.
     QTest::newRow("till without its Withdraw button")
         << 8 << Till << body("<P>You currently have <B>50 NP</B> in your till.</P>")
-        << "till failed";
+        << "till failed (The till page has no Withdraw button.)";
 }
 
 void tst_frmdaily::choreResultsAreRecorded()
@@ -1031,24 +1067,25 @@ void tst_frmdaily::choreResultsAreRecorded()
 
 void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher_data()
 {
-    QTest::addColumn<bool>("attended");
-    QTest::newRow("from the window") << true;
-    QTest::newRow("from the desktop's scheduler") << false;
+    QTest::addColumn<history::StartedBy>("startedBy");
+    QTest::newRow("from the window") << history::StartedBy::Window;
+    QTest::newRow("from the desktop's scheduler") << history::StartedBy::Scheduled;
+    QTest::newRow("typed by hand") << history::StartedBy::ByHand;
 }
 
 void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher()
 {
-    QFETCH(bool, attended);
+    QFETCH(history::StartedBy, startedBy);
     ScriptedGame game; // which forgets the account when it goes
     account::session().AccountUser = QStringLiteral("demo");
     tickOnly(game.window(), {});
-    game.window().setAttended(attended);
+    game.window().setStartedBy(startedBy);
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     game.run();
 
     const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
-    QCOMPARE(recorded.attended, attended);
+    QCOMPARE(recorded.startedBy, std::optional(startedBy));
     QVERIFY(recorded.startedAt >= before);
     QCOMPARE(describe(recorded), notChosen({1, 2, 3, 4, 5, 6, 7, 8}));
     QCOMPARE(recorded.end, std::optional(DailyRunEnd::Completed));

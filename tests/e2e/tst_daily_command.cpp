@@ -10,6 +10,7 @@
 #include "account/AccountSettings.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
+#include "history/ChoreNames.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -29,6 +30,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -186,6 +188,21 @@ QDate gameToday() { return game::gameDay(QDateTime::currentDateTimeUtc()); }
 QString grouped(qint64 np) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(np); }
 
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+// Whether the output is the expected lines, where each "#" stands for an amount of NP as the
+// game groups it: the interest is whatever the bank pays on the balance of the day.
+bool sameLines(const QString& out, const QString& expected)
+{
+    QStringList parts = expected.split(QLatin1Char('#'));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    return QRegularExpression(QStringLiteral("\\A") + parts.join(QStringLiteral("[0-9,]+"))
+                              + QStringLiteral("\\z"))
+        .match(out)
+        .hasMatch();
+}
+
+const QString BankDone = QStringLiteral("Collect Bank Interest: done, # NP\n");
 
 const QString NothingDue =
     QStringLiteral("pawtend: nothing due today; every chosen chore is done for this game day.\n");
@@ -401,11 +418,17 @@ void tst_daily_command::completesEveryChore()
     const Finished finished = run({"--daily", "--server", siteAddress() + "/"}, desktop);
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
-    QCOMPARE(finished.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
-    const QStringList expectedLog = {"Collected bank interest", "Visited Giant Omelette",
-                                     "Visited Healing Spring",  "Visited Coltzan's Shrine",
-                                     "Played Fruit Machine",    "Collected shop till"};
-    QCOMPARE(finished.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLog);
+    QVERIFY2(sameLines(finished.err, "pawtend: the Daily To Dos run completed: 8 done, # NP.\n"),
+             qPrintable(finished.err));
+    // One line a chore as it ended, by the window's names; the wheels' prizes vary.
+    const QStringList chores = lines(finished.out);
+    QCOMPARE(chores.size(), 8);
+    const QStringList expected = {
+        "Collect Bank Interest: done, ", "Wheel of Mediocrity: done, ",    "Free omelete: done",
+        "Wheel of Excitement: done, ",   "Healing Spring: done",           "Coltzan's Shrine: done",
+        "Fruit Machine: done",           "Collect Shop Till: done, 250 NP"};
+    for (int index = 0; index < expected.size(); ++index)
+        QVERIFY2(chores[index].startsWith(expected[index]), qPrintable(chores[index]));
     QVERIFY(site_.bankBalance(User.toStdString()) > balance);
     QCOMPARE(site_.till(User.toStdString()), 0);
     const QStringList visited = paths();
@@ -424,7 +447,8 @@ void tst_daily_command::runsOnlyTheChosenChores()
     site_.setTill(User.toStdString(), 250);
     const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "8,Bank"});
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
-    QCOMPARE(finished.out, QStringLiteral("Collected bank interest\nCollected shop till\n"));
+    QVERIFY2(sameLines(finished.out, BankDone + "Collect Shop Till: done, 250 NP\n"),
+             qPrintable(finished.out));
     for (const QString& path : paths()) {
         QVERIFY2(!path.contains(QLatin1String("prehistoric"))
                      && !path.contains(QLatin1String("faerieland"))
@@ -449,7 +473,7 @@ void tst_daily_command::anotherAccountsSessionIsEndedFirst()
     site_.clearRequestLog();
     const Finished second = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
     QVERIFY2(second.exitCode == 0, qPrintable(second.err));
-    QCOMPARE(second.out, QStringLiteral("Collected bank interest\n"));
+    QVERIFY2(sameLines(second.out, BankDone), qPrintable(second.out));
     QVERIFY(site_.isLoggedIn(User.toStdString()));
     QVERIFY(!site_.isLoggedIn(other.toStdString()));
     // The other account was only greeted, then logged out.
@@ -520,6 +544,30 @@ void tst_daily_command::eachFailureHasItsCode()
     // An early end leaves the later chores alone.
     if (exitCode == 6)
         QVERIFY(!paths().contains(QStringLiteral("/desert/shrine.phtml")));
+    if (cause.startsWith(QLatin1String("shrine "))) {
+        QVERIFY2(finished.out.contains(QStringLiteral("\nColtzan's Shrine: ")),
+                 qPrintable(finished.out));
+        QVERIFY2(finished.out.endsWith(QStringLiteral(
+                     "\nFruit Machine: not reached\nCollect Shop Till: not reached\n")),
+                 qPrintable(finished.out));
+    }
+
+    // Every run is in the history, also one that ended before its first chore, with why.
+    const Finished history = run({"--history", "--json"});
+    const QJsonArray runs = QJsonDocument::fromJson(history.out.toUtf8())
+                                .object()
+                                .value(QStringLiteral("dailyRuns"))
+                                .toArray();
+    QCOMPARE(runs.size(), 1);
+    const QJsonObject recorded = runs.at(0).toObject();
+    QCOMPARE(recorded.value(QStringLiteral("startedBy")).toString(), QStringLiteral("by-hand"));
+    QVERIFY(recorded.value(QStringLiteral("end")).toString() != QLatin1String("completed"));
+    const QString reason = recorded.value(QStringLiteral("reason")).toString();
+    QVERIFY2(reason.contains(saying), qPrintable(reason));
+    const QJsonArray chores = recorded.value(QStringLiteral("chores")).toArray();
+    QCOMPARE(chores.size(), 8);
+    QCOMPARE(chores.last().toObject().value(QStringLiteral("outcome")).toString(),
+             QStringLiteral("not-reached"));
 }
 
 void tst_daily_command::noGamePageIsDoneWork_data()
@@ -539,14 +587,14 @@ void tst_daily_command::noGamePageIsDoneWork_data()
         << "the login did not get through: " + refused;
     QTest::newRow("a chore's page refused (403)")
         << "/desert/shrine.phtml" << gamesim::Fault{Kind::Forbidden}
-        << "the run ended early: " + refused;
+        << "the run ended early: Coltzan's Shrine failed: " + refused;
     QTest::newRow("a chore's page throttled (429, Retry-After)")
         << "/faerieland/springs.phtml"
         << gamesim::Fault{.kind = Kind::TooManyRequests, .retryAfterSeconds = 3600}
-        << "the run ended early: The game site asks to wait.";
+        << "the run ended early: Healing Spring failed: The game site asks to wait.";
     QTest::newRow("a chore's page unavailable (503, Retry-After)")
         << "/bank.phtml" << gamesim::Fault{.kind = Kind::Unavailable, .retryAfterSeconds = 20}
-        << "the run ended early: The game site is having trouble.";
+        << "the run ended early: Collect Bank Interest failed: The game site is having trouble.";
 }
 
 // A run is done work only where every chosen chore met its game page: any other answer ends it
@@ -635,7 +683,7 @@ void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
     QVERIFY(!finished.err.contains(QLatin1String("np_session")));
     // The engine's own start-up report stays off: the rules asked only for the program's.
     QVERIFY(!finished.err.contains(QLatin1String("qt.webenginecontext")));
-    QCOMPARE(finished.out, QStringLiteral("Collected bank interest\n"));
+    QVERIFY2(sameLines(finished.out, BankDone), qPrintable(finished.out));
 }
 
 void tst_daily_command::startsWithoutAReachableDisplay_data()
@@ -646,8 +694,8 @@ void tst_daily_command::startsWithoutAReachableDisplay_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString version = QStringLiteral("Pawtend " PAWTEND_VERSION "\n");
-    const QString completed = QStringLiteral("pawtend: the Daily To Dos run completed.\n");
-    const QString banked = QStringLiteral("Collected bank interest\n");
+    const QString completed = QStringLiteral("pawtend: the Daily To Dos run completed: 1 done, ");
+    const QString banked = QStringLiteral("Collect Bank Interest: done, ");
     const QString toldWhatToInstall = QStringLiteral("install XWayland");
     const QStringList daily = {"--daily", "--server", siteAddress(), "--chores", "bank"};
     const struct {
@@ -738,7 +786,10 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
 
     QCOMPARE(finished.exitCode, exitCode);
     QCOMPARE(finished.err, err);
-    QVERIFY(finished.out.isEmpty());
+    // The chore it stopped in failed for that reason; the one after it was not reached.
+    QCOMPARE(lines(finished.out),
+             (QStringList{"Collect Bank Interest: failed: " + err.mid(9).trimmed(),
+                          "Collect Shop Till: not reached"}));
     QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
     // The next run can take the lock.
     QLockFile next(lockFilePath());
@@ -816,7 +867,8 @@ void tst_daily_command::aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay()
     QStringList leftOut;
     for (const char* chore : {"bank", "mediocrity", "omelette", "excitement", "springs", "shrine",
                               "fruitmachine", "till"})
-        leftOut.append(QLatin1String(chore) + QStringLiteral(": nothing due, done today"));
+        leftOut.append(history::choreTitle(QLatin1String(chore))
+                       + QStringLiteral(": nothing due, done today"));
     QCOMPARE(lines(second.out), leftOut);
     QVERIFY2(paths().isEmpty(), qPrintable(paths().join(u' ')));
     const auto again = notifications_.received();
@@ -901,7 +953,7 @@ void tst_daily_command::notificationsTurnedOffShowNone()
     settings.remove(QStringLiteral("Settings/Notifications"));
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
-    QCOMPARE(finished.out, QStringLiteral("Collected bank interest\n"));
+    QVERIFY2(sameLines(finished.out, BankDone), qPrintable(finished.out));
     const auto shown = notifications_.received();
     QVERIFY2(shown, qPrintable(notifications_.error()));
     QVERIFY(shown->isEmpty());
@@ -914,11 +966,12 @@ void tst_daily_command::choresFollowTheGameDay_data()
     QTest::addColumn<int>("daysAgo");           // the game day they are on record for
     QTest::addColumn<QStringList>("arguments"); // after --chores bank,till
     QTest::addColumn<QString>("out");
-    const QString bothRun = QStringLiteral("Collected bank interest\nCollected shop till\n");
+    const QString bothRun = BankDone + QStringLiteral("Collect Shop Till: done, 250 NP\n");
     QTest::newRow("yesterday's, late in the evening: both due again")
         << User << 1 << QStringList{} << bothRun;
     QTest::newRow("today's: left out, the rest runs")
-        << User << 0 << QStringList{} << "bank: nothing due, done today\nCollected shop till\n";
+        << User << 0 << QStringList{}
+        << "Collect Bank Interest: nothing due, done today\nCollect Shop Till: done, 250 NP\n";
     QTest::newRow("today's, with --again: both run")
         << User << 0 << QStringList{"--again"} << bothRun;
     QTest::newRow("another account's today: both run")
@@ -940,8 +993,8 @@ void tst_daily_command::choresFollowTheGameDay()
     // Yesterday's late in the evening; today's just after midnight.
     recorded.hour = daysAgo == 0 ? 0 : 23;
     recorded.account = account;
-    recorded.chores = {{"bank", history::ChoreOutcome::Done, 10, {}},
-                       {"shrine", history::ChoreOutcome::NothingToDo, {}, {}}};
+    recorded.chores = {{"bank", history::ChoreOutcome::Done, 10, {}, {}},
+                       {"shrine", history::ChoreOutcome::NothingToDo, {}, {}, {}}};
     const QDate today = gameToday();
     QVERIFY(testsupport::recordRuns(today, {recorded}));
 
@@ -951,8 +1004,9 @@ void tst_daily_command::choresFollowTheGameDay()
         QSKIP("the game day changed during the run");
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
-    QCOMPARE(finished.out, out);
-    QCOMPARE(paths().contains(QStringLiteral("/bank.phtml")), !out.startsWith(u"bank:"));
+    QVERIFY2(sameLines(finished.out, out), qPrintable(finished.out));
+    QCOMPARE(paths().contains(QStringLiteral("/bank.phtml")),
+             !out.startsWith(u"Collect Bank Interest: nothing due"));
     QCOMPARE(site_.till(User.toStdString()), 0);
 }
 

@@ -145,7 +145,10 @@ void tst_dailysoak::runsWithAFaultEachAllEnd()
         const QString endsWith =
             fault.endsWith == LoggedOutNotice && wheelPage ? QString() : fault.endsWith;
         if (!endsWith.isEmpty()) {
-            QTRY_VERIFY2_WITH_TIMEOUT(popupText() == endsWith,
+            // The popup names the chore that failed, with the failure's first sentence.
+            const QString failure = endsWith.section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
+            QTRY_VERIFY2_WITH_TIMEOUT(popupText() == endsWith
+                                          || popupText().endsWith(" failed:\r\n" + failure),
                                       what + ", popup: " + popupText().toUtf8(), RunTimeoutMs);
             if (endsWith != LoggedOutNotice)
                 QCOMPARE(window->List1->item(window->List1->count() - 1)->text(), endsWith);

@@ -222,7 +222,8 @@ void tst_desktop::dailyRunWorksOffEveryScreenAndComesBack()
 
     // Twice: a second run starts from where the first one brought the window back.
     for (int run = 1; run <= 2; ++run) {
-        Watch watch([&] { return program().frmmsg().isVisible(); },
+        // While the run goes: once it has ended the popup tells its tally, the window back.
+        Watch watch([&] { return window.lastRun().isRunning(); },
                     [&] { return offScreenFault(window); });
         QTest::mouseClick(window.XpBs1, Qt::LeftButton); // "Start Now!"
         QTRY_VERIFY_WITH_TIMEOUT(

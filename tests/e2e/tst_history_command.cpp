@@ -96,13 +96,13 @@ void tst_history_command::initTestCase()
     const QList<RecordedRun> runs = {
         {0, 9, std::nullopt, {{"bank", done, 12, {}}}},
         {1, 10, DailyRunEnd::Completed, {{"bank", done, 1000, {}}, {"till", done, 271, {}},
-                                         {"omelette", ChoreOutcome::NothingToDo, {}, {}},
+                                         {"omelette", ChoreOutcome::NothingToDo, {}, {}, {}},
                                          {"shrine", done, {}, "a Blue Paint Brush"}}},
         {2, 1, DailyRunEnd::Completed, {{"springs", done, {}, {}}}},
-        {2, 22, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}},
-                                          {"till", ChoreOutcome::NotChosen, {}, {}}}},
-        {5, 10, DailyRunEnd::LoggedOut, {}, false},
-        {5, 11, DailyRunEnd::PressRefused, {{"excitement", ChoreOutcome::Refused, {}, {}}}},
+        {2, 22, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}, {}},
+                                          {"till", ChoreOutcome::NotChosen, {}, {}, {}}}},
+        {5, 10, DailyRunEnd::LoggedOut, {}, history::StartedBy::Scheduled},
+        {5, 11, DailyRunEnd::PressRefused, {{"excitement", ChoreOutcome::Refused, {}, {}, {}}}},
         {13, 10, DailyRunEnd::Completed, {{"till", done, 5, {}}}},
         {14, 10, DailyRunEnd::Completed, {{"till", done, 777, {}}}},
     };
@@ -162,9 +162,11 @@ void tst_history_command::jsonShowsEachDay()
     QCOMPARE(day.value("choresDone").toInt(), choresDone);
     QCOMPARE(day.value("npCollected").toInteger(), QString(np).remove(',').toLongLong());
     const QJsonObject runs = day.value("runs").toObject();
-    QStringList endKeys = EndKeys;
-    endKeys.sort();
-    QCOMPARE(runs.keys(), endKeys);
+    // The documented keys stay; keys added since count ends these runs did not come to.
+    for (const QString& key : runs.keys())
+        QVERIFY2(EndKeys.contains(key) || runs.value(key).toInt() == 0, qPrintable(key));
+    for (const QString& key : EndKeys)
+        QVERIFY2(runs.contains(key), qPrintable(key));
     QList<int> counted;
     for (const QString& key : EndKeys)
         counted.append(runs.value(key).toInt());

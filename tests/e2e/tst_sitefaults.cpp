@@ -13,6 +13,8 @@
 #include "tests/platform/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
+#include "daily/DailyChores.h"
+#include "game/PageDriver.h"
 #include "gamesim/GameSite.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/WebEngineBrowserView.h"
@@ -55,6 +57,12 @@ const QString NotAccepted =
 bool isFailureText(const QString& text)
 {
     return text == Unreachable || text == ServerError || text == NoAnswer;
+}
+
+// What the popup tells of a Daily To Dos run that a failure of the site's ended in a chore.
+QString choreFailed(daily::Chore chore, platform::LoadOutcome outcome)
+{
+    return daily::choreFailureText(chore, game::siteFailureReason(outcome));
 }
 
 enum class Trouble {
@@ -200,6 +208,14 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList notLoggedIn = {"Checking Account...", "You are not logged in."};
     const QStringList dailyTail = {"Spinning Fruit Machine",
                                    "Withdrawing 1234NP from shop till..."};
+    using platform::LoadOutcome;
+    const QString bankTrouble = choreFailed(daily::Chore::Bank, LoadOutcome::ServerError);
+    const QString bankUnreachable = choreFailed(daily::Chore::Bank, LoadOutcome::Unreachable);
+    const QString wheelUnreachable =
+        choreFailed(daily::Chore::Excitement, LoadOutcome::Unreachable);
+    const QString springsNoAnswer = choreFailed(daily::Chore::Springs, LoadOutcome::TimedOut);
+    const QString shrineNoAnswer = choreFailed(daily::Chore::Shrine, LoadOutcome::TimedOut);
+    const QString omeletteNoAnswer = choreFailed(daily::Chore::Omelette, LoadOutcome::TimedOut);
 
     // The rows are records laid out by hand: a formatter would set them in columns.
     // clang-format off
@@ -272,14 +288,14 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     // A run that meets a failed page or the logged-out notice ends there.
     QTest::newRow("daily, 500 at the bank")
         << FaultCase{Flow::DailyRun, Trouble::Http500, "/bank.phtml",
-                     {"Visiting bank...", ServerError}, ServerError, Outcome::Completes};
+                     {"Visiting bank...", bankTrouble}, bankTrouble, Outcome::Completes};
     QTest::newRow("daily, connection reset at the Wheel of Excitement")
         << FaultCase{Flow::DailyRun, Trouble::ConnectionReset, "/faerieland/wheel.phtml",
-                     {"Collecting 500 NP", "You grabbed one omelette!", Unreachable}, Unreachable,
-                     Outcome::Completes};
+                     {"Collecting 500 NP", "You grabbed one omelette!", wheelUnreachable},
+                     wheelUnreachable, Outcome::Completes};
     QTest::newRow("daily, refused port")
-        << FaultCase{Flow::DailyRun, Trouble::RefusedPort, {}, {"Visiting bank...", Unreachable},
-                     Unreachable, Outcome::Completes};
+        << FaultCase{Flow::DailyRun, Trouble::RefusedPort, {},
+                     {"Visiting bank...", bankUnreachable}, bankUnreachable, Outcome::Completes};
     QTest::newRow("daily, five seconds at the bank")
         << FaultCase{Flow::DailyRun, Trouble::SlowAnswer, "/bank.phtml",
                      QStringList{"Visiting bank...", "Collecting 500 NP"} + dailyTail, {},
@@ -291,18 +307,20 @@ void tst_sitefaults::flowMeetsFailingSite_data()
                      {}, Outcome::Completes, "Spinning Wheel of Excitement"};
     QTest::newRow("daily, the springs hang")
         << FaultCase{Flow::DailyRun, Trouble::Hang, "/faerieland/springs.phtml",
-                     {"Spinning Wheel of Excitement", NoAnswer}, NoAnswer, Outcome::Completes,
-                     "Spinning Wheel of Excitement"};
+                     {"Spinning Wheel of Excitement", springsNoAnswer}, springsNoAnswer,
+                     Outcome::Completes, "Spinning Wheel of Excitement"};
     QTest::newRow("daily, the till in frames")
         << FaultCase{Flow::DailyRun, Trouble::Frames, "/market.phtml",
                      {"Collecting 500 NP", "Spinning Fruit Machine", "No shop till"}, {},
                      Outcome::Completes};
     QTest::newRow("daily, the shrine never yields")
         << FaultCase{Flow::DailyRun, Trouble::NeverYields, "/desert/shrine.phtml",
-                     {"Visiting Healing Spring", NoAnswer}, NoAnswer, Outcome::Completes};
+                     {"Visiting Healing Spring", shrineNoAnswer}, shrineNoAnswer,
+                     Outcome::Completes};
     QTest::newRow("daily, the omelette reloads itself")
         << FaultCase{Flow::DailyRun, Trouble::ReloadsItself, "/prehistoric/omelette.phtml",
-                     {"Spinning Wheel of Mediocrity", NoAnswer}, NoAnswer, Outcome::Completes};
+                     {"Spinning Wheel of Mediocrity", omeletteNoAnswer}, omeletteNoAnswer,
+                     Outcome::Completes};
     QTest::newRow("daily, session ends at the omelette")
         << FaultCase{Flow::DailyRun, Trouble::LoggedOutHalfway, "/prehistoric/omelette.phtml",
                      {"Collecting 500 NP", "Spinning Wheel of Mediocrity", LoggedOutNotice},
@@ -397,9 +415,10 @@ void tst_sitefaults::dailyRunAfterAPageThatNeverYields()
 {
     // The page's renderer is shared by every view of the site: the run that met it ends within
     // the page limit, and the next one, on a healthy site, goes through to its end.
+    const QString bankNoAnswer = choreFailed(daily::Chore::Bank, platform::LoadOutcome::TimedOut);
     const FaultCase c{Flow::DailyRun, Trouble::NeverYields,
-                      "/bank.phtml",  {"Visiting bank...", NoAnswer},
-                      NoAnswer,       Outcome::Completes};
+                      "/bank.phtml",  {"Visiting bank...", bankNoAnswer},
+                      bankNoAnswer,   Outcome::Completes};
     prepare(c.flow);
     if (QTest::currentTestFailed())
         return;
@@ -778,10 +797,19 @@ void tst_sitefaults::verifyOutcome(const FaultCase& c)
         if (!c.finalPopup.isEmpty()) {
             // Ended early: no later chore is tried, and the log tells a failure too.
             verifyNothingMoreHappens();
+            // The popup named the chore; the log tells the site's failure as ever.
             const QListWidget* log = program().frmdaily().List1;
-            if (isFailureText(c.finalPopup))
-                QCOMPARE(log->item(log->count() - 1)->text(), c.finalPopup);
+            const QString failure = c.finalPopup.section(QStringLiteral(" failed:\r\n"), 1);
+            if (!failure.isEmpty())
+                QVERIFY2(log->item(log->count() - 1)->text().startsWith(failure),
+                         qPrintable(log->item(log->count() - 1)->text()));
         }
+        // The run's tally follows what the end said, and goes in its time.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !trace_->messages.isEmpty()
+                && trace_->messages.last().startsWith(QStringLiteral("Daily To Dos: "))
+                && !program().frmmsg().isVisible(),
+            qPrintable(trace_->messages.join(u'|')), FlowTimeoutMs);
         break;
     case Flow::Grabber: break;
     }

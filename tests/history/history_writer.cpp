@@ -34,12 +34,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     for (int run = 1; run <= runs; ++run) {
-        const std::optional<qint64> id = history.beginDailyRun(account, false);
+        const std::optional<qint64> id =
+            history.beginDailyRun(account, history::StartedBy::Scheduled);
         if (!id)
             return 1;
         for (int chore = 1; chore <= chores; ++chore) {
-            if (!history.recordChore(*id, {QStringLiteral("chore%1").arg(chore),
-                                           history::ChoreOutcome::Done, chore, QString()}))
+            if (!history.recordChore(*id,
+                                     {QStringLiteral("chore%1").arg(chore),
+                                      history::ChoreOutcome::Done, chore, QString(), QString()}))
                 return 1;
         }
         if (wait && run == runs) {

@@ -1,5 +1,6 @@
 #include "game/GameDay.h"
 #include "history/HistoryFile.h"
+#include "history/HistorySchema.h"
 #include "history/RunHistory.h"
 
 #include <QDir>
@@ -103,6 +104,8 @@ private slots:
     void withoutAUsableFolderNothingIsRecordedAndTheWordsSayWhy();
     void olderFileIsBroughtUpToDateKeepingItsRecords();
     void failingStepLeavesTheFileAsItWas();
+    void runsOfTheFirstSchemaKeepTheirRecordsAndCountPrizesPaidInNp();
+    void reasonsAndEndsBeforeAnyChoreReadBack();
 
 private:
     // The three runs of the recorded fixture, around the game's midnight of 10 January 2026
@@ -135,15 +138,16 @@ void tst_runhistory::recordThreeRuns(RunHistory& history)
 {
     // "demo", at the window, begun a little before the game's midnight.
     now_ = utc("2026-01-10T07:58:00");
-    const std::optional<qint64> late = history.beginDailyRun(QStringLiteral("demo"), true);
+    const std::optional<qint64> late =
+        history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window);
     QVERIFY(late);
     const QList<std::pair<const char*, ChoreResult>> chores = {
-        {"2026-01-10T07:59:00", {"bank", ChoreOutcome::Done, 150, {}}},
-        {"2026-01-10T08:00:30", {"mediocrity", ChoreOutcome::NothingToDo, {}, {}}},
-        {"2026-01-10T08:01:00", {"omelette", ChoreOutcome::Refused, {}, {}}},
-        {"2026-01-10T08:02:00", {"excitement", ChoreOutcome::Done, {}, "a Purple Plushie"}},
-        {"2026-01-10T08:03:00", {"till", ChoreOutcome::Failed, {}, {}}},
-        {"2026-01-10T08:03:00", {"shrine", ChoreOutcome::NotChosen, {}, {}}},
+        {"2026-01-10T07:59:00", {"bank", ChoreOutcome::Done, 150, {}, {}}},
+        {"2026-01-10T08:00:30", {"mediocrity", ChoreOutcome::NothingToDo, {}, {}, {}}},
+        {"2026-01-10T08:01:00", {"omelette", ChoreOutcome::Refused, {}, {}, {}}},
+        {"2026-01-10T08:02:00", {"excitement", ChoreOutcome::Done, {}, "a Purple Plushie", {}}},
+        {"2026-01-10T08:03:00", {"till", ChoreOutcome::Failed, {}, {}, {}}},
+        {"2026-01-10T08:03:00", {"shrine", ChoreOutcome::NotChosen, {}, {}, {}}},
     };
     for (const auto& [endedAt, result] : chores) {
         now_ = utc(endedAt);
@@ -154,16 +158,19 @@ void tst_runhistory::recordThreeRuns(RunHistory& history)
 
     // Another account, from the scheduler, the same game day after midnight.
     now_ = utc("2026-01-10T09:00:00");
-    const std::optional<qint64> scheduled = history.beginDailyRun(QStringLiteral("other"), false);
+    const std::optional<qint64> scheduled =
+        history.beginDailyRun(QStringLiteral("other"), history::StartedBy::Scheduled);
     QVERIFY(scheduled);
-    QVERIFY(history.recordChore(*scheduled, {"bank", ChoreOutcome::Done, 200, {}}));
+    QVERIFY(history.recordChore(*scheduled, {"bank", ChoreOutcome::Done, 200, {}, {}}));
     QVERIFY(history.endDailyRun(*scheduled, DailyRunEnd::Completed));
 
     // "demo" again the next game day, cut short after one chore.
     now_ = utc("2026-01-11T10:00:00");
-    const std::optional<qint64> cutShort = history.beginDailyRun(QStringLiteral("demo"), true);
+    const std::optional<qint64> cutShort =
+        history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window);
     QVERIFY(cutShort);
-    QVERIFY(history.recordChore(*cutShort, {"fruitmachine", ChoreOutcome::Done, 1000, "1,000 NP"}));
+    QVERIFY(
+        history.recordChore(*cutShort, {"fruitmachine", ChoreOutcome::Done, 1000, "1,000 NP", {}}));
 }
 
 void tst_runhistory::runsReadBackAsRecorded()
@@ -182,7 +189,7 @@ void tst_runhistory::runsReadBackAsRecorded()
 
     const DailyRunRecord& late = runs[0];
     QCOMPARE(late.account, QStringLiteral("demo"));
-    QVERIFY(late.attended);
+    QCOMPARE(late.startedBy, std::optional(history::StartedBy::Window));
     QCOMPARE(late.startedAt, utc("2026-01-10T07:58:00"));
     QCOMPARE(late.endedAt, utc("2026-01-10T08:04:00"));
     QCOMPARE(late.end, std::optional(DailyRunEnd::SiteFailed));
@@ -205,7 +212,7 @@ void tst_runhistory::runsReadBackAsRecorded()
     QCOMPARE(late.chores[1].gameDay, QDate(2026, 1, 10));
 
     QCOMPARE(runs[1].account, QStringLiteral("other"));
-    QVERIFY(!runs[1].attended);
+    QCOMPARE(runs[1].startedBy, std::optional(history::StartedBy::Scheduled));
     QCOMPARE(runs[1].end, std::optional(DailyRunEnd::Completed));
 
     const DailyRunRecord& cutShort = runs[2];
@@ -283,9 +290,10 @@ void tst_runhistory::aChoreIsDueAgainAtTheGameMidnight()
     RunHistory history(clock_);
     QVERIFY(history.open());
     now_ = doneAt;
-    const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), false);
+    const std::optional<qint64> run =
+        history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Scheduled);
     QVERIFY(run);
-    QVERIFY(history.recordChore(*run, {"bank", ChoreOutcome::Done, 5, {}}));
+    QVERIFY(history.recordChore(*run, {"bank", ChoreOutcome::Done, 5, {}, {}}));
 
     now_ = askedAt;
     QCOMPARE(namesOf(history.doneChoresOn(history.today(), QStringLiteral("demo"))),
@@ -328,11 +336,12 @@ void tst_runhistory::recordsOnlyIntoARunStillGoing()
 {
     RunHistory history(clock_);
     QVERIFY(history.open());
-    const ChoreResult bank{"bank", ChoreOutcome::Done, 10, {}};
+    const ChoreResult bank{"bank", ChoreOutcome::Done, 10, {}, {}};
     QVERIFY(!history.recordChore(4711, bank));
     QVERIFY(!history.endDailyRun(4711, DailyRunEnd::Completed));
 
-    const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), true);
+    const std::optional<qint64> run =
+        history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window);
     QVERIFY(run);
     QVERIFY(history.endDailyRun(*run, DailyRunEnd::LoggedOut));
     QVERIFY(!history.recordChore(*run, bank));
@@ -530,11 +539,12 @@ void tst_runhistory::recordDays(int days)
     QVERIFY(history.open());
     for (int day = 0; day < days; ++day) {
         now_ = utc("2026-01-01T12:00:00").addDays(day);
-        const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), false);
+        const std::optional<qint64> run =
+            history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Scheduled);
         QVERIFY(run);
         for (const char* chore : {"bank", "mediocrity", "omelette", "excitement", "springs",
                                   "shrine", "fruitmachine", "till"})
-            QVERIFY(history.recordChore(*run, {chore, ChoreOutcome::Done, 100 + day, {}}));
+            QVERIFY(history.recordChore(*run, {chore, ChoreOutcome::Done, 100 + day, {}, {}}));
         QVERIFY(history.endDailyRun(*run, DailyRunEnd::Completed));
     }
 }
@@ -589,9 +599,10 @@ void tst_runhistory::damagedFileIsMovedAsideAndANewOneStarted()
     QCOMPARE(contentsOf(QFileInfo(path_).absolutePath() + QLatin1Char('/') + kept[0]), damaged);
 
     // The new file records.
-    const std::optional<qint64> run = history.beginDailyRun(QStringLiteral("demo"), true);
+    const std::optional<qint64> run =
+        history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window);
     QVERIFY(run);
-    QVERIFY(history.recordChore(*run, {"bank", ChoreOutcome::Done, 5, {}}));
+    QVERIFY(history.recordChore(*run, {"bank", ChoreOutcome::Done, 5, {}, {}}));
     QCOMPARE(history.dailyRuns(history.today(), history.today()).size(), 1);
 }
 
@@ -609,8 +620,8 @@ void tst_runhistory::fileFromANewerVersionIsLeftUntouched()
     QVERIFY(!history.open());
     QVERIFY2(history.notice().contains(QStringLiteral("newer version")),
              qPrintable(history.notice()));
-    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), true));
-    QVERIFY(!history.recordChore(1, {"bank", ChoreOutcome::Done, 5, {}}));
+    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window));
+    QVERIFY(!history.recordChore(1, {"bank", ChoreOutcome::Done, 5, {}, {}}));
     QVERIFY(history.dailyRuns(QDate(2026, 1, 1), QDate(2026, 1, 31)).isEmpty());
     QVERIFY(history.doneChoresOn(QDate(2026, 1, 1), QStringLiteral("demo")).isEmpty());
 
@@ -631,7 +642,7 @@ void tst_runhistory::withoutAUsableFolderNothingIsRecordedAndTheWordsSayWhy()
     QVERIFY(!history.open());
     QVERIFY2(history.notice().contains(QStringLiteral("nothing is recorded")),
              qPrintable(history.notice()));
-    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), true));
+    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), history::StartedBy::Window));
     QVERIFY(!history.beginGrabberSession());
     QVERIFY(!history.beginCheapSearch(QStringLiteral("Codestone"), "1"));
     QCOMPARE(history.dailySummary(QDate(2026, 1, 1), QDate(2026, 1, 2)).size(), 2);
@@ -682,6 +693,93 @@ void tst_runhistory::failingStepLeavesTheFileAsItWas()
     QCOMPARE(file.valueOf(QStringLiteral("SELECT a FROM t")), QStringLiteral("42"));
     QVERIFY(file.valueOf(QStringLiteral("SELECT COUNT(*) FROM u")).startsWith("error: "));
     QVERIFY(!QFileInfo::exists(path_ + ".damaged"));
+}
+
+// A history written before runs kept who started them and why chores failed: the step to the
+// present schema keeps every record, names the window's runs, and counts a wheel's prize paid
+// in NP as the NP it is (and nothing else as NP).
+void tst_runhistory::runsOfTheFirstSchemaKeepTheirRecordsAndCountPrizesPaidInNp()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path_).path()));
+    {
+        SqliteFile file(path_);
+        for (const QString& statement : historySchemaSteps().at(0))
+            QCOMPARE(file.valueOf(statement), QString());
+        const QStringList rows = {
+            "INSERT INTO daily_runs VALUES (1, 'demo', 1, 1768031880000, '2026-01-09',"
+            " 1768032240000, 'completed')",
+            "INSERT INTO daily_runs VALUES (2, 'demo', 0, 1768118280000, '2026-01-10',"
+            " 1768118640000, 'site-failed')",
+            "INSERT INTO daily_chores VALUES (1, 1, 'bank', 'done', 37, NULL, 1768031940000,"
+            " '2026-01-09')",
+            "INSERT INTO daily_chores VALUES (2, 1, 'excitement', 'done', NULL, '1,000 NP',"
+            " 1768032000000, '2026-01-09')",
+            "INSERT INTO daily_chores VALUES (3, 1, 'mediocrity', 'done', NULL, 'a 50 NP Bag',"
+            " 1768032060000, '2026-01-09')",
+            "INSERT INTO daily_chores VALUES (4, 2, 'mediocrity', 'refused', NULL, '50 NP',"
+            " 1768118340000, '2026-01-10')",
+            "PRAGMA user_version = 1",
+        };
+        for (const QString& row : rows)
+            QCOMPARE(file.valueOf(row), QString());
+    }
+    RunHistory history(clock_);
+    QVERIFY(history.open());
+    QVERIFY(history.notice().isEmpty());
+    const QList<DailyRunRecord> runs = history.dailyRuns(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].startedBy, std::optional(StartedBy::Window));
+    // Scheduled or typed by hand: the old file cannot say which.
+    QCOMPARE(runs[1].startedBy, std::nullopt);
+    QCOMPARE(runs[1].end, std::optional(DailyRunEnd::SiteFailed));
+    QCOMPARE(runs[0].chores.size(), 3);
+    QCOMPARE(runs[0].chores[0].result.np, std::optional<qint64>(37));
+    QCOMPARE(runs[0].chores[1].result.np, std::optional<qint64>(1000));
+    QCOMPARE(runs[0].chores[1].result.prize, QStringLiteral("1,000 NP"));
+    QCOMPARE(runs[0].chores[2].result.np, std::nullopt);
+    QCOMPARE(runs[1].chores[0].result.np, std::nullopt); // refused: nothing was paid
+    const QList<GameDaySummary> days = history.dailySummary(QDate(2026, 1, 9), QDate(2026, 1, 9));
+    QCOMPARE(days[0].npCollected, 1037);
+    QCOMPARE(SqliteFile(path_).valueOf(QStringLiteral("PRAGMA user_version")),
+             QString::number(historySchemaSteps().size()));
+}
+
+void tst_runhistory::reasonsAndEndsBeforeAnyChoreReadBack()
+{
+    RunHistory history(clock_);
+    QVERIFY(history.open());
+    QVERIFY(!history.lastEndedDailyRun());
+    const std::optional<qint64> failed =
+        history.beginDailyRun(QStringLiteral("demo"), StartedBy::ByHand);
+    QVERIFY(failed);
+    QVERIFY(history.recordChore(*failed, {"bank", ChoreOutcome::Done, 5, {}, {}}));
+    QVERIFY(history.recordChore(
+        *failed, {"mediocrity", ChoreOutcome::Failed, {}, {}, "The game site is having trouble."}));
+    QVERIFY(history.recordChore(*failed, {"omelette", ChoreOutcome::NotReached, {}, {}, {}}));
+    QVERIFY(
+        history.endDailyRun(*failed, DailyRunEnd::SiteFailed, "The game site is having trouble."));
+    now_ = now_.addSecs(600);
+    const std::optional<qint64> early = history.beginDailyRun(QString(), StartedBy::Scheduled);
+    QVERIFY(early);
+    QVERIFY(history.recordChore(*early, {"till", ChoreOutcome::NotReached, {}, {}, {}}));
+    QVERIFY(history.endDailyRun(*early, DailyRunEnd::NoAccount, "no remembered account."));
+
+    const QList<DailyRunRecord> runs = history.dailyRuns(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].startedBy, std::optional(StartedBy::ByHand));
+    QCOMPARE(runs[0].reason, QStringLiteral("The game site is having trouble."));
+    QCOMPARE(runs[0].chores[1].result.reason, QStringLiteral("The game site is having trouble."));
+    QVERIFY(runs[0].chores[0].result.reason.isEmpty());
+    QCOMPARE(runs[0].chores[2].result.outcome, ChoreOutcome::NotReached);
+    const std::optional<DailyRunRecord> last = history.lastEndedDailyRun();
+    QVERIFY(last);
+    QCOMPARE(last->id, *early);
+    QCOMPARE(last->startedBy, std::optional(StartedBy::Scheduled));
+    QCOMPARE(last->end, std::optional(DailyRunEnd::NoAccount));
+    QCOMPARE(last->reason, QStringLiteral("no remembered account."));
+    QCOMPARE(last->chores.size(), 1);
+    const QList<GameDaySummary> days = history.dailySummary(QDate(2026, 1, 10), QDate(2026, 1, 10));
+    QCOMPARE(days[0].runsEnded.value(DailyRunEnd::NoAccount), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_runhistory)

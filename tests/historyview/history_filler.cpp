@@ -30,29 +30,37 @@ int main(int argc, char* argv[])
         testsupport::RecordedRun run;
         run.daysAgo = daysAgo;
         run.hour = 7 + daysAgo % 3;
-        run.attended = daysAgo % 4 == 0;
+        run.startedBy = daysAgo % 4 == 0   ? history::StartedBy::Window
+                        : daysAgo % 7 == 3 ? history::StartedBy::ByHand
+                                           : history::StartedBy::Scheduled;
         const qint64 interest = 1180 + (daysAgo * 37) % 160;
         if (daysAgo % 11 == 6) {
+            const QString trouble = QStringLiteral("The game site did not answer.");
             run.end = DailyRunEnd::SiteFailed;
-            run.chores = {{"bank", ChoreOutcome::Done, interest, {}},
-                          {"mediocrity", ChoreOutcome::Failed, {}, {}}};
+            run.reason = trouble;
+            run.chores = {{"bank", ChoreOutcome::Done, interest, {}, {}},
+                          {"mediocrity", ChoreOutcome::Failed, {}, {}, trouble}};
+            for (const char* after :
+                 {"omelette", "excitement", "springs", "shrine", "fruitmachine", "till"})
+                run.chores.append({after, ChoreOutcome::NotReached, {}, {}, {}});
             runs.append(run);
             run.hour += 2;
-            run.attended = true;
+            run.startedBy = history::StartedBy::Window;
             run.end = DailyRunEnd::Completed;
-            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}},
-                          {"mediocrity", ChoreOutcome::Done, {}, {}}};
+            run.reason.clear();
+            run.chores = {{"bank", ChoreOutcome::NothingToDo, {}, {}, "No bank interest"},
+                          {"mediocrity", ChoreOutcome::Done, 1000, "1,000 NP", {}}};
             runs.append(run);
             continue;
         }
         run.chores = {
-            {"bank", ChoreOutcome::Done, interest, {}},
-            {"mediocrity", ChoreOutcome::Done, {}, {}},
-            {"omelette", ChoreOutcome::Done, {}, {}},
-            {"excitement", ChoreOutcome::NothingToDo, {}, {}},
-            {"springs", ChoreOutcome::Done, {}, {}},
-            {"shrine", ChoreOutcome::Done, {}, daysAgo % 5 == 0 ? "a Blue Paint Brush" : ""},
-            {"fruitmachine", ChoreOutcome::Done, {}, daysAgo % 3 == 0 ? "a Lucky Coin" : ""},
+            {"bank", ChoreOutcome::Done, interest, {}, {}},
+            {"mediocrity", ChoreOutcome::Done, {}, {}, {}},
+            {"omelette", ChoreOutcome::Done, {}, {}, {}},
+            {"excitement", ChoreOutcome::NothingToDo, {}, {}, {}},
+            {"springs", ChoreOutcome::Done, {}, {}, {}},
+            {"shrine", ChoreOutcome::Done, {}, daysAgo % 5 == 0 ? "a Blue Paint Brush" : "", {}},
+            {"fruitmachine", ChoreOutcome::Done, {}, daysAgo % 3 == 0 ? "a Lucky Coin" : "", {}},
             {"till",
              daysAgo % 7 == 1 ? ChoreOutcome::Done : ChoreOutcome::NothingToDo,
              daysAgo % 7 == 1 ? std::optional<qint64>(2500 + daysAgo * 10) : std::nullopt,

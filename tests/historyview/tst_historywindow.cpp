@@ -57,14 +57,16 @@ void tst_historywindow::chartHasABarForEachOfThirtyDays()
 {
     const ChoreOutcome done = ChoreOutcome::Done;
     QVERIFY(testsupport::recordRuns(
-        Today,
-        {
-            {0, 8, DailyRunEnd::Completed, {{"bank", done, 300, {}}, {"till", done, 20, {}}}},
-            {0, 9, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}}}},
-            {4, 10, DailyRunEnd::Completed, {{"till", done, 1271, {}}}},
-            {29, 10, DailyRunEnd::Completed, {{"bank", done, 55, {}}}},
-            {30, 10, DailyRunEnd::Completed, {{"bank", done, 999, {}}}},
-        }));
+        Today, {
+                   {0,
+                    8,
+                    DailyRunEnd::Completed,
+                    {{"bank", done, 300, {}, {}}, {"till", done, 20, {}, {}}}},
+                   {0, 9, DailyRunEnd::SiteFailed, {{"bank", ChoreOutcome::Failed, {}, {}, {}}}},
+                   {4, 10, DailyRunEnd::Completed, {{"till", done, 1271, {}, {}}}},
+                   {29, 10, DailyRunEnd::Completed, {{"bank", done, 55, {}, {}}}},
+                   {30, 10, DailyRunEnd::Completed, {{"bank", done, 999, {}, {}}}},
+               }));
     HistoryWindow window([] { return Now; });
     window.load();
 
@@ -86,19 +88,20 @@ void tst_historywindow::chartHasABarForEachOfThirtyDays()
 void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
 {
     QVERIFY(testsupport::recordRuns(
-        Today, {
-                   {40, 10, DailyRunEnd::Completed, {{"till", ChoreOutcome::Done, 7, {}}}},
-                   {1,
-                    10,
-                    DailyRunEnd::PressRefused,
-                    {{"bank", ChoreOutcome::Done, 1500, {}},
-                     {"shrine", ChoreOutcome::Done, {}, "a Blue Paint Brush"},
-                     {"excitement", ChoreOutcome::Refused, {}, {}},
-                     {"omelette", ChoreOutcome::NotChosen, {}, {}}},
-                    false,
-                    "someoneelse"},
-                   {0, 10, std::nullopt, {{"springs", ChoreOutcome::NothingToDo, {}, {}}}},
-               }));
+        Today,
+        {
+            {40, 10, DailyRunEnd::Completed, {{"till", ChoreOutcome::Done, 7, {}, {}}}},
+            {1,
+             10,
+             DailyRunEnd::PressRefused,
+             {{"bank", ChoreOutcome::Done, 1500, {}, {}},
+              {"shrine", ChoreOutcome::Done, {}, "a Blue Paint Brush", {}},
+              {"excitement", ChoreOutcome::Refused, {}, {}, "Cannot spin Wheel of Excitement"},
+              {"omelette", ChoreOutcome::NotChosen, {}, {}, {}}},
+             history::StartedBy::Scheduled,
+             "someoneelse"},
+            {0, 10, std::nullopt, {{"springs", ChoreOutcome::NothingToDo, {}, {}, {}}}},
+        }));
     HistoryWindow window([] { return Now; });
     window.load();
     const QAbstractItemModel& runs = window.runs();
@@ -110,24 +113,27 @@ void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
             .toString("yyyy-MM-dd HH:mm");
     };
     QCOMPARE(rowTexts(runs, 0),
-             (QStringList{started(0), "attended", "demo", "cut short", "0", "0", ""}));
-    QCOMPARE(rowTexts(runs, 1), (QStringList{started(1), "unattended", "someoneelse",
-                                             "press refused", "2", "1,500", ""}));
+             (QStringList{started(0), "window", "demo", "cut short", "0", "0", "", ""}));
+    QCOMPARE(rowTexts(runs, 1), (QStringList{started(1), "scheduled", "someoneelse",
+                                             "press refused", "2", "1,500", "", ""}));
     QCOMPARE(rowTexts(runs, 2),
-             (QStringList{started(40), "attended", "demo", "completed", "1", "7", ""}));
+             (QStringList{started(40), "window", "demo", "completed", "1", "7", "", ""}));
 
     const QModelIndex refusedRun = runs.index(1, RunTreeModel::Started);
     QCOMPARE(runs.rowCount(refusedRun), 4);
-    QCOMPARE(rowTexts(runs, 0, refusedRun), (QStringList{"bank", "", "", "done", "", "1,500", ""}));
+    // Chores by the names the Daily To Dos window gives them, with why they were not done.
+    QCOMPARE(rowTexts(runs, 0, refusedRun),
+             (QStringList{"Collect Bank Interest", "", "", "done", "", "1,500", "", ""}));
     QCOMPARE(rowTexts(runs, 1, refusedRun),
-             (QStringList{"shrine", "", "", "done", "", "", "a Blue Paint Brush"}));
+             (QStringList{"Coltzan's Shrine", "", "", "done", "", "", "a Blue Paint Brush", ""}));
     QCOMPARE(rowTexts(runs, 2, refusedRun),
-             (QStringList{"excitement", "", "", "refused", "", "", ""}));
+             (QStringList{"Wheel of Excitement", "", "", "refused", "", "", "",
+                          "Cannot spin Wheel of Excitement"}));
     QCOMPARE(rowTexts(runs, 3, refusedRun),
-             (QStringList{"omelette", "", "", "not chosen", "", "", ""}));
+             (QStringList{"Free omelete", "", "", "not chosen", "", "", "", ""}));
     QCOMPARE(runs.parent(runs.index(3, RunTreeModel::Np, refusedRun)), refusedRun);
     QCOMPARE(rowTexts(runs, 0, runs.index(0, 0)),
-             (QStringList{"springs", "", "", "nothing to do", "", "", ""}));
+             (QStringList{"Healing Spring", "", "", "nothing to do", "", "", "", ""}));
     // Chores have no rows of their own.
     QCOMPARE(runs.rowCount(runs.index(0, 0, refusedRun)), 0);
     QCOMPARE(window.runView().model(), &runs);

@@ -1,5 +1,8 @@
+#include "daily/ScheduledChores.h"
 #include "shell/CommandLine.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using shell::CommandLine;
@@ -20,6 +23,9 @@ private slots:
     void chores();
     void dailyRunSwitches_data();
     void dailyRunSwitches();
+    void choresOfTheSettingWhenNoneAreGiven_data();
+    void choresOfTheSettingWhenNoneAreGiven();
+    void helpFitsATerminal();
 };
 
 void tst_commandline::modes_data()
@@ -49,6 +55,14 @@ void tst_commandline::modes_data()
         << QStringList{"--server"} << Mode::Invalid << "Missing value after '--server'.";
     QTest::newRow("chores without daily")
         << QStringList{"--chores", "bank"} << Mode::Invalid << "--chores goes with --daily.";
+    QTest::newRow("scheduled without daily")
+        << QStringList{"--scheduled"} << Mode::Invalid << "--scheduled goes with --daily.";
+    // Read before the application takes Qt's own options out, they must not be refused.
+    QTest::newRow("Qt's options passed over")
+        << QStringList{"-platform", "offscreen", "--daily", "-style=fusion", "-reverse"}
+        << Mode::Daily << "";
+    QTest::newRow("Qt's options before a wrong one")
+        << QStringList{"-platform", "xcb", "--dialy"} << Mode::Invalid << "Unknown option 'dialy'.";
     QTest::newRow("history") << QStringList{"--history"} << Mode::History << "";
     QTest::newRow("history as JSON") << QStringList{"--json", "--history"} << Mode::History << "";
     QTest::newRow("history window") << QStringList{"--history-window"} << Mode::HistoryWindow << "";
@@ -128,7 +142,6 @@ void tst_commandline::chores_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QList<int>>("chores"); // empty: refused
 
-    QTest::newRow("all by default") << QStringList{} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("names and numbers, in run order, once each")
         << QStringList{"--chores", "till,1, Shrine,bank"} << QList<int>{0, 5, 7};
     QTest::newRow("the option twice")
@@ -149,6 +162,7 @@ void tst_commandline::chores()
         read.append(static_cast<int>(chore));
     QCOMPARE(read, chores);
     QCOMPARE(line.mode, chores.isEmpty() ? Mode::Invalid : Mode::Daily);
+    QVERIFY(line.mode == Mode::Invalid || line.choresGiven);
 }
 
 void tst_commandline::dailyRunSwitches_data()
@@ -161,6 +175,7 @@ void tst_commandline::dailyRunSwitches_data()
     QTest::newRow("no-notify") << QStringList{"--no-notify"} << false << false;
     QTest::newRow("both, with chores")
         << QStringList{"--no-notify", "--chores", "bank", "--again"} << true << false;
+    QTest::newRow("started by the timer") << QStringList{"--scheduled"} << false << true;
 }
 
 void tst_commandline::dailyRunSwitches()
@@ -172,6 +187,60 @@ void tst_commandline::dailyRunSwitches()
     QCOMPARE(line.mode, Mode::Daily);
     QCOMPARE(line.again, again);
     QCOMPARE(line.notify, notify);
+    QCOMPARE(line.scheduled, arguments.contains(QStringLiteral("--scheduled")));
+}
+
+// Without --chores, --daily runs the chores of the setting, which the tray's menu writes.
+void tst_commandline::choresOfTheSettingWhenNoneAreGiven_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no key
+    QTest::addColumn<QList<int>>("chores");
+    QTest::newRow("absent: all eight") << QVariant() << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("as the tray writes it") << QVariant("bank,shrine,till") << QList<int>{0, 5, 7};
+    QTest::newRow("typed as a list, any order and case")
+        << QVariant(QStringList{"Till", " bank"}) << QList<int>{0, 7};
+    QTest::newRow("empty: none") << QVariant("") << QList<int>{};
+    QTest::newRow("unknown names passed over") << QVariant("lottery,omelette") << QList<int>{2};
+}
+
+void tst_commandline::choresOfTheSettingWhenNoneAreGiven()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QList<int>, chores);
+    const QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const CommandLine line = shell::readCommandLine({"pawtend", "--daily"});
+    QCOMPARE(line.mode, Mode::Daily);
+    QVERIFY(!line.choresGiven);
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                           QStringLiteral("Pawtend"));
+        if (stored.isValid())
+            settings.setValue(QStringLiteral("Settings/DailyChores"), stored);
+    }
+    QList<int> read;
+    for (daily::Chore chore : daily::scheduledChores())
+        read.append(static_cast<int>(chore));
+    QCOMPARE(read, chores);
+
+    // What is stored reads back as it was chosen.
+    QList<daily::Chore> chosen;
+    for (int chore : chores)
+        chosen.append(static_cast<daily::Chore>(chore));
+    daily::setScheduledChores(chosen);
+    QCOMPARE(daily::scheduledChores(), chosen);
+}
+
+void tst_commandline::helpFitsATerminal()
+{
+    const QStringList lines = shell::commandLineHelp().split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        QVERIFY2(line.size() <= shell::HelpWidth, qPrintable(line));
+    // Wrapped, not cut: every exit code is still told.
+    const QString help = shell::commandLineHelp().simplified();
+    for (const char* told : {"9 the run did not end within its limit",
+                             "130 and 143 stopped by SIGINT and SIGTERM", "--scheduled"})
+        QVERIFY2(help.contains(QLatin1String(told)), told);
 }
 
 QTEST_GUILESS_MAIN(tst_commandline)

@@ -1,7 +1,11 @@
+#include "daily/DailyChores.h"
+#include "game/PageDriver.h"
+#include "history/RunHistory.h"
 #include "platform/Twips.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
+#include "shell/RunNotice.h"
 #include "shell/frmmsg.h"
 
 #include <QGuiApplication>
@@ -20,6 +24,7 @@ private slots:
     void messageGoesToOneLabel_data();
     void messageGoesToOneLabel();
     void directWriteReplacesOnlyTheOneLineText();
+    void programsOwnTextsFitWhole();
 
     void countdown_data();
     void countdown();
@@ -50,6 +55,42 @@ void tst_frmmsg::cleanup()
 {
     program().reset();
     clock_.reset();
+}
+
+// What the program words itself for the end of a Daily To Dos run is shown whole in the popup
+// as specified (its size and its labels' fonts): every chore's failure with every failure of
+// the site's, and the run's tally with the chore that failed.
+void tst_frmmsg::programsOwnTextsFitWhole()
+{
+    QStringList texts;
+    for (int index = 0; index < daily::ChoreCount; ++index) {
+        const auto chore = static_cast<daily::Chore>(index);
+        for (platform::LoadOutcome outcome :
+             {platform::LoadOutcome::Refused, platform::LoadOutcome::Throttled,
+              platform::LoadOutcome::ServerError, platform::LoadOutcome::Unreachable,
+              platform::LoadOutcome::TimedOut})
+            texts.append(daily::choreFailureText(chore, game::siteFailureReason(outcome)));
+        texts.append(shell::popupTally(
+            {{daily::choreName(daily::Chore::Bank), history::ChoreOutcome::Done, 99999, {}, {}},
+             {daily::choreName(chore), history::ChoreOutcome::Failed, {}, {}, {}}}));
+    }
+    texts.append(shell::popupTally(
+        {{daily::choreName(daily::Chore::Till), history::ChoreOutcome::Done, 1999999, {}, {}}}));
+    const QRect panel = popup().Frame1->rect();
+    for (const QString& text : std::as_const(texts)) {
+        popup().showmsg(text);
+        for (const QLabel* label : {popup().Label1, popup().Label4}) {
+            if (label->text().isEmpty())
+                continue;
+            QVERIFY2(panel.contains(label->geometry()),
+                     qPrintable(QStringLiteral("%1 stands out of the popup at %2,%3 %4x%5")
+                                    .arg(text)
+                                    .arg(label->x())
+                                    .arg(label->y())
+                                    .arg(label->width())
+                                    .arg(label->height())));
+        }
+    }
 }
 
 void tst_frmmsg::messageGoesToOneLabel_data()

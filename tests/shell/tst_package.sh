@@ -37,7 +37,8 @@ grep -qx 'Exec=pawtend --history-window' "$entry" || fail "the desktop entry has
 grep -qx 'Actions=daily;history;' "$entry" || fail "the desktop entry does not list its actions"
 service="$root/usr/lib/systemd/user/pawtend-daily.service"
 timer="$root/usr/lib/systemd/user/pawtend-daily.timer"
-grep -qx 'ExecStart=pawtend --daily' "$service" || fail "the service does not run pawtend --daily"
+grep -qx 'ExecStart=pawtend --daily --scheduled' "$service" \
+    || fail "the service does not run pawtend --daily as the scheduler's run"
 grep -qx 'Type=oneshot' "$service" || fail "the service is not a one-shot run"
 for line in 'Persistent=true' 'WantedBy=timers.target'; do
     grep -qx "$line" "$timer" || fail "the timer lacks $line"

@@ -9,6 +9,7 @@ using Urgency = platform::DesktopNotifications::Urgency;
 
 Q_DECLARE_METATYPE(std::optional<RunFailure>)
 Q_DECLARE_METATYPE(Urgency)
+Q_DECLARE_METATYPE(ChoreResult)
 
 // What the desktop is told of an unattended run, from the run's results; the notification as
 // the real notification server takes it is tested end to end in tst_daily_command.
@@ -17,6 +18,8 @@ class tst_runnotice : public QObject {
 private slots:
     void sumsTheRunUp_data();
     void sumsTheRunUp();
+    void aLineForEachChoreAndTheTally_data();
+    void aLineForEachChoreAndTheTally();
 };
 
 void tst_runnotice::sumsTheRunUp_data()
@@ -29,43 +32,44 @@ void tst_runnotice::sumsTheRunUp_data()
     QTest::addColumn<Urgency>("urgency");
 
     const QList<ChoreResult> mixed = {
-        {"bank", ChoreOutcome::Done, 1221, {}},
-        {"mediocrity", ChoreOutcome::NothingToDo, {}, {}},
-        {"omelette", ChoreOutcome::Done, {}, {}},
-        {"excitement", ChoreOutcome::NothingToDo, {}, {}},
-        {"shrine", ChoreOutcome::Refused, {}, {}},
-        {"till", ChoreOutcome::Done, 50, {}},
+        {"bank", ChoreOutcome::Done, 1221, {}, {}},
+        {"mediocrity", ChoreOutcome::NothingToDo, {}, {}, {}},
+        {"omelette", ChoreOutcome::Done, {}, {}, {}},
+        {"excitement", ChoreOutcome::NothingToDo, {}, {}, {}},
+        {"shrine", ChoreOutcome::Refused, {}, {}, {}},
+        {"till", ChoreOutcome::Done, 50, {}, {}},
     };
     const std::optional<RunFailure> completed;
     QTest::newRow("every chore done, NP grouped")
-        << QList<ChoreResult>{{"bank", ChoreOutcome::Done, 1221, {}},
-                              {"till", ChoreOutcome::Done, 1000050, {}}}
+        << QList<ChoreResult>{{"bank", ChoreOutcome::Done, 1221, {}, {}},
+                              {"till", ChoreOutcome::Done, 1000050, {}, {}}}
         << QStringList{} << completed << "Daily To Dos: 2 done, 1,001,271 NP" << ""
         << Urgency::Normal;
     QTest::newRow("the other outcomes listed by kind")
         << mixed << QStringList{} << completed << "Daily To Dos: 3 done, 1,271 NP"
-        << "Nothing to do: mediocrity, excitement\nRefused: shrine" << Urgency::Normal;
-    QTest::newRow("chores left out as done earlier")
-        << QList<ChoreResult>{{"till", ChoreOutcome::Done, 20, {}}} << QStringList{"bank", "shrine"}
-        << completed << "Daily To Dos: 1 done, 20 NP" << "Done earlier today: bank, shrine"
+        << "Nothing to do: Wheel of Mediocrity, Wheel of Excitement\nRefused: Coltzan's Shrine"
         << Urgency::Normal;
+    QTest::newRow("chores left out as done earlier")
+        << QList<ChoreResult>{{"till", ChoreOutcome::Done, 20, {}, {}}}
+        << QStringList{"bank", "shrine"} << completed << "Daily To Dos: 1 done, 20 NP"
+        << "Done earlier today: Collect Bank Interest, Coltzan's Shrine" << Urgency::Normal;
     QTest::newRow("nothing due") << QList<ChoreResult>{} << QStringList{"bank"} << completed
                                  << "Daily To Dos: nothing due today"
-                                 << "Done earlier today: bank" << Urgency::Low;
+                                 << "Done earlier today: Collect Bank Interest" << Urgency::Low;
     QTest::newRow("failed before any chore")
         << QList<ChoreResult>{} << QStringList{}
         << std::optional(RunFailure{"Login needed", "the game site refused the password."})
         << "Daily To Dos: Login needed" << "The game site refused the password."
         << Urgency::Critical;
     QTest::newRow("failed halfway: what it did before")
-        << QList<ChoreResult>{{"bank", ChoreOutcome::Done, 7, {}},
-                              {"mediocrity", ChoreOutcome::Failed, {}, {}}}
+        << QList<ChoreResult>{{"bank", ChoreOutcome::Done, 7, {}, {}},
+                              {"mediocrity", ChoreOutcome::Failed, {}, {}, {}}}
         << QStringList{"till"}
         << std::optional(RunFailure{"The game site did not answer",
                                     "the run ended early: The game site did not answer."})
         << "Daily To Dos: The game site did not answer"
         << "The run ended early: The game site did not answer.\nBefore it ended: 1 done, 7 NP\n"
-           "Failed: mediocrity\nDone earlier today: till"
+           "Failed: Wheel of Mediocrity\nDone earlier today: Collect Shop Till"
         << Urgency::Critical;
 }
 
@@ -81,6 +85,43 @@ void tst_runnotice::sumsTheRunUp()
     QCOMPARE(notice.summary, summary);
     QCOMPARE(notice.body, body);
     QCOMPARE(notice.urgency, urgency);
+}
+
+// The unattended run's line for each chore, and the popup's tally of a run from the window.
+void tst_runnotice::aLineForEachChoreAndTheTally_data()
+{
+    QTest::addColumn<ChoreResult>("result");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("done with NP") << ChoreResult{"bank", ChoreOutcome::Done, 1234, {}, {}}
+                                  << "Collect Bank Interest: done, 1,234 NP";
+    QTest::newRow("a prize paid in NP, told once")
+        << ChoreResult{"excitement", ChoreOutcome::Done, 1000, "1,000 NP", {}}
+        << "Wheel of Excitement: done, 1,000 NP";
+    QTest::newRow("a prize") << ChoreResult{"mediocrity", ChoreOutcome::Done, {}, "a Keyring", {}}
+                             << "Wheel of Mediocrity: done, prize: a Keyring";
+    QTest::newRow("nothing to do, with what the popup said")
+        << ChoreResult{"omelette", ChoreOutcome::NothingToDo, {}, {}, "Cannot grab Free Omelette"}
+        << "Free omelete: nothing to do: Cannot grab Free Omelette";
+    QTest::newRow("failed with why, on one line")
+        << ChoreResult{"shrine", ChoreOutcome::Failed, {}, {}, "The game site\r\nis down."}
+        << "Coltzan's Shrine: failed: The game site is down.";
+    QTest::newRow("not reached") << ChoreResult{"till", ChoreOutcome::NotReached, {}, {}, {}}
+                                 << "Collect Shop Till: not reached";
+}
+
+void tst_runnotice::aLineForEachChoreAndTheTally()
+{
+    QFETCH(ChoreResult, result);
+    QFETCH(QString, line);
+    QCOMPARE(shell::choreLine(result), line);
+
+    const QList<ChoreResult> run = {{"bank", ChoreOutcome::Done, 1221, {}, {}},
+                                    {"excitement", ChoreOutcome::Done, 50, "50 NP", {}},
+                                    {"shrine", ChoreOutcome::Failed, {}, {}, "No."},
+                                    {"till", ChoreOutcome::NotReached, {}, {}, {}}};
+    QCOMPARE(shell::popupTally(run),
+             QStringLiteral("Daily To Dos: 2 done, 1,271 NP\r\nFailed: Coltzan's Shrine"));
+    QCOMPARE(shell::popupTally(run.mid(0, 2)), QStringLiteral("Daily To Dos: 2 done, 1,271 NP"));
 }
 
 QTEST_GUILESS_MAIN(tst_runnotice)

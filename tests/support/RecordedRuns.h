@@ -21,8 +21,9 @@ struct RecordedRun {
     int hour = 10; // game time, US Pacific
     std::optional<history::DailyRunEnd> end = history::DailyRunEnd::Completed; // none: cut short
     QList<history::ChoreResult> chores;
-    bool attended = true;
+    history::StartedBy startedBy = history::StartedBy::Window;
     QString account = QStringLiteral("demo");
+    QString reason = {}; // what the player was told of the run's end
 };
 
 // A moment of a game day at a whole hour of game time, in UTC.
@@ -42,7 +43,7 @@ inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
         return false;
     for (const RecordedRun& run : runs) {
         now = atGameTime(today.addDays(-run.daysAgo), run.hour);
-        const std::optional<qint64> id = history.beginDailyRun(run.account, run.attended);
+        const std::optional<qint64> id = history.beginDailyRun(run.account, run.startedBy);
         if (!id)
             return false;
         for (const history::ChoreResult& chore : run.chores) {
@@ -50,7 +51,7 @@ inline bool recordRuns(QDate today, const QList<RecordedRun>& runs)
             if (!history.recordChore(*id, chore))
                 return false;
         }
-        if (run.end && !history.endDailyRun(*id, *run.end))
+        if (run.end && !history.endDailyRun(*id, *run.end, run.reason))
             return false;
     }
     return true;
