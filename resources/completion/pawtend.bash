@@ -32,7 +32,7 @@ _pawtend()
         ;;
     esac
 
-    COMPREPLY=($(compgen -W "--daily --chores --again --no-notify --server --history --json
+    COMPREPLY=($(compgen -W "--daily --chores --again --scheduled --no-notify --server --history --json
         --history-window --help --help-all --version" -- "$cur"))
 } &&
     complete -F _pawtend pawtend

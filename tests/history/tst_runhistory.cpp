@@ -446,7 +446,7 @@ void tst_runhistory::textsAreKeptShortAndClean()
         RunHistory history(clock_);
         QVERIFY(history.open());
         const std::optional<qint64> run =
-            history.beginDailyRun(escapes + QStringLiteral("demo"), true);
+            history.beginDailyRun(escapes + QStringLiteral("demo"), StartedBy::Window);
         QVERIFY(run);
         QVERIFY(history.recordChore(*run, {"excitement", ChoreOutcome::Done, {}, huge}));
         QVERIFY(history.beginCheapSearch(huge, QStringLiteral("1\r\n000")));
