@@ -178,7 +178,8 @@ void frmlogin::confirmStartUp()
     session().AccountUser = Text1->text();
     session().AccountPassword = Text2->text();
     frmcheckacc& check = programWindows().frmcheckacc();
-    const frmcheckacc::CheckResult result = check.checkaccount();
+    const frmcheckacc::CheckResult result =
+        check.checkaccount(frmcheckacc::AccountProof::GreetedName);
     if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
     // Only an answer of the site tells that a login is needed (a session of another account it
