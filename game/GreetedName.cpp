@@ -154,13 +154,14 @@ private:
 
     void readEntity()
     {
-        // Entities are short; an ampersand without its semicolon close by is text.
+        // Entities are short; an ampersand without its semicolon close by is text. Looking no
+        // further keeps a page of ampersands from being searched to its end for each one.
         constexpr qsizetype LongestEntity = 10;
-        const qsizetype end = markup_.indexOf(u';', at_ + 1);
-        if (end > at_ + 1 && end - at_ <= LongestEntity) {
-            if (const auto decoded = decodedEntity(markup_.mid(at_ + 1, end - at_ - 1))) {
+        const qsizetype length = markup_.mid(at_ + 1, LongestEntity).indexOf(u';');
+        if (length > 0) {
+            if (const auto decoded = decodedEntity(markup_.mid(at_ + 1, length))) {
                 text_.append(*decoded);
-                at_ = end + 1;
+                at_ += length + 2;
                 return;
             }
         }

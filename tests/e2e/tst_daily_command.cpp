@@ -463,10 +463,13 @@ void tst_daily_command::theRunWorksOnTheGreetedAccountOnly()
     const std::string user = User.toStdString();
     const std::string other = "secondplayer";
     site_.addAccount(other, "other-pass");
+    site_.expireSessions(other);
     // Every row ends logged in as the remembered account; the first one logs in for all.
     if (loggedInProfile_) {
         data_ = std::move(loggedInProfile_);
     } else {
+        // Earlier runs' profiles are gone, not their sessions: only this profile's may move.
+        site_.expireSessions(user);
         const Finished first = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
     }
