@@ -9,6 +9,13 @@ namespace game {
 
 namespace {
 
+bool isOneOf(QStringView tag, const QStringList& names)
+{
+    return std::any_of(names.begin(), names.end(), [tag](const QString& name) {
+        return tag.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // Elements that run on within a line of text: a name they wrap or split stays one word.
 // Every other element stands apart from the words around it (a line break, a cell, a picture).
 bool joinsWords(QStringView tag)
@@ -26,9 +33,7 @@ bool joinsWords(QStringView tag)
         QStringLiteral("time"),   QStringLiteral("tt"),   QStringLiteral("u"),
         QStringLiteral("var"),    QStringLiteral("wbr"),
     };
-    return std::any_of(inlineTags.begin(), inlineTags.end(), [tag](const QString& known) {
-        return tag.compare(known, Qt::CaseInsensitive) == 0;
-    });
+    return isOneOf(tag, inlineTags);
 }
 
 // Elements whose content is no text the page shows.
@@ -37,9 +42,7 @@ bool holdsNoText(QStringView tag)
     static const QStringList hidden = {QStringLiteral("script"),   QStringLiteral("style"),
                                        QStringLiteral("title"),    QStringLiteral("textarea"),
                                        QStringLiteral("noscript"), QStringLiteral("template")};
-    return std::any_of(hidden.begin(), hidden.end(), [tag](const QString& known) {
-        return tag.compare(known, Qt::CaseInsensitive) == 0;
-    });
+    return isOneOf(tag, hidden);
 }
 
 // The character an entity stands for; none for an entity the reader does not know, which then
