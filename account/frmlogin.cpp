@@ -182,8 +182,8 @@ void frmlogin::confirmStartUp()
         check.checkaccount(frmcheckacc::AccountProof::GreetedName);
     if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
-    // Only an answer of the site tells that a login is needed (a session of another account it
-    // has just ended counts as logged out).
+    // Only an answer of the site tells that a login is needed (a session it has just ended, of
+    // another account or of one its greeting does not name, counts as logged out).
     if (result == frmcheckacc::CheckResult::Answered
         && session().LoginState() == QLatin1String("out"))
         programWindows().frmlog2().login();
