@@ -42,7 +42,7 @@ void frmcheckacc::WebBrowser1_DocumentComplete(bool, const QString& address)
     driver_.recordLoad(address);
 }
 
-frmcheckacc::CheckResult frmcheckacc::checkaccount()
+frmcheckacc::CheckResult frmcheckacc::checkaccount(AccountProof proof)
 {
     const AccountOperationScope operation(AccountOperation::Check);
     if (!operation.began())
@@ -58,9 +58,13 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount()
         return CheckResult::SiteFailed;
     }
     const QString text = driver_.CapturePageText(tb);
-    const bool loggedIn = game::containsIgnoringCase(text, LoggedInMarker);
-    if (loggedIn && greetsAnotherAccount(text))
-        return logOutAnotherAccount();
+    const std::optional<QString> greeted = game::greetedName(text);
+    // A greeting that names someone shows a logged-in page however it is written ("Hi, name").
+    const bool loggedIn = game::containsIgnoringCase(text, LoggedInMarker) || greeted.has_value();
+    if (loggedIn) {
+        if (const Doubt doubt = doubtAboutSession(greeted, proof); doubt != Doubt::None)
+            return logOutDoubtedSession(doubt);
+    }
     qCDebug(platform::lcAccount) << "account check: logged" << (loggedIn ? "in" : "out");
     if (loggedIn) {
         notifier().timemsg(QStringLiteral("You are logged in."), ResultShownMs);
@@ -72,24 +76,36 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount()
     return CheckResult::Answered;
 }
 
-bool frmcheckacc::greetsAnotherAccount(const QString& page)
+frmcheckacc::Doubt frmcheckacc::doubtAboutSession(const std::optional<QString>& greeted,
+                                                  AccountProof proof)
 {
-    // Without a name to compare, or without one in the greeting, there is nothing to tell apart.
+    // Without a name to compare there is nothing to tell apart.
     const QString& asked = session().AccountUser;
-    const std::optional<QString> greeted = game::greetedName(page);
-    return !asked.isEmpty() && greeted && greeted->compare(asked, Qt::CaseInsensitive) != 0;
+    if (asked.isEmpty())
+        return Doubt::None;
+    if (greeted)
+        return game::isSameAccount(*greeted, asked) ? Doubt::None : Doubt::AnotherAccount;
+    return proof == AccountProof::GreetedName ? Doubt::NoNameToRead : Doubt::None;
 }
 
-frmcheckacc::CheckResult frmcheckacc::logOutAnotherAccount()
+frmcheckacc::CheckResult frmcheckacc::logOutDoubtedSession(Doubt doubt)
 {
-    // The account the player asked for is not logged in, whatever comes of the logout: the bar
-    // never names the other one, and the caller logs in as for any logged-out account.
-    qCDebug(platform::lcAccount) << "account check: another account is logged in; logging it out";
+    // The account the player asked for is not known to be logged in, whatever comes of the
+    // logout: the bar never names the session's account, and the caller logs in as for any
+    // logged-out account.
+    const bool another = doubt == Doubt::AnotherAccount;
+    qCDebug(platform::lcAccount).noquote()
+        << "account check:"
+        << (another ? "another account is logged in;" : "the greeting names no account to read;")
+        << "logging that session out to log in as the account asked for";
     programWindows().outside();
     const CheckResult result = endSession();
     if (result == CheckResult::Answered)
-        notifier().timemsg(QStringLiteral("Logged in as another account; logged it out."),
-                           ResultShownMs);
+        notifier().timemsg(
+            another
+                ? QStringLiteral("Logged in as another account; logged it out.")
+                : QStringLiteral("Logged in as an account the site does not name; logged it out."),
+            ResultShownMs);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "game/PageDriver.h"
 
 #include <QWidget>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -26,11 +27,20 @@ public:
         Abandoned,  // the program is ending: the caller must stop at once
     };
 
+    // What tells the check that a logged-in session is AccountUser's.
+    enum class AccountProof {
+        AnyGreeting, // the player only asks whether the account is logged in: a greeting counts
+                     // unless it names another account
+        GreetedName, // work for AccountUser follows (a login asked for, the unattended run):
+                     // only a greeting that names AccountUser counts
+    };
+
     // Loads the login page and reports in the popup and through the main bar's inside/outside
     // whether the account is logged in. When the page cannot be had, the popup says why. A
-    // session of another account than AccountUser is logged out and reported as logged out: the
-    // program never works on an account the player did not ask for.
-    CheckResult checkaccount();
+    // session that proof does not show to be AccountUser's is logged out and reported as logged
+    // out, so that the caller logs in as AccountUser: the program never works on an account the
+    // player did not ask for.
+    CheckResult checkaccount(AccountProof proof);
     // What the popup said of the last check that failed.
     QString failureText() const { return game::siteFailureText(driver_.loadOutcome()); }
     // Loads the logout page; once the site has answered, the account counts as logged out.
@@ -38,9 +48,10 @@ public:
 
 private:
     void WebBrowser1_DocumentComplete(bool topLevel, const QString& address);
-    // The site greets another account than the one the player gave.
-    static bool greetsAnotherAccount(const QString& page);
-    CheckResult logOutAnotherAccount();
+    // Why a logged-in session cannot be taken for AccountUser's.
+    enum class Doubt { None, AnotherAccount, NoNameToRead };
+    static Doubt doubtAboutSession(const std::optional<QString>& greeted, AccountProof proof);
+    CheckResult logOutDoubtedSession(Doubt doubt);
     // Loads the logout page and, once the site has answered, records the account logged out.
     CheckResult endSession();
 

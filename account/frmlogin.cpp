@@ -178,11 +178,12 @@ void frmlogin::confirmStartUp()
     session().AccountUser = Text1->text();
     session().AccountPassword = Text2->text();
     frmcheckacc& check = programWindows().frmcheckacc();
-    const frmcheckacc::CheckResult result = check.checkaccount();
+    const frmcheckacc::CheckResult result =
+        check.checkaccount(frmcheckacc::AccountProof::GreetedName);
     if (result == frmcheckacc::CheckResult::Abandoned)
         return; // the program is ending
-    // Only an answer of the site tells that a login is needed (a session of another account it
-    // has just ended counts as logged out).
+    // Only an answer of the site tells that a login is needed (a session it has just ended, of
+    // another account or of one its greeting does not name, counts as logged out).
     if (result == frmcheckacc::CheckResult::Answered
         && session().LoginState() == QLatin1String("out"))
         programWindows().frmlog2().login();

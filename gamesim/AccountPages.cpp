@@ -13,14 +13,28 @@ Reply unknownUser()
                        "<a href=\"/loginpage.phtml\">try again</a>.</p>\n");
 }
 
+std::string greetingOf(Greeting form, const std::string& user)
+{
+    const std::string name = escapeHtml(user);
+    switch (form) {
+    case Greeting::Bold: break;
+    case Greeting::Plain: return "Hi " + name + "! You are already logged in.";
+    case Greeting::Comma: return "Hi, " + name + ".";
+    case Greeting::Linked: return "Hi <a href=\"/petcentral.phtml\">" + name + "</a>!";
+    case Greeting::Spread: return "Hi\n   <b>\n      " + name + "  \n   </b>\n!";
+    case Greeting::Nameless: return "Hi " + pictureTag(kBannerPicture, 60, 12, "") + "!";
+    }
+    return "Hi <b>" + name + "</b>!";
+}
+
 // The first step. While logged in it greets the player and still offers the form, so that
 // another account can log in over the current one.
 Reply loginPage(PageRequest& request)
 {
     std::string content;
     if (request.account) {
-        content = "<p>Hi <b>" + escapeHtml(request.user)
-                  + "</b>! Not you? Log in with another account below, or "
+        content = "<p>" + greetingOf(request.site.greeting, request.user)
+                  + " Not you? Log in with another account below, or "
                     "<a href=\"/logout.phtml\">log out</a>.</p>\n";
     } else {
         content = "<p>Welcome to Neopets! Please log in.</p>\n";

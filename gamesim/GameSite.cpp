@@ -485,6 +485,12 @@ bool GameSite::moveSessions(const std::string& from, const std::string& to)
     return true;
 }
 
+void GameSite::setGreeting(Greeting greeting)
+{
+    std::lock_guard lock(d->mutex);
+    d->site.greeting = greeting;
+}
+
 void GameSite::setPictureDelay(int ms)
 {
     {

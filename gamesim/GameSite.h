@@ -4,6 +4,8 @@
 // Tests start one on a free port, drive it through the program's browser views and read
 // back what reached it from the request log.
 
+#include "gamesim/Greeting.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -95,6 +97,9 @@ public:
     // account takes over the browser's session. False, and nothing moved, unless both accounts
     // exist.
     bool moveSessions(const std::string& from, const std::string& to);
+
+    // How the login page greets a logged-in player from now on (Greeting::Bold at start).
+    void setGreeting(Greeting greeting);
 
     // Delays the answer to every picture request (0: none). A fault on a picture's path
     // applies on top of it.

@@ -4,6 +4,8 @@
 // the donation tree and the shop wizard's listings. Not locked itself: the site holds its one
 // lock while any of this is read or changed.
 
+#include "gamesim/Greeting.h"
+
 #include <cstdint>
 #include <map>
 #include <random>
@@ -56,6 +58,8 @@ struct SiteState {
     std::map<std::string, int> wizardSearches; // searches made so far, per item as typed
 
     std::mt19937 luck; // picks wheel prizes
+
+    Greeting greeting = Greeting::Bold; // how the login page greets a logged-in player
 
     // nullptr when there is no such account.
     Account* account(const std::string& user);

@@ -115,7 +115,7 @@ void UnattendedDaily::start()
 
     qCDebug(platform::lcShell) << "checking the account";
     account::frmcheckacc& check = program().frmcheckacc();
-    switch (check.checkaccount()) {
+    switch (check.checkaccount(account::frmcheckacc::AccountProof::GreetedName)) {
     case account::frmcheckacc::CheckResult::Abandoned: return; // the program is ending
     case account::frmcheckacc::CheckResult::SiteFailed:
         finish(SiteFailed, history::DailyRunEnd::SiteFailed, check.failureText(),

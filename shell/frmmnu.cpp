@@ -58,7 +58,10 @@ frmmnu1::frmmnu1()
     connect(XpBs3, &xpbutton::XpBs::Click, this, &frmmnu1::XpBs3_Click);
 }
 
-void frmmnu1::XpBs1_Click() { program().frmcheckacc().checkaccount(); }
+void frmmnu1::XpBs1_Click()
+{
+    program().frmcheckacc().checkaccount(account::frmcheckacc::AccountProof::AnyGreeting);
+}
 
 void frmmnu1::XpBs2_Click() { program().frmlogin().show(); }
 

@@ -76,7 +76,8 @@ bool LocalProgram::startUpLoggedIn()
     account::Session& session = account::session();
     session.AccountUser = QStringLiteral("demo");
     session.AccountPassword = QStringLiteral("demo");
-    if (program().frmcheckacc().checkaccount() != account::frmcheckacc::CheckResult::Answered)
+    if (program().frmcheckacc().checkaccount(account::frmcheckacc::AccountProof::AnyGreeting)
+        != account::frmcheckacc::CheckResult::Answered)
         return false;
     if (session.LoginState() == QLatin1String("out")) {
         // Woken by the state's change, and by the login's end when the site refuses it, so that

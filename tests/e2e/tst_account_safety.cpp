@@ -35,6 +35,7 @@ struct LoginTrouble {
 } // namespace
 
 Q_DECLARE_METATYPE(LoginTrouble)
+Q_DECLARE_METATYPE(gamesim::Greeting)
 
 class tst_account_safety : public viewtest::ViewTestCase {
     Q_OBJECT
@@ -45,7 +46,8 @@ private slots:
     void troubledLoginSendsEachStepOnce_data();
     void troubledLoginSendsEachStepOnce();
     void grabberStopsWhenStillLoggedOutAfterItsLogin();
-    void anotherAccountIsLoggedOutAtStartUp();
+    void onlyTheAskedAccountIsKeptAtStartUp_data();
+    void onlyTheAskedAccountIsKeptAtStartUp();
 
 private:
     int posts(const std::string& path) const;
@@ -75,6 +77,7 @@ void tst_account_safety::initTestCase()
 void tst_account_safety::cleanup()
 {
     site_.clearFaults();
+    site_.setGreeting(gamesim::Greeting::Bold);
     program().reset();
     QCoreApplication::sendPostedEvents();
     site_.expireSessions("demo");
@@ -161,17 +164,53 @@ void tst_account_safety::grabberStopsWhenStillLoggedOutAfterItsLogin()
     QCOMPARE(posts("/login.phtml"), 1);
 }
 
-// The browser profile is still logged in as another account when the player confirms the
-// account dialog at start-up: that session is logged out, and the login that follows is the
-// player's account. The other account is never counted as logged in.
-void tst_account_safety::anotherAccountIsLoggedOutAtStartUp()
+void tst_account_safety::onlyTheAskedAccountIsKeptAtStartUp_data()
 {
+    QTest::addColumn<gamesim::Greeting>("greeting");
+    QTest::addColumn<QString>("sessionOf");  // who the profile's session belongs to
+    QTest::addColumn<QStringList>("states"); // each login state, with who the site had logged in
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("asSession"); // the pages requested as the session's account
+    using gamesim::Greeting;
+    const QStringList checkOnly = {"GET /loginpage.phtml"};
+    const QStringList checkAndLogout = {"GET /loginpage.phtml", "GET /logout.phtml"};
+    const QString checking = QStringLiteral("Checking Account...");
+    const QStringList loggedInAgain = {"Logging in...", "Login completed."};
+    QTest::newRow("another account, greeted in bold")
+        << Greeting::Bold << "alice" << QStringList{"out alice", "in demo"}
+        << QStringList{checking, "Logged in as another account; logged it out."} + loggedInAgain
+        << checkAndLogout;
+    QTest::newRow("another account, greeted in plain text")
+        << Greeting::Plain << "alice" << QStringList{"out alice", "in demo"}
+        << QStringList{checking, "Logged in as another account; logged it out."} + loggedInAgain
+        << checkAndLogout;
+    QTest::newRow("the asked account, greeted after a comma")
+        << Greeting::Comma << "demo" << QStringList{"in demo"}
+        << QStringList{checking, "You are logged in."} << checkOnly;
+    QTest::newRow("the asked account, greeted without a name")
+        << Greeting::Nameless << "demo" << QStringList{"out demo", "in demo"}
+        << QStringList{checking, "Logged in as an account the site does not name; logged it out."}
+               + loggedInAgain
+        << checkAndLogout + QStringList{"GET /petcentral.phtml"};
+}
+
+// The browser profile is still logged in when the player confirms the account dialog at
+// start-up. A session the greeting does not show to be the account given (another account's,
+// or one whose greeting names nobody) is logged out, and the login that follows is the player's
+// account; the account given, greeted by a name that can be read, stays logged in. Another
+// account is never counted as logged in.
+void tst_account_safety::onlyTheAskedAccountIsKeptAtStartUp()
+{
+    QFETCH(gamesim::Greeting, greeting);
+    QFETCH(QString, sessionOf);
     logIn(site_, FlowTimeoutMs);
     program().reset(); // a new start of the program: the profile keeps its session
-    QVERIFY(site_.moveSessions("demo", "alice")); // which another account has taken over
+    if (sessionOf != QLatin1String("demo"))
+        QVERIFY(site_.moveSessions("demo", sessionOf.toStdString())); // another account took it
+    site_.setGreeting(greeting);
     site_.clearRequestLog();
     const testsupport::PopupTrace trace;
-    QStringList states; // each login state, with who the site had logged in at that moment
+    QStringList states;
     QObject watch;
     connect(&account::session(), &account::Session::loginStateChanged, &watch,
             [&](const QString& state) {
@@ -186,20 +225,22 @@ void tst_account_safety::anotherAccountIsLoggedOutAtStartUp()
     dialog.Text2->setText(QStringLiteral("demo"));
     click(dialog.XpBs1); // "Ok"
 
-    QTRY_VERIFY_WITH_TIMEOUT(account::session().LoginState() == QLatin1String("in"), FlowTimeoutMs);
-    QCOMPARE(states, (QStringList{"out alice", "in demo"}));
+    QFETCH(QStringList, messages);
+    QTRY_VERIFY_WITH_TIMEOUT(trace.messages.endsWith(messages.last()), FlowTimeoutMs);
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
+    QTEST(states, "states");
     QCOMPARE(program().Form1().Label1->text(), QStringLiteral("User: demo"));
     QVERIFY(!site_.isLoggedIn("alice"));
-    QVERIFY2(inOrder(trace.messages,
-                     {"Checking Account...", "Logged in as another account; logged it out.",
-                      "Logging in...", "Login completed."}),
-             qPrintable(trace.messages.join(" | ")));
-    QStringList asAlice;
+    QVERIFY2(inOrder(trace.messages, messages), qPrintable(trace.messages.join(" | ")));
+    QStringList asSession;
     for (const gamesim::LoggedRequest& request : site_.requestLog()) {
-        if (request.account == "alice" && request.target.find(".phtml") != std::string::npos)
-            asAlice.append(QString::fromStdString(request.method + " " + request.target));
+        if (request.account == sessionOf.toStdString()
+            && request.target.find(".phtml") != std::string::npos)
+            asSession.append(QString::fromStdString(request.method + " " + request.target));
     }
-    QCOMPARE(asAlice, (QStringList{"GET /loginpage.phtml", "GET /logout.phtml"}));
+    QTEST(asSession, "asSession");
+    // One password for the one login, none where the session was kept.
+    QCOMPARE(posts("/login.phtml"), messages.contains(QStringLiteral("Logging in...")) ? 1 : 0);
 }
 
 QTEST_MAIN(tst_account_safety)

@@ -222,7 +222,8 @@ private slots:
     void completesEveryChore_data();
     void completesEveryChore();
     void runsOnlyTheChosenChores();
-    void anotherAccountsSessionIsEndedFirst();
+    void theRunWorksOnTheGreetedAccountOnly_data();
+    void theRunWorksOnTheGreetedAccountOnly();
     void eachFailureHasItsCode_data();
     void eachFailureHasItsCode();
     void noGamePageIsDoneWork_data();
@@ -257,6 +258,8 @@ private:
     gamesim::GameSite site_;
     QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> data_;
+    // A profile left logged in as the remembered account, for the next run that needs one.
+    std::unique_ptr<QTemporaryDir> loggedInProfile_;
     testsupport::NotificationServer notifications_;
 };
 
@@ -274,6 +277,7 @@ void tst_daily_command::init()
     // A fresh browser profile: every run starts logged out and must log in.
     data_ = std::make_unique<QTemporaryDir>();
     site_.clearFaults();
+    site_.setGreeting(gamesim::Greeting::Bold);
     site_.advanceDay();
     site_.clearRequestLog();
     QVERIFY(account::AccountSettings().remember(User, Password));
@@ -457,37 +461,88 @@ void tst_daily_command::runsOnlyTheChosenChores()
     }
 }
 
-// The browser profile is still logged in as another account (the player's second one, from an
-// earlier run): the run ends that session and does its chores on the remembered account only.
-void tst_daily_command::anotherAccountsSessionIsEndedFirst()
+void tst_daily_command::theRunWorksOnTheGreetedAccountOnly_data()
 {
-    const QString other = QStringLiteral("secondplayer");
-    site_.addAccount(other.toStdString(), "other-pass");
-    QVERIFY(account::AccountSettings().remember(other, QStringLiteral("other-pass")));
-    const Finished first = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
-    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    QVERIFY(site_.isLoggedIn(other.toStdString()));
+    QTest::addColumn<gamesim::Greeting>("greeting");
+    QTest::addColumn<bool>("sameAccount"); // the profile's session is the remembered account's
+    using gamesim::Greeting;
+    const std::pair<const char*, Greeting> forms[] = {
+        {"bold", Greeting::Bold},     {"plain", Greeting::Plain},
+        {"comma", Greeting::Comma},   {"linked", Greeting::Linked},
+        {"spread", Greeting::Spread}, {"nameless", Greeting::Nameless},
+    };
+    for (const auto& [name, form] : forms) {
+        QTest::addRow("%s, the same account", name) << form << true;
+        QTest::addRow("%s, another account", name) << form << false;
+    }
+}
 
-    QVERIFY(account::AccountSettings().remember(User, Password));
+// The browser profile is still logged in (from an earlier run), as the remembered account or
+// as another one (the player's second account), and the login page greets in one of the forms
+// a site may use. Another account's session is always ended before any chore; the remembered
+// account's is kept wherever its name can be read; a greeting naming nobody is never taken for
+// the remembered account: that session is ended too, and the run logs in afresh, sending the
+// password once. Chores are done on the remembered account only.
+void tst_daily_command::theRunWorksOnTheGreetedAccountOnly()
+{
+    QFETCH(gamesim::Greeting, greeting);
+    QFETCH(bool, sameAccount);
+    const std::string user = User.toStdString();
+    const std::string other = "secondplayer";
+    site_.addAccount(other, "other-pass");
+    site_.expireSessions(other);
+    // Every row ends logged in as the remembered account; the first one logs in for all.
+    if (loggedInProfile_) {
+        data_ = std::move(loggedInProfile_);
+    } else {
+        // Earlier runs' profiles are gone, not their sessions: only this profile's may move.
+        site_.expireSessions(user);
+        const Finished first = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    }
+    QVERIFY(site_.isLoggedIn(user));
+    if (!sameAccount)
+        QVERIFY(site_.moveSessions(user, other));
+    site_.setGreeting(greeting);
     site_.advanceDay();
     site_.clearRequestLog();
-    const Finished second = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
-    QVERIFY2(second.exitCode == 0, qPrintable(second.err));
-    QVERIFY2(sameLines(second.out, BankDone), qPrintable(second.out));
-    QVERIFY(site_.isLoggedIn(User.toStdString()));
-    QVERIFY(!site_.isLoggedIn(other.toStdString()));
-    // The other account was only greeted, then logged out.
-    QStringList asOther;
-    bool bankAsUser = false;
+
+    const Finished finished =
+        run({"--daily", "--server", siteAddress(), "--chores", "bank", "--again"}, Desktop::None,
+            QStringLiteral("pawtend.account.debug=true"));
+
+    QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
+    QVERIFY2(sameLines(finished.out, BankDone), qPrintable(finished.out));
+    QVERIFY(site_.isLoggedIn(user));
+    QVERIFY(!site_.isLoggedIn(other));
+    const bool nameless = greeting == gamesim::Greeting::Nameless;
+    const bool loggedOut = !sameAccount || nameless;
+    // Until the first chore: the check, and the logout and login where they are due.
+    QStringList beforeChores;
+    int passwordPosts = 0;
     for (const gamesim::LoggedRequest& request : site_.requestLog()) {
-        if (request.account == other.toStdString()
-            && request.target.find(".phtml") != std::string::npos)
-            asOther.append(QString::fromStdString(request.method + " " + request.target));
-        bankAsUser |= request.method == "POST" && request.target == "/bank.phtml"
-                      && request.account == User.toStdString();
+        if (request.target == "/bank.phtml") {
+            QCOMPARE(request.account, user);
+            continue;
+        }
+        if (request.method == "POST" && request.target == "/login.phtml") {
+            ++passwordPosts;
+            const auto name = request.form.find("username");
+            QVERIFY(name != request.form.end() && name->second == user);
+        }
+        if (request.target == "/loginpage.phtml" || request.target == "/logout.phtml")
+            beforeChores.append(QString::fromStdString(request.method + " " + request.target + " "
+                                                       + request.account));
     }
-    QCOMPARE(asOther, (QStringList{"GET /loginpage.phtml", "GET /logout.phtml"}));
-    QVERIFY(bankAsUser);
+    const QString before = QString::fromStdString(sameAccount ? user : other);
+    const QStringList kept = {"GET /loginpage.phtml " + before};
+    const QStringList ended = {"GET /loginpage.phtml " + before, "GET /logout.phtml " + before,
+                               "GET /loginpage.phtml "};
+    QCOMPARE(beforeChores, loggedOut ? ended : kept);
+    QCOMPARE(passwordPosts, loggedOut ? 1 : 0);
+    QCOMPARE(finished.err.contains(QLatin1String("the greeting names no account to read")),
+             nameless);
+    loggedInProfile_ = std::move(data_);
 }
 
 void tst_daily_command::eachFailureHasItsCode_data()

@@ -31,6 +31,8 @@ std::string str(const QByteArray& bytes) { return bytes.toStdString(); }
 
 } // namespace
 
+Q_DECLARE_METATYPE(gamesim::Greeting)
+
 class tst_gamesite_pages : public QObject {
     Q_OBJECT
 private slots:
@@ -38,6 +40,8 @@ private slots:
     void cleanup();
 
     void loginTakesTwoStepsAndGreets();
+    void greetingTakesTheFormAsked_data();
+    void greetingTakesTheFormAsked();
     void unknownUserIsRefused_data();
     void unknownUserIsRefused();
     void wrongPasswordEndsOnBadPasswordPage();
@@ -132,6 +136,37 @@ void tst_gamesite_pages::loginTakesTwoStepsAndGreets()
     QVERIFY(!browser_->get("/loginpage.phtml").hasIgnoringCase("hi "));
     QVERIFY(browser_->get("/bank.phtml").has(kNotLoggedIn));
     QVERIFY(!other.get("/bank.phtml").has(kNotLoggedIn));
+}
+
+void tst_gamesite_pages::greetingTakesTheFormAsked_data()
+{
+    QTest::addColumn<gamesim::Greeting>("form");
+    QTest::addColumn<QString>("greeting");
+    using gamesim::Greeting;
+    QTest::newRow("bold") << Greeting::Bold << "<p>Hi <b>demo</b>! Not you?";
+    QTest::newRow("plain") << Greeting::Plain << "<p>Hi demo! You are already logged in. Not you?";
+    QTest::newRow("comma") << Greeting::Comma << "<p>Hi, demo. Not you?";
+    QTest::newRow("linked") << Greeting::Linked
+                            << "<p>Hi <a href=\"/petcentral.phtml\">demo</a>! Not you?";
+    QTest::newRow("spread") << Greeting::Spread
+                            << "<p>Hi\n   <b>\n      demo  \n   </b>\n! Not you?";
+    QTest::newRow("nameless") << Greeting::Nameless << "<p>Hi <img src=\"";
+}
+
+// Whatever its greeting, the login page of a logged-in player keeps its form; the other
+// forms of the greeting are for the logged-in page only.
+void tst_gamesite_pages::greetingTakesTheFormAsked()
+{
+    QFETCH(gamesim::Greeting, form);
+    QFETCH(QString, greeting);
+    site_->setGreeting(form);
+    logInDemo();
+
+    const Page page = browser_->get("/loginpage.phtml");
+
+    QVERIFY2(page.has(greeting.toStdString()), page.body.c_str());
+    QCOMPARE(page.has("demo"), form != gamesim::Greeting::Nameless);
+    QVERIFY(page.hasSubmit("Log In to Neopets!"));
 }
 
 void tst_gamesite_pages::unknownUserIsRefused_data()

@@ -29,6 +29,9 @@ using shell::Form1;
 
 Q_DECLARE_METATYPE(platform::LoadOutcome)
 
+using AccountProof = account::frmcheckacc::AccountProof;
+Q_DECLARE_METATYPE(AccountProof)
+
 class tst_form1 : public QObject {
     Q_OBJECT
 private slots:
@@ -276,7 +279,11 @@ void tst_form1::checkAccount_data()
     QTest::addColumn<bool>("loggedIn");
     QTest::newRow("greeting") << "<p>Hi demo!</p>" << true;
     QTest::newRow("greeting in other letter case") << "<P>hI DEMO</P>" << true;
-    QTest::newRow("greeting followed by a line break") << "<p>Hi\ndemo</p>" << false;
+    QTest::newRow("greeting with a line break before the name") << "<p>Hi\ndemo</p>" << true;
+    QTest::newRow("greeting with a comma") << "<p>Hi, demo.</p>" << true;
+    QTest::newRow("the marker's letters followed by a line break, no name")
+        << "<p>Hi\n</p>" << false;
+    QTest::newRow("the marker's letters in a word") << "<p>Hi-score: 12</p>" << false;
     QTest::newRow("login form") << "<form><input name=username></form>" << false;
     QTest::newRow("error page") << "" << false;
 }
@@ -311,6 +318,7 @@ void tst_form1::checkAccount()
 
 void tst_form1::anotherAccountIsLoggedOut_data()
 {
+    QTest::addColumn<AccountProof>("proof");
     QTest::addColumn<QString>("user"); // AccountUser
     QTest::addColumn<QString>("page");
     QTest::addColumn<platform::LoadOutcome>("logoutOutcome");
@@ -319,39 +327,68 @@ void tst_form1::anotherAccountIsLoggedOut_data()
     QTest::addColumn<QString>("message");
 
     using platform::LoadOutcome;
+    const auto any = AccountProof::AnyGreeting;
+    const auto name = AccountProof::GreetedName;
     const QStringList checkOnly{"/loginpage.phtml"};
     const QStringList checkAndLogout{"/loginpage.phtml", "/logout.phtml"};
+    const QString loggedIn = QStringLiteral("You are logged in.");
     const QString loggedOut = QStringLiteral("Logged in as another account; logged it out.");
-    QTest::newRow("another account") << "demo" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Loaded
-                                     << checkAndLogout << "out" << loggedOut;
+    const QString nameless =
+        QStringLiteral("Logged in as an account the site does not name; logged it out.");
+    const QString refused =
+        QStringLiteral("The game site refused the page. Please try again later.");
+    const QString pictureForName = QStringLiteral("<p>Hi <img src=\"n.gif\" alt=\"\">!</p>");
+
+    // Another account, whatever proof is asked: logged out.
+    QTest::newRow("another account") << any << "demo" << "<p>Hi <b>alice</b>!</p>"
+                                     << LoadOutcome::Loaded << checkAndLogout << "out" << loggedOut;
     QTest::newRow("another account, tags as the engine writes them")
-        << "demo" << "<P>HI <B class=name>alice</B>!</P>" << LoadOutcome::Loaded << checkAndLogout
-        << "out" << loggedOut;
+        << any << "demo" << "<P>HI <B class=name>alice</B>!</P>" << LoadOutcome::Loaded
+        << checkAndLogout << "out" << loggedOut;
     QTest::newRow("another account whose name holds the asked one")
-        << "demo" << "<p>Hi <b>demo2</b>!</p>" << LoadOutcome::Loaded << checkAndLogout << "out"
-        << loggedOut;
+        << name << "demo" << "<p>Hi <b>demo2</b>!</p>" << LoadOutcome::Loaded << checkAndLogout
+        << "out" << loggedOut;
+    QTest::newRow("another account greeted in plain text")
+        << any << "demo" << "<p>Hi alice! You are already logged in.</p>" << LoadOutcome::Loaded
+        << checkAndLogout << "out" << loggedOut;
+    QTest::newRow("another account greeted after a comma, in a link")
+        << name << "demo" << "<p>Hi, <a href=\"/u\">alice</a>.</p>" << LoadOutcome::Loaded
+        << checkAndLogout << "out" << loggedOut;
     QTest::newRow("another account, its logout refused")
-        << "demo" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Refused << checkAndLogout << "out"
-        << "The game site refused the page. Please try again later.";
+        << any << "demo" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Refused << checkAndLogout
+        << "out" << refused;
+
+    // The asked account, however greeted: never logged out.
     QTest::newRow("the asked account in other letter case")
-        << "Demo" << "<p>Hi <b>dEMO</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
-        << "You are logged in.";
+        << name << "Demo" << "<p>Hi <b>dEMO</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << loggedIn;
     QTest::newRow("the asked account, written with an entity")
-        << "a&b" << "<p>Hi <b>a&amp;b</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
-        << "You are logged in.";
-    QTest::newRow("no account given yet")
-        << "" << "<p>Hi <b>alice</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
-        << "You are logged in.";
-    QTest::newRow("a greeting without a name to read")
-        << "demo" << "<p>Hi alice!</p>" << LoadOutcome::Loaded << checkOnly << "in"
-        << "You are logged in.";
+        << name << "a&b" << "<p>Hi <b>a&amp;b</b>!</p>" << LoadOutcome::Loaded << checkOnly << "in"
+        << loggedIn;
+    QTest::newRow("the asked account greeted in plain text")
+        << name << "demo" << "<p>Hi demo! You are already logged in.</p>" << LoadOutcome::Loaded
+        << checkOnly << "in" << loggedIn;
+    QTest::newRow("no account given yet") << name << "" << "<p>Hi <b>alice</b>!</p>"
+                                          << LoadOutcome::Loaded << checkOnly << "in" << loggedIn;
+
+    // No name to read: the greeting counts only where the player just asks.
+    QTest::newRow("a greeting without a name, the player asking")
+        << any << "demo" << pictureForName << LoadOutcome::Loaded << checkOnly << "in" << loggedIn;
+    QTest::newRow("a greeting without a name, work to follow")
+        << name << "demo" << pictureForName << LoadOutcome::Loaded << checkAndLogout << "out"
+        << nameless;
+    QTest::newRow("a greeting without a name, its logout refused")
+        << name << "demo" << pictureForName << LoadOutcome::Refused << checkAndLogout << "out"
+        << refused;
 }
 
-// The site greets another account than the one the player gave: the check ends that session
-// and reports the account logged out (so the caller logs in as the player asked), and never
-// tells the bar of the other account.
+// The site greets another account than the one the player gave, or, when work for the asked
+// account follows, no account the check can read: the check ends that session and reports the
+// account logged out (so the caller logs in as the player asked), and never tells the bar of
+// the session's account.
 void tst_form1::anotherAccountIsLoggedOut()
 {
+    QFETCH(AccountProof, proof);
     QFETCH(QString, user);
     QFETCH(QString, page);
     QFETCH(platform::LoadOutcome, logoutOutcome);
@@ -365,7 +402,7 @@ void tst_form1::anotherAccountIsLoggedOut()
     view->setLoadOutcome(game::gamePageAddress("/logout.phtml"), logoutOutcome);
     QSignalSpy states(&account::session(), &account::Session::loginStateChanged);
 
-    const auto result = program().frmcheckacc().checkaccount();
+    const auto result = program().frmcheckacc().checkaccount(proof);
 
     QCOMPARE(result, logoutOutcome == platform::LoadOutcome::Loaded
                          ? account::frmcheckacc::CheckResult::Answered
@@ -423,7 +460,8 @@ void tst_form1::secondOperationIsRefusedWhileOneWaits()
              firstIsCheck ? QStringLiteral("in") : QStringLiteral("out"));
     QCOMPARE(trace.messages.last(), firstIsCheck ? QStringLiteral("You are logged in.") : message);
     QVERIFY(!account::session().operationUnderWay());
-    QCOMPARE(program().frmcheckacc().checkaccount(), account::frmcheckacc::CheckResult::Answered);
+    QCOMPARE(program().frmcheckacc().checkaccount(AccountProof::AnyGreeting),
+             account::frmcheckacc::CheckResult::Answered);
     QCOMPARE(requests_.size(), 2);
 }
 
