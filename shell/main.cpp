@@ -10,6 +10,8 @@
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "shell/ProgramInstance.h"
+#include "shell/RunningProgram.h"
 #include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
 
@@ -145,6 +147,9 @@ int main(int argc, char* argv[])
     if (!options.server.isEmpty())
         game::setGameServerBaseForThisRun(options.server);
     platform::setNotificationsOffForThisRun(!options.notify);
+    // One program per player: a later start hands its request to the one that runs.
+    if (const std::optional<int> handedOver = shell::ownProfileOrHandOver(options))
+        return *handedOver;
 
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
@@ -154,11 +159,13 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     std::unique_ptr<shell::UnattendedDaily> unattended;
+    shell::RunningProgram runningProgram;
     if (options.mode == shell::CommandLine::Mode::Daily) {
         unattended =
             std::make_unique<shell::UnattendedDaily>(options.chores, options.again, out, err);
         QTimer::singleShot(0, unattended.get(), &shell::UnattendedDaily::start);
     } else {
+        runningProgram.listen();
         program().frmSplash().show();
     }
     const int status = app.exec();
