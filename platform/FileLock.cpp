@@ -43,7 +43,7 @@ FileLock::Result FileLock::tryLock()
                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (descriptor < 0) {
         const int error = errno;
-        struct stat seen {};
+        struct stat seen{};
         if (error == ELOOP && ::lstat(QFile::encodeName(path_).constData(), &seen) == 0
             && S_ISLNK(seen.st_mode))
             return Result::Link;
@@ -52,7 +52,7 @@ FileLock::Result FileLock::tryLock()
         failure_ = openFailure(error);
         return Result::CannotOpen;
     }
-    struct stat opened {};
+    struct stat opened{};
     if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(descriptor);
         return Result::NotAFile;

@@ -55,20 +55,17 @@ private:
 
 } // namespace
 
-HandedDailyRun::HandedDailyRun(QLocalSocket* socket, const QJsonObject& request,
-                               QObject* parent)
+HandedDailyRun::HandedDailyRun(QLocalSocket* socket, const QJsonObject& request, QObject* parent)
     : QObject(parent)
     , socket_(socket)
-    , lines_(std::make_unique<LineDevice>(
-          [this](const QString& line) { send({{"out", line}}); }))
+    , lines_(std::make_unique<LineDevice>([this](const QString& line) { send({{"out", line}}); }))
     , out_(lines_.get())
 {
     socket_->setParent(this);
     connect(socket_, &QLocalSocket::readyRead, this, &HandedDailyRun::read);
     connect(socket_, &QLocalSocket::disconnected, this, &HandedDailyRun::callerGone);
     waitingForTheProgram_.setInterval(LookAgainMs);
-    connect(&waitingForTheProgram_, &platform::UiTimer::timeout, this,
-            &HandedDailyRun::tryToStart);
+    connect(&waitingForTheProgram_, &platform::UiTimer::timeout, this, &HandedDailyRun::tryToStart);
     ask(request);
     read();
 }
@@ -153,9 +150,9 @@ void HandedDailyRun::tryToStart()
             chores.append(*chore);
     }
     qCDebug(platform::lcShell) << "running a handed-over Daily To Dos run";
-    run_ = std::make_unique<UnattendedDaily>(chores,
-                                             request_.value(QStringLiteral("again")).toBool(),
-                                             out_, err_, UnattendedDaily::Place::HandedOver);
+    run_ =
+        std::make_unique<UnattendedDaily>(chores, request_.value(QStringLiteral("again")).toBool(),
+                                          out_, err_, UnattendedDaily::Place::HandedOver);
     connect(run_.get(), &UnattendedDaily::ended, this, &HandedDailyRun::end);
     run_->start();
 }

@@ -49,7 +49,10 @@ using namespace instance;
 
 // How long a windowed start waits while a Daily To Dos run of its own process holds the
 // profile: that run's limit, and a minute to end.
-int profileWaitLimitMs() { return std::min(game::dailyRunLimitSeconds(), INT_MAX / 2000) * 1000 + 60000; }
+int profileWaitLimitMs()
+{
+    return std::min(game::dailyRunLimitSeconds(), INT_MAX / 2000) * 1000 + 60000;
+}
 
 // An unattended end this process tells itself, as a run of its own would: one line on stderr,
 // one critical notification.
@@ -114,8 +117,7 @@ private:
             if (!message)
                 return;
             if (message->contains(QStringLiteral("out"))) {
-                QTextStream(stdout) << message->value(QStringLiteral("out")).toString()
-                                    << Qt::endl;
+                QTextStream(stdout) << message->value(QStringLiteral("out")).toString() << Qt::endl;
             } else if (message->contains(QStringLiteral("end"))) {
                 ended(*message);
             }
@@ -124,17 +126,16 @@ private:
 
     void ended(const QJsonObject& end)
     {
-        const int code = end.value(QStringLiteral("end")).toInt();
+        // Told once: the program lets go of the connection meanwhile.
+        finish(end.value(QStringLiteral("end")).toInt());
         QTextStream(stderr) << QStringLiteral("pawtend: ")
                             << end.value(QStringLiteral("line")).toString() << Qt::endl;
-        platform::notifyDesktop(
-            platform::DesktopNotifications::Topic::UnattendedRun,
-            end.value(QStringLiteral("summary")).toString(),
-            end.value(QStringLiteral("body")).toString(),
-            static_cast<platform::DesktopNotifications::Urgency>(
-                end.value(QStringLiteral("urgency")).toInt()));
+        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
+                                end.value(QStringLiteral("summary")).toString(),
+                                end.value(QStringLiteral("body")).toString(),
+                                static_cast<platform::DesktopNotifications::Urgency>(
+                                    end.value(QStringLiteral("urgency")).toInt()));
         platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
-        finish(code);
     }
 
     void programGone()

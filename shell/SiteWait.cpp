@@ -46,8 +46,8 @@ std::chrono::milliseconds left(const QDateTime& now)
     if (!end)
         return std::chrono::milliseconds(0);
     // A clock set back, or a file written by hand, holds no run for longer than the longest.
-    return std::chrono::milliseconds(std::clamp<qint64>(
-        now.msecsTo(*end), 0, std::chrono::milliseconds(Longest).count()));
+    return std::chrono::milliseconds(
+        std::clamp<qint64>(now.msecsTo(*end), 0, std::chrono::milliseconds(Longest).count()));
 }
 
 } // namespace shell::sitewait

@@ -33,9 +33,9 @@ bool write(const QString& path, const QByteArray& contents)
 // takes the same kind of lock on the shell's descriptor), one process until it is ended.
 bool startHolder(QProcess& holder, const QString& path)
 {
-    holder.start(QStringLiteral("sh"),
-                 {"-c", R"(exec 9>>"$0" && flock --exclusive 9 && echo held && exec sleep 600)",
-                  path});
+    holder.start(
+        QStringLiteral("sh"),
+        {"-c", R"(exec 9>>"$0" && flock --exclusive 9 && echo held && exec sleep 600)", path});
     return holder.waitForReadyRead(10000)
            && holder.readAllStandardOutput() == QByteArrayLiteral("held\n");
 }

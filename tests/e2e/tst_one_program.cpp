@@ -1,0 +1,257 @@
+// One program per player, with the real program on the test session's desktop (openbox) against
+// the local game site: the player's windowed Pawtend owns the browser profile, a second windowed
+// start and the scheduler's `pawtend --daily` have it do their work, and a program killed where
+// it stood leaves nothing that stops the next one.
+
+#include "../account/SessionGuard.h"
+
+#include "account/AccountSettings.h"
+#include "gamesim/GameSite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const QString User = QStringLiteral("oneprogram");
+const QString Password = QStringLiteral("One-program-pass");
+const QString AccountDialog = QStringLiteral("^Enter Account Information$");
+constexpr int RunLimitMs = 180000;
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// xdotool's answer, one line a window; empty when it failed or found nothing in time.
+QStringList xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The windows titled as the pattern says, shown on the desktop by the process.
+QStringList shownWindows(qint64 pid, const QString& title)
+{
+    return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                    title});
+}
+
+// The bars on the desktop, whichever process shows them: the shown windows of the program's
+// class as wide and as high as the bar (7755 x 360 twips).
+int bars()
+{
+    int found = 0;
+    for (const QString& window : xdotool({"search", "--onlyvisible", "--class", "Pawtend"})) {
+        const QStringList geometry = xdotool({"getwindowgeometry", window});
+        found += geometry.size() == 3 && geometry[2].trimmed() == QLatin1String("Geometry: 517x24");
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_one_program : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void theScheduledRunIsDoneInThePlayersSession();
+    void aProgramThatEndsUnderARunIsToldInWords();
+
+private:
+    QProcessEnvironment environment() const;
+    void start(QProcess& process, const QStringList& arguments) const;
+    Finished run(const QStringList& arguments) const;
+    // Starts the player's program and logs it in through its account dialog.
+    void startLoggedIn(QProcess& program);
+    int logins() const;
+    QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
+
+    gamesim::GameSite site_;
+    QTemporaryDir config_;
+    std::unique_ptr<QTemporaryDir> data_;
+    std::unique_ptr<QTemporaryDir> runtime_;
+    QProcess program_;
+};
+
+void tst_one_program::initTestCase()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    QVERIFY(site_.start());
+    site_.addAccount(User.toStdString(), Password.toStdString());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    QVERIFY(!xdotool({"getdisplaygeometry"}).isEmpty());
+}
+
+void tst_one_program::init()
+{
+    // A fresh profile and runtime folder: no program runs for this player yet.
+    data_ = std::make_unique<QTemporaryDir>();
+    runtime_ = std::make_unique<QTemporaryDir>();
+    site_.clearFaults();
+    site_.advanceDay();
+    site_.clearRequestLog();
+    QVERIFY(account::AccountSettings().remember(User, Password));
+}
+
+void tst_one_program::cleanup()
+{
+    if (program_.state() != QProcess::NotRunning) {
+        program_.kill();
+        program_.waitForFinished();
+    }
+}
+
+void tst_one_program::cleanupTestCase() { account::AccountSettings().forget(); }
+
+QProcessEnvironment tst_one_program::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), data_->path() + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    return environment;
+}
+
+void tst_one_program::start(QProcess& process, const QStringList& arguments) const
+{
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(PAWTEND_PROGRAM), arguments);
+}
+
+Finished tst_one_program::run(const QStringList& arguments) const
+{
+    QProcess process;
+    start(process, arguments);
+    Finished finished;
+    if (!process.waitForFinished(RunLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("the program did not end in time");
+        return finished;
+    }
+    finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    finished.out = QString::fromUtf8(process.readAllStandardOutput());
+    finished.err = QString::fromUtf8(process.readAllStandardError());
+    return finished;
+}
+
+void tst_one_program::startLoggedIn(QProcess& program)
+{
+    start(program, {"--server", siteAddress()});
+    QTRY_VERIFY_WITH_TIMEOUT(!shownWindows(program.processId(), AccountDialog).isEmpty(), 60000);
+    // The dialog holds the remembered account: Enter in its password field confirms it.
+    const QString dialog = shownWindows(program.processId(), AccountDialog).first();
+    xdotool({"windowactivate", "--sync", dialog});
+    xdotool({"mousemove", "--window", dialog, "150", "45", "click", "1"});
+    xdotool({"key", "Return"});
+    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn(User.toStdString()) && bars() == 1, 60000);
+}
+
+int tst_one_program::logins() const
+{
+    int posted = 0;
+    for (const gamesim::LoggedRequest& request : site_.requestLog())
+        posted += request.form.count("password") > 0;
+    return posted;
+}
+
+void tst_one_program::theScheduledRunIsDoneInThePlayersSession()
+{
+    site_.setTill(User.toStdString(), 250);
+    startLoggedIn(program_);
+
+    // A second start brings the running program forward and leaves.
+    const Finished second = run({"--server", siteAddress()});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(bars(), 1);
+    QVERIFY(xdotool({"search", "--onlyvisible", "--name", AccountDialog}).isEmpty());
+
+    // The scheduler's run is done by the running program, in its session.
+    const Finished daily = run({"--daily", "--server", siteAddress(), "--chores", "bank,till"});
+    QVERIFY2(daily.exitCode == 0, qPrintable(daily.err));
+    QCOMPARE(daily.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
+    QCOMPARE(daily.out, QStringLiteral("Collected bank interest\nCollected shop till\n"));
+    QCOMPARE(site_.till(User.toStdString()), 0);
+    QCOMPARE(logins(), 1); // the window's own, for the whole test
+    QCOMPARE(program_.state(), QProcess::Running);
+    QCOMPARE(bars(), 1);
+
+    // Recorded once, by the program that ran it.
+    const Finished history = run({"--history", "--json"});
+    QCOMPARE(history.exitCode, 0);
+    const QJsonArray days = QJsonDocument::fromJson(history.out.toUtf8())
+                                .object()
+                                .value(QStringLiteral("days"))
+                                .toArray();
+    QVERIFY(!days.isEmpty());
+    QCOMPARE(days.last().toObject().value(QStringLiteral("runs")).toObject().value(
+                 QStringLiteral("completed")),
+             QJsonValue(1));
+
+    // Killed where it stood, it leaves its lock file and socket behind: the next start owns
+    // the profile all the same, and answers the start after it.
+    ::kill(pid_t(program_.processId()), SIGKILL);
+    QVERIFY(program_.waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(runtime_->filePath(QStringLiteral("pawtend.socket"))));
+    QProcess next;
+    start(next, {"--server", siteAddress()});
+    QTRY_VERIFY_WITH_TIMEOUT(!shownWindows(next.processId(), AccountDialog).isEmpty(), 60000);
+    const Finished after = run({"--server", siteAddress()});
+    QCOMPARE(after.exitCode, 0);
+    QCOMPARE(next.state(), QProcess::Running);
+    next.kill();
+    next.waitForFinished();
+}
+
+// The program that took the run is killed while the site keeps a page: the caller does not
+// wait for ever, and says why in words.
+void tst_one_program::aProgramThatEndsUnderARunIsToldInWords()
+{
+    startLoggedIn(program_);
+    site_.setFault("/bank.phtml", {gamesim::Fault::Kind::NeverAnswer});
+    QProcess daily;
+    start(daily, {"--daily", "--server", siteAddress(), "--chores", "bank"});
+    const auto bankAsked = [this] {
+        const auto log = site_.requestLog();
+        return std::any_of(log.begin(), log.end(), [](const gamesim::LoggedRequest& request) {
+            return request.target == "/bank.phtml";
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bankAsked(), RunLimitMs);
+
+    ::kill(pid_t(program_.processId()), SIGKILL);
+    QVERIFY(daily.waitForFinished(30000));
+    site_.clearFaults();
+
+    QCOMPARE(daily.exitCode(), 13);
+    const QString err = QString::fromUtf8(daily.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("pawtend: the running Pawtend program that took the run ended "
+                                 "before the run did; run again.\n"));
+    QCOMPARE(logins(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_one_program)
+#include "tst_one_program.moc"
