@@ -3,9 +3,10 @@
 #include "shell/RunLock.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace shell::sitewait {
 
@@ -32,12 +33,16 @@ void remember(int seconds, const QDateTime& now)
     if (const std::optional<QDateTime> known = waitEnd(); known && *known >= end)
         return;
     // Written aside and renamed into place: whatever stood there (a link, say) is replaced,
-    // never written through.
-    QSaveFile file(path());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(end.toUTC().toString(Qt::ISODate).toLatin1() + '\n');
-        file.commit();
-    }
+    // never written through, as a file saved in place of a link would be.
+    QTemporaryFile file(path() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return;
+    file.write(end.toUTC().toString(Qt::ISODate).toLatin1() + '\n');
+    if (file.flush()
+        && ::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path()).constData())
+               == 0)
+        file.setAutoRemove(false);
 }
 
 std::chrono::milliseconds left(const QDateTime& now)

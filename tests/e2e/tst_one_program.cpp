@@ -4,6 +4,7 @@
 // it stood leaves nothing that stops the next one.
 
 #include "../account/SessionGuard.h"
+#include "../support/NotificationServer.h"
 
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"
@@ -50,8 +51,8 @@ QStringList xdotool(const QStringList& arguments)
 // The windows titled as the pattern says, shown on the desktop by the process.
 QStringList shownWindows(qint64 pid, const QString& title)
 {
-    return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                    title});
+    return xdotool(
+        {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", title});
 }
 
 // The bars on the desktop, whichever process shows them: the shown windows of the program's
@@ -76,6 +77,8 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void theScheduledRunIsDoneInThePlayersSession();
+    void aRunWaitsForThePlayersStartUp();
+    void aStoppedCallerStopsItsRun();
     void aProgramThatEndsUnderARunIsToldInWords();
 
 private:
@@ -91,7 +94,10 @@ private:
     QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> data_;
     std::unique_ptr<QTemporaryDir> runtime_;
+    bool asked(const char* path) const;
+
     QProcess program_;
+    testsupport::NotificationServer notifications_;
 };
 
 void tst_one_program::initTestCase()
@@ -170,6 +176,14 @@ void tst_one_program::startLoggedIn(QProcess& program)
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn(User.toStdString()) && bars() == 1, 60000);
 }
 
+bool tst_one_program::asked(const char* path) const
+{
+    const auto log = site_.requestLog();
+    return std::any_of(log.begin(), log.end(), [path](const gamesim::LoggedRequest& request) {
+        return request.target == path;
+    });
+}
+
 int tst_one_program::logins() const
 {
     int posted = 0;
@@ -189,13 +203,20 @@ void tst_one_program::theScheduledRunIsDoneInThePlayersSession()
     QCOMPARE(bars(), 1);
     QVERIFY(xdotool({"search", "--onlyvisible", "--name", AccountDialog}).isEmpty());
 
-    // The scheduler's run is done by the running program, in its session.
+    // The scheduler's run is done by the running program, in its session; the desktop is told
+    // as for a run of its own.
+    QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
     const Finished daily = run({"--daily", "--server", siteAddress(), "--chores", "bank,till"});
     QVERIFY2(daily.exitCode == 0, qPrintable(daily.err));
     QCOMPARE(daily.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
     QCOMPARE(daily.out, QStringLiteral("Collected bank interest\nCollected shop till\n"));
     QCOMPARE(site_.till(User.toStdString()), 0);
     QCOMPARE(logins(), 1); // the window's own, for the whole test
+    const auto shown = notifications_.received();
+    QVERIFY2(shown, qPrintable(notifications_.error()));
+    QCOMPARE(shown->size(), 1);
+    QVERIFY2(shown->at(0).summary.startsWith(QStringLiteral("Daily To Dos: 2 done, ")),
+             qPrintable(shown->at(0).summary));
     QCOMPARE(program_.state(), QProcess::Running);
     QCOMPARE(bars(), 1);
 
@@ -207,8 +228,11 @@ void tst_one_program::theScheduledRunIsDoneInThePlayersSession()
                                 .value(QStringLiteral("days"))
                                 .toArray();
     QVERIFY(!days.isEmpty());
-    QCOMPARE(days.last().toObject().value(QStringLiteral("runs")).toObject().value(
-                 QStringLiteral("completed")),
+    QCOMPARE(days.last()
+                 .toObject()
+                 .value(QStringLiteral("runs"))
+                 .toObject()
+                 .value(QStringLiteral("completed")),
              QJsonValue(1));
 
     // Killed where it stood, it leaves its lock file and socket behind: the next start owns
@@ -226,6 +250,55 @@ void tst_one_program::theScheduledRunIsDoneInThePlayersSession()
     next.waitForFinished();
 }
 
+// The scheduler's run comes while the player's program is still at its account dialog: it waits
+// for the player's login and uses it.
+void tst_one_program::aRunWaitsForThePlayersStartUp()
+{
+    start(program_, {"--server", siteAddress()});
+    QTRY_VERIFY_WITH_TIMEOUT(!shownWindows(program_.processId(), AccountDialog).isEmpty(), 60000);
+    QProcess daily;
+    start(daily, {"--daily", "--server", siteAddress(), "--chores", "bank"});
+    QTest::qWait(3000);
+    QCOMPARE(daily.state(), QProcess::Running);
+    QVERIFY(!asked("/bank.phtml"));
+
+    const QString dialog = shownWindows(program_.processId(), AccountDialog).first();
+    xdotool({"windowactivate", "--sync", dialog});
+    xdotool({"mousemove", "--window", dialog, "150", "45", "click", "1"});
+    xdotool({"key", "Return"});
+
+    QVERIFY(daily.waitForFinished(RunLimitMs));
+    QCOMPARE(daily.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(daily.readAllStandardOutput()),
+             QStringLiteral("Collected bank interest\n"));
+    QCOMPARE(logins(), 1);
+}
+
+// The caller is stopped (the service stopped, Ctrl+C): the run in the program stops with it,
+// and the program is free for the next one.
+void tst_one_program::aStoppedCallerStopsItsRun()
+{
+    startLoggedIn(program_);
+    site_.setTill(User.toStdString(), 250);
+    site_.setFault("/bank.phtml", {gamesim::Fault::Kind::NeverAnswer});
+    QProcess daily;
+    start(daily, {"--daily", "--server", siteAddress(), "--chores", "bank,till"});
+    QTRY_VERIFY_WITH_TIMEOUT(asked("/bank.phtml"), RunLimitMs);
+
+    ::kill(pid_t(daily.processId()), SIGTERM);
+    QVERIFY(daily.waitForFinished(30000));
+    site_.clearFaults();
+
+    QCOMPARE(daily.exitCode(), 143);
+    QCOMPARE(QString::fromUtf8(daily.readAllStandardError()),
+             QStringLiteral("pawtend: stopped by SIGTERM; the Daily To Dos run was cut short.\n"));
+    QVERIFY(!asked("/market.phtml?type=till"));
+    const Finished next = run({"--daily", "--server", siteAddress(), "--chores", "till"});
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    QCOMPARE(next.out, QStringLiteral("Collected shop till\n"));
+    QCOMPARE(program_.state(), QProcess::Running);
+}
+
 // The program that took the run is killed while the site keeps a page: the caller does not
 // wait for ever, and says why in words.
 void tst_one_program::aProgramThatEndsUnderARunIsToldInWords()
@@ -234,13 +307,7 @@ void tst_one_program::aProgramThatEndsUnderARunIsToldInWords()
     site_.setFault("/bank.phtml", {gamesim::Fault::Kind::NeverAnswer});
     QProcess daily;
     start(daily, {"--daily", "--server", siteAddress(), "--chores", "bank"});
-    const auto bankAsked = [this] {
-        const auto log = site_.requestLog();
-        return std::any_of(log.begin(), log.end(), [](const gamesim::LoggedRequest& request) {
-            return request.target == "/bank.phtml";
-        });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(bankAsked(), RunLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(asked("/bank.phtml"), RunLimitMs);
 
     ::kill(pid_t(program_.processId()), SIGKILL);
     QVERIFY(daily.waitForFinished(30000));
