@@ -87,6 +87,7 @@ private:
     Finished run(const QStringList& arguments) const;
     // Starts the player's program and logs it in through its account dialog.
     void startLoggedIn(QProcess& program);
+    static void confirmAccountDialog(const QProcess& program);
     int logins() const;
     QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
 
@@ -168,11 +169,7 @@ void tst_one_program::startLoggedIn(QProcess& program)
 {
     start(program, {"--server", siteAddress()});
     QTRY_VERIFY_WITH_TIMEOUT(!shownWindows(program.processId(), AccountDialog).isEmpty(), 60000);
-    // The dialog holds the remembered account: Enter in its password field confirms it.
-    const QString dialog = shownWindows(program.processId(), AccountDialog).first();
-    xdotool({"windowactivate", "--sync", dialog});
-    xdotool({"mousemove", "--window", dialog, "150", "45", "click", "1"});
-    xdotool({"key", "Return"});
+    confirmAccountDialog(program);
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn(User.toStdString()) && bars() == 1, 60000);
 }
 
@@ -182,6 +179,15 @@ bool tst_one_program::asked(const char* path) const
     return std::any_of(log.begin(), log.end(), [path](const gamesim::LoggedRequest& request) {
         return request.target == path;
     });
+}
+
+void tst_one_program::confirmAccountDialog(const QProcess& program)
+{
+    // The dialog holds the remembered account: Enter in its password field confirms it.
+    const QString dialog = shownWindows(program.processId(), AccountDialog).first();
+    xdotool({"windowactivate", "--sync", dialog});
+    xdotool({"mousemove", "--window", dialog, "150", "45", "click", "1"});
+    xdotool({"key", "Return"});
 }
 
 int tst_one_program::logins() const
@@ -262,10 +268,7 @@ void tst_one_program::aRunWaitsForThePlayersStartUp()
     QCOMPARE(daily.state(), QProcess::Running);
     QVERIFY(!asked("/bank.phtml"));
 
-    const QString dialog = shownWindows(program_.processId(), AccountDialog).first();
-    xdotool({"windowactivate", "--sync", dialog});
-    xdotool({"mousemove", "--window", dialog, "150", "45", "click", "1"});
-    xdotool({"key", "Return"});
+    confirmAccountDialog(program_);
 
     QVERIFY(daily.waitForFinished(RunLimitMs));
     QCOMPARE(daily.exitCode(), 0);

@@ -41,8 +41,10 @@ void tst_sitewait::whatIsLeftOfTheWait_data()
     QTest::newRow("just after") << QList<int>{120} << 0 << qint64(120000);
     QTest::newRow("part of it gone") << QList<int>{120} << 90 << qint64(30000);
     QTest::newRow("all gone") << QList<int>{120} << 121 << qint64(0);
-    QTest::newRow("a shorter wait after a longer one") << QList<int>{600, 60} << 0 << qint64(600000);
-    QTest::newRow("a longer wait after a shorter one") << QList<int>{60, 600} << 0 << qint64(600000);
+    QTest::newRow("a shorter wait after a longer one")
+        << QList<int>{600, 60} << 0 << qint64(600000);
+    QTest::newRow("a longer wait after a shorter one")
+        << QList<int>{60, 600} << 0 << qint64(600000);
     QTest::newRow("more than an hour") << QList<int>{86400} << 0 << qint64(3600000);
 }
 
