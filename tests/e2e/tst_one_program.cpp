@@ -82,9 +82,10 @@ private slots:
     void aProgramThatEndsUnderARunIsToldInWords();
 
 private:
-    QProcessEnvironment environment() const;
-    void start(QProcess& process, const QStringList& arguments) const;
-    Finished run(const QStringList& arguments) const;
+    // dataHome: the process's data folder; empty: the test's.
+    QProcessEnvironment environment(const QString& dataHome = {}) const;
+    void start(QProcess& process, const QStringList& arguments, const QString& dataHome = {}) const;
+    Finished run(const QStringList& arguments, const QString& dataHome = {}) const;
     // Starts the player's program and logs it in through its account dialog.
     void startLoggedIn(QProcess& program);
     static void confirmAccountDialog(const QProcess& program);
@@ -131,27 +132,29 @@ void tst_one_program::cleanup()
 
 void tst_one_program::cleanupTestCase() { account::AccountSettings().forget(); }
 
-QProcessEnvironment tst_one_program::environment() const
+QProcessEnvironment tst_one_program::environment(const QString& dataHome) const
 {
+    const QString data = dataHome.isEmpty() ? data_->path() : dataHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data_->path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), data_->path() + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), data + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     return environment;
 }
 
-void tst_one_program::start(QProcess& process, const QStringList& arguments) const
+void tst_one_program::start(QProcess& process, const QStringList& arguments,
+                            const QString& dataHome) const
 {
-    process.setProcessEnvironment(environment());
+    process.setProcessEnvironment(environment(dataHome));
     process.start(QStringLiteral(PAWTEND_PROGRAM), arguments);
 }
 
-Finished tst_one_program::run(const QStringList& arguments) const
+Finished tst_one_program::run(const QStringList& arguments, const QString& dataHome) const
 {
     QProcess process;
-    start(process, arguments);
+    start(process, arguments, dataHome);
     Finished finished;
     if (!process.waitForFinished(RunLimitMs)) {
         process.kill();
@@ -210,9 +213,14 @@ void tst_one_program::theScheduledRunIsDoneInThePlayersSession()
     QVERIFY(xdotool({"search", "--onlyvisible", "--name", AccountDialog}).isEmpty());
 
     // The scheduler's run is done by the running program, in its session; the desktop is told
-    // as for a run of its own.
+    // as for a run of its own. The process that asked opens no profile and no history of its
+    // own: its data folder stays empty.
     QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
-    const Finished daily = run({"--daily", "--server", siteAddress(), "--chores", "bank,till"});
+    const QTemporaryDir callersData;
+    const Finished daily =
+        run({"--daily", "--server", siteAddress(), "--chores", "bank,till"}, callersData.path());
+    QCOMPARE(QDir(callersData.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
     QVERIFY2(daily.exitCode == 0, qPrintable(daily.err));
     QCOMPARE(daily.err, QStringLiteral("pawtend: the Daily To Dos run completed.\n"));
     QCOMPARE(daily.out, QStringLiteral("Collected bank interest\nCollected shop till\n"));
