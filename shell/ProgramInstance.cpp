@@ -47,8 +47,8 @@ namespace {
 
 using namespace instance;
 
-// How long a windowed start waits while a Daily To Dos run of its own process holds the
-// profile: that run's limit, and a minute to end.
+// How long a windowed start waits while an unattended run, a --daily that found no program
+// running, holds the profile: that run's limit, and a minute to end.
 int profileWaitLimitMs()
 {
     return std::min(game::dailyRunLimitSeconds(), INT_MAX / 2000) * 1000 + 60000;
