@@ -18,7 +18,7 @@ std::optional<QDateTime> waitEnd()
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QDateTime end =
-        QDateTime::fromString(QString::fromLatin1(file.read(64)).trimmed(), Qt::ISODate);
+        QDateTime::fromString(QString::fromLatin1(file.read(64)).trimmed(), Qt::ISODateWithMs);
     return end.isValid() ? std::optional(end) : std::nullopt;
 }
 
@@ -37,7 +37,7 @@ void remember(int seconds, const QDateTime& now)
     QTemporaryFile file(path() + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return;
-    file.write(end.toUTC().toString(Qt::ISODate).toLatin1() + '\n');
+    file.write(end.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n');
     if (file.flush()
         && ::rename(QFile::encodeName(file.fileName()).constData(),
                     QFile::encodeName(path()).constData())

@@ -22,7 +22,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
-    const QDateTime asked_ = QDateTime(QDate(2026, 12, 17), QTime(8, 5), QTimeZone::utc());
+    const QDateTime asked_ = QDateTime(QDate(2026, 12, 17), QTime(8, 5, 0, 700), QTimeZone::utc());
 };
 
 void tst_sitewait::init()
