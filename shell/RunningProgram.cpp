@@ -8,7 +8,6 @@
 #include "shell/ProgramInstance.h"
 #include "shell/frmSplash.h"
 
-#include <QApplication>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QTimer>
@@ -19,6 +18,8 @@ namespace {
 
 // A caller that has not said what it wants within this long is let go.
 constexpr int FirstRequestLimitMs = 10000;
+// The longest request the program reads: a caller sending more is let go at the limit above.
+constexpr qint64 RequestBufferBytes = 64 * 1024;
 
 } // namespace
 
@@ -59,6 +60,7 @@ void RunningProgram::bringForward()
 void RunningProgram::takeCaller()
 {
     while (QLocalSocket* caller = server_.nextPendingConnection()) {
+        caller->setReadBufferSize(RequestBufferBytes);
         connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
         auto* patience = new QTimer(caller);
         patience->setSingleShot(true);
