@@ -89,6 +89,13 @@ HistoryFile::State HistoryFile::open(const QString& path)
         return unusable(
             QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
 
+    // SQLite would follow a link to whatever file it names, make that file a history and keep
+    // its log beside it: another program's database, or any file the link points at.
+    for (const QString& suffix : Companions) {
+        if (QFileInfo(path + suffix).isSymLink())
+            return unusable(QStringLiteral("%1 is a symbolic link, which Pawtend does not follow")
+                                .arg(QDir::toNativeSeparators(path + suffix)));
+    }
     QString problem;
     Check check = connect(path, problem);
     if (check == Check::Damaged) {

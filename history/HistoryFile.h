@@ -17,7 +17,8 @@ namespace history {
 // What the player has recorded is never thrown away. A file that is not a database or fails its
 // check is moved aside, beside it, and a new one started; a file written by a newer program is
 // left as it is and not used; a file that cannot be opened for a reason that may pass (held by
-// another program, the disk) is left as it is and not used either. Each case comes with words
+// another program, the disk) is left as it is and not used either; so is a symbolic link where
+// the file or its log files should be, whose target is never opened. Each case comes with words
 // for the player.
 class HistoryFile {
 public:

@@ -4,14 +4,14 @@
 #include "account/frmcheckacc.h"
 #include "game/GameServer.h"
 #include "history/ProcessHistory.h"
+#include "platform/BrowserView.h"
 #include "platform/Logging.h"
 #include "platform/NotificationSetting.h"
 #include "shell/Program.h"
+#include "shell/RunLock.h"
 #include "shell/RunNotice.h"
+#include "shell/SiteWait.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -19,24 +19,6 @@
 namespace shell {
 
 namespace {
-
-QString lockFilePath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    return folder + QStringLiteral("/pawtend-daily.lock");
-}
-
-// Why a lock file that no run holds could not be made, in the words of a file error.
-QString lockFileFailure(const QLockFile& lock)
-{
-    if (lock.error() == QLockFile::PermissionError)
-        return QStringLiteral("permission denied");
-    if (!QFileInfo(lock.fileName()).dir().exists())
-        return QStringLiteral("its folder does not exist");
-    return QStringLiteral("the file system refused it");
-}
 
 // One line for the terminal and the journal: the popup's texts may break lines.
 QString oneLine(const QString& text) { return text.simplified(); }
@@ -83,30 +65,57 @@ QString passwordMissingReason(Answer answer)
 } // namespace
 
 UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again,
-                                 history::StartedBy startedBy, QTextStream& out, QTextStream& err)
+                                 history::StartedBy startedBy, QTextStream& out, QTextStream& err,
+                                 Place place)
     : chores_(std::move(chores))
     , again_(again)
     , startedBy_(startedBy)
     , out_(out)
     , err_(err)
-    , lock_(lockFilePath())
+    , place_(place)
+    , lock_(runLockPath())
 {
-    // Only a run whose process is gone leaves its lock behind; however long a run lasts, its
-    // lock holds.
-    lock_.setStaleLockTime(0);
-    connect(&stopSignals_, &platform::StopSignals::stopRequested, this,
-            &UnattendedDaily::stopRequested);
+    // The running program's signals are its own: a handed-over run is stopped by its caller.
+    if (place_ == Place::OwnProcess) {
+        stopSignals_ = std::make_unique<platform::StopSignals>();
+        connect(stopSignals_.get(), &platform::StopSignals::stopRequested, this,
+                &UnattendedDaily::stopRequested);
+    }
     deadline_.setSingleShot(true);
     connect(&deadline_, &platform::UiTimer::timeout, this, &UnattendedDaily::runTookTooLong);
 }
 
+UnattendedDaily::~UnattendedDaily()
+{
+    // The player's program goes on: the window made for the run goes with it.
+    if (place_ == Place::HandedOver && window_)
+        window_->close();
+}
+
 void UnattendedDaily::start()
 {
-    deadline_.start(std::min(game::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
-    if (!takeLock() || !leaveOutChoresDoneToday())
+    // A handed-over run's lock is held by the process that handed it over.
+    if ((place_ == Place::OwnProcess && !takeLock()) || !leaveOutChoresDoneToday())
         return;
-    const account::RememberedAccount account =
-        account::AccountSettings(SecretStoreAnswerLimit).load();
+    // The site asked a run before this one to wait: nothing is asked of it sooner. The run's
+    // own limit starts when the run does.
+    if (const std::chrono::milliseconds wait = sitewait::left(); wait.count() > 0) {
+        out_ << QStringLiteral("The game site asked to be left alone for a while: the run starts "
+                               "in %1 s.")
+                    .arg((wait.count() + 999) / 1000)
+             << Qt::endl;
+        QTimer::singleShot(wait, this, &UnattendedDaily::run);
+        return;
+    }
+    run();
+}
+
+void UnattendedDaily::run()
+{
+    if (finished_) // stopped while it waited
+        return;
+    deadline_.start(std::min(game::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
+    const account::RememberedAccount account = accountForTheRun();
     // Stopped, or out of time, while the store was asked.
     if (finished_ || !haveAccount(account))
         return;
@@ -134,7 +143,9 @@ void UnattendedDaily::start()
     }
     qCDebug(platform::lcShell) << "logging in";
     account::frmlog2& login = program().frmlog2();
-    login.setRefusalOpensAccountDialog(false);
+    loggingIn_ = true;
+    if (place_ == Place::OwnProcess)
+        login.setRefusalOpensAccountDialog(false);
     connect(&login, &account::frmlog2::loginFinished, this, &UnattendedDaily::loginFinished,
             Qt::SingleShotConnection);
     login.login();
@@ -142,24 +153,32 @@ void UnattendedDaily::start()
 
 bool UnattendedDaily::takeLock()
 {
-    if (lock_.tryLock(0))
-        return true;
-    if (lock_.error() == QLockFile::LockFailedError) {
-        finish(AlreadyRunning, history::DailyRunEnd::AlreadyRunning,
-               QStringLiteral("another Daily To Dos run is in progress."),
-               QStringLiteral("Another run is in progress"));
-    } else {
-        finish(NoLockFile, history::DailyRunEnd::NoLockFile,
-               QStringLiteral("cannot create the lock file %1: %2.")
-                   .arg(QDir::toNativeSeparators(lock_.fileName()), lockFileFailure(lock_)),
-               QStringLiteral("The lock file cannot be created"));
-    }
-    return false;
+    const std::optional<RunLockRefusal> refused = takeRunLock(lock_);
+    if (refused)
+        finish(refused->exitCode,
+               refused->exitCode == AlreadyRunning ? history::DailyRunEnd::AlreadyRunning
+                                                   : history::DailyRunEnd::NoLockFile,
+               refused->line, refused->reason);
+    return !refused;
+}
+
+account::RememberedAccount UnattendedDaily::accountForTheRun() const
+{
+    // The player's program has an account of its own once the player gave one: the run is done
+    // in its session, as its own runs are.
+    const account::Session& session = account::session();
+    if (place_ == Place::HandedOver && !session.AccountUser.isEmpty()
+        && !session.AccountPassword.isEmpty())
+        return {session.AccountUser, session.AccountPassword, Answer::Given, std::nullopt};
+    return account::AccountSettings(SecretStoreAnswerLimit).load();
 }
 
 bool UnattendedDaily::leaveOutChoresDoneToday()
 {
-    const QString username = account::AccountSettings::rememberedUsername();
+    const QString username =
+        place_ == Place::HandedOver && !account::session().AccountUser.isEmpty()
+            ? account::session().AccountUser
+            : account::AccountSettings::rememberedUsername();
     // Without an account the run goes on to say so.
     if (again_ || username.isEmpty())
         return true;
@@ -216,7 +235,9 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
 
 void UnattendedDaily::runChores()
 {
-    daily::frmdaily& window = program().frmdaily();
+    // The player's own Daily To Dos window, boxes and log, stays as the player left it.
+    daily::frmdaily& window =
+        place_ == Place::OwnProcess ? program().frmdaily() : *new daily::frmdaily();
     window_ = &window;
     window.setStartedBy(startedBy_);
     for (int index = 0; index < daily::ChoreCount; ++index) {
@@ -287,14 +308,25 @@ void UnattendedDaily::finish(int code, std::optional<history::DailyRunEnd> end, 
         return;
     exitCode_ = code;
     deadline_.stop();
-    // The end is told; a further request to stop may cut the tidying short.
-    stopSignals_.stopWatching();
+    if (code == SiteFailed)
+        rememberSiteWait();
     if (end)
         record(*end, line);
+    if (place_ == Place::HandedOver) {
+        // From the event loop: the run's own handlers, which may have called this, return
+        // first.
+        QTimer::singleShot(
+            0, this, [this, line, reason] { emit ended(exitCode_, line, notice(line, reason)); });
+        return;
+    }
+    // The end is told; a further request to stop may cut the tidying short.
+    stopSignals_->stopWatching();
     err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
     QTimer::singleShot(0, this, [this, line, reason] {
-        tellDesktop(line, reason);
+        const RunNotice told = notice(line, reason);
+        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, told.summary,
+                                told.body, told.urgency);
         // The program ends right after: the service's answer is waited for, within a limit.
         platform::desktopNotifications().flush(NotificationAnswerLimitMs);
         program().exit();
@@ -335,14 +367,23 @@ QList<history::ChoreResult> UnattendedDaily::choresRun() const
     return ran;
 }
 
-void UnattendedDaily::tellDesktop(const QString& line, const QString& reason)
+void UnattendedDaily::rememberSiteWait()
 {
-    const QList<history::ChoreResult> ran = choresRun();
+    // The view whose page failed: the chores' once they run, the login's before.
+    std::optional<int> seconds;
+    if (window_)
+        seconds = window_->WebBrowser1->retryAfterSeconds();
+    else if (loggingIn_)
+        seconds = program().frmlog2().web->retryAfterSeconds();
+    if (seconds)
+        sitewait::remember(*seconds);
+}
+
+RunNotice UnattendedDaily::notice(const QString& line, const QString& reason) const
+{
     const std::optional<RunFailure> failure =
         exitCode_ == Completed ? std::nullopt : std::optional(RunFailure{reason, line});
-    const RunNotice notice = unattendedRunNotice(ran, doneEarlier_, failure);
-    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
-                            notice.body, notice.urgency);
+    return unattendedRunNotice(choresRun(), doneEarlier_, failure);
 }
 
 } // namespace shell

@@ -4,16 +4,18 @@
 #include "account/frmlog2.h"
 #include "daily/DailyChores.h"
 #include "daily/frmdaily.h"
+#include "platform/FileLock.h"
 #include "platform/StopSignals.h"
 #include "platform/UiTimer.h"
+#include "shell/RunNotice.h"
 
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace shell {
@@ -23,8 +25,8 @@ namespace shell {
 // sight, each chosen chore's end goes to out in one line as it ends, and the end is told in one
 // line on err, with the run's tally, and in the exit code. Every run is recorded in the run
 // history, also one that ends before its first chore (with its chosen chores not reached). The
-// popup shows as in the player's own runs; no dialog does. Only one such run goes at a time, on the
-// runtime folder's lock file.
+// popup shows as in the player's own runs; no dialog does. Only one such run goes at a time: the
+// kernel holds the runtime folder's lock file for the run while its process lives.
 //
 // The run follows the game's day: a chosen chore the run history has as done (or with nothing
 // to do) for the account on this game day is left out, said on out, unless the run is asked to
@@ -35,6 +37,12 @@ namespace shell {
 // time limit, the secret store's answer at SecretStoreAnswerLimit, the whole run at its own
 // limit (game::dailyRunLimitSeconds). A request to stop from outside (SIGTERM, SIGINT) ends
 // it the same way, with its line and with the lock released.
+//
+// A run handed over to the player's running program (Place::HandedOver) runs there, in its
+// session and views, for the process that asked for it: it takes no lock (that process holds
+// it), leaves the program's signals and account dialog as they are, uses the account the
+// program is logged in with, works in a Daily To Dos window of its own, and ends by raising
+// ended instead of ending the program.
 class UnattendedDaily : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +52,10 @@ public:
         LoginRefused = 4,   // the site refused the user name or the password
         SiteFailed = 5,     // the game site could not be reached or did not answer
         EndedEarly = 6,     // logged out mid-run, or a press the page refused
-        AlreadyRunning = 7, // another run holds the lock; nothing was touched
-        NoLockFile = 8,     // the lock file cannot be created; nothing was touched
+        AlreadyRunning = 7, // another process holds the lock; nothing was touched
+        NoLockFile = 8,     // the lock file cannot be created or is not a file; nothing touched
         TookTooLong = 9,    // the run did not end within its limit and was stopped
+        ProgramGone = 13,   // the running program the run was handed to ended or did not answer
     };
     // A run stopped by a signal exits with the signal's number added to this, as shells report
     // a process a signal ended: 143 for SIGTERM, 130 for SIGINT.
@@ -57,18 +66,31 @@ public:
     // How long the ending program waits for the notification service to take the run's summary.
     static constexpr int NotificationAnswerLimitMs = 3000;
 
+    enum class Place { OwnProcess, HandedOver };
+
     // again: the chosen chores run even when the history has them done for this game day.
     // startedBy: the scheduler or the player by hand, as the history records the run.
     UnattendedDaily(QList<daily::Chore> chores, bool again, history::StartedBy startedBy,
-                    QTextStream& out, QTextStream& err);
+                    QTextStream& out, QTextStream& err, Place place = Place::OwnProcess);
+    ~UnattendedDaily() override;
 
     // Starts the run from the event loop; the program ends with it (Program::exit).
     void start();
     // The exit code of the run that ended.
     int exitCode() const { return exitCode_; }
+    // Stops the run as the signal would stop a run of its own process.
+    void stop(int signal) { stopRequested(signal); }
+
+signals:
+    // A handed-over run ended: its exit code, its line (without the program's name) and what
+    // the desktop is to be told.
+    void ended(int code, const QString& line, const shell::RunNotice& notice);
 
 private:
+    // The run proper, once any wait the site asked for is over.
+    void run();
     bool takeLock();
+    account::RememberedAccount accountForTheRun() const;
     // Leaves out the chores done for this game day; false, with the run finished, when none is
     // left.
     bool leaveOutChoresDoneToday();
@@ -87,7 +109,9 @@ private:
     void record(history::DailyRunEnd end, const QString& line);
     // The results of the chores the window ran; none before it ran any.
     QList<history::ChoreResult> choresRun() const;
-    void tellDesktop(const QString& line, const QString& reason);
+    // Keeps the wait the site asked for with the answer the run ended on, for the next run.
+    void rememberSiteWait();
+    RunNotice notice(const QString& line, const QString& reason) const;
 
     QList<daily::Chore> chores_;
     const bool again_;
@@ -96,11 +120,13 @@ private:
     QPointer<daily::frmdaily> window_; // once the chores run
     QTextStream& out_;
     QTextStream& err_;
-    QLockFile lock_;
-    platform::StopSignals stopSignals_;
+    const Place place_;
+    platform::FileLock lock_;
+    std::unique_ptr<platform::StopSignals> stopSignals_; // a run of its own process only
     platform::UiTimer deadline_;
     int exitCode_ = Completed;
     bool finished_ = false;
+    bool loggingIn_ = false;
 };
 
 } // namespace shell

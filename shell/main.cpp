@@ -12,6 +12,8 @@
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "shell/ProgramInstance.h"
+#include "shell/RunningProgram.h"
 #include "shell/SettingsCheck.h"
 #include "shell/TrayIcon.h"
 #include "shell/UnattendedDaily.h"
@@ -153,6 +155,9 @@ int main(int argc, char* argv[])
     if (!options.server.isEmpty())
         game::setGameServerBaseForThisRun(options.server);
     platform::setNotificationsOffForThisRun(!options.notify);
+    // One program per player: a later start hands its request to the one that runs.
+    if (const std::optional<int> handedOver = shell::ownProfileOrHandOver(options))
+        return *handedOver;
 
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
@@ -165,6 +170,7 @@ int main(int argc, char* argv[])
         return BadArgumentsExitCode;
     std::unique_ptr<shell::UnattendedDaily> unattended;
     std::unique_ptr<shell::TrayIcon> tray;
+    shell::RunningProgram runningProgram;
     if (options.mode == shell::CommandLine::Mode::Daily) {
         unattended = std::make_unique<shell::UnattendedDaily>(
             options.choresGiven ? options.chores : daily::scheduledChores(), options.again,
@@ -172,6 +178,7 @@ int main(int argc, char* argv[])
             err);
         QTimer::singleShot(0, unattended.get(), &shell::UnattendedDaily::start);
     } else {
+        runningProgram.listen();
         program().frmSplash().show();
         tray = shell::TrayIcon::createWhereAvailable();
     }

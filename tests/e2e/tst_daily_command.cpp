@@ -5,12 +5,15 @@
 
 #include "../account/SessionGuard.h"
 #include "../support/NotificationServer.h"
+#include "../support/OutputLines.h"
 #include "../support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
+#include "daily/DailyChores.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
 #include "history/ChoreNames.h"
+#include "platform/FileLock.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -28,7 +31,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -74,6 +76,13 @@ QString lockFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
            + QStringLiteral("/pawtend-daily.lock");
+}
+
+// Where a run keeps the wait the site asked for, for the runs after it.
+QString siteWaitPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+           + QStringLiteral("/pawtend-daily.wait");
 }
 
 // Runs gdbus on the session's secret store; false when it failed.
@@ -189,20 +198,26 @@ QString grouped(qint64 np) { return QLocale(QLocale::English, QLocale::UnitedSta
 
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-// Whether the output is the expected lines, where each "#" stands for an amount of NP as the
-// game groups it: the interest is whatever the bank pays on the balance of the day.
-bool sameLines(const QString& out, const QString& expected)
-{
-    QStringList parts = expected.split(QLatin1Char('#'));
-    for (QString& part : parts)
-        part = QRegularExpression::escape(part);
-    return QRegularExpression(QStringLiteral("\\A") + parts.join(QStringLiteral("[0-9,]+"))
-                              + QStringLiteral("\\z"))
-        .match(out)
-        .hasMatch();
-}
+using testsupport::sameLines;
 
 const QString BankDone = QStringLiteral("Collect Bank Interest: done, # NP\n");
+
+// Whether the service manager starts a run again after it ended with exitCode, as the installed
+// service says (Restart=on-failure: any code but 0 and those it lists as not to be retried).
+bool serviceTriesAgain(int exitCode)
+{
+    QFile unit(QStringLiteral("resources/systemd/pawtend-daily.service"));
+    if (!unit.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool onFailure = false;
+    QStringList prevented;
+    for (const QString& line : QString::fromUtf8(unit.readAll()).split(u'\n')) {
+        onFailure |= line.trimmed() == QLatin1String("Restart=on-failure");
+        if (line.startsWith(QLatin1String("RestartPreventExitStatus=")))
+            prevented = line.section(u'=', 1).split(u' ', Qt::SkipEmptyParts);
+    }
+    return exitCode != 0 && onFailure && !prevented.contains(QString::number(exitCode));
+}
 
 const QString NothingDue =
     QStringLiteral("pawtend: nothing due today; every chosen chore is done for this game day.\n");
@@ -228,7 +243,8 @@ private slots:
     void eachFailureHasItsCode();
     void noGamePageIsDoneWork_data();
     void noGamePageIsDoneWork();
-    void aSecondRunTouchesNothing();
+    void theLockSaysAnotherRunOnlyWhenOneRuns_data();
+    void theLockSaysAnotherRunOnlyWhenOneRuns();
     void aLockFileThatCannotBeMadeIsToldAsSuch();
     void diagnosticsTellPagesAndPressesNotThePassword();
     void startsWithoutAReachableDisplay_data();
@@ -242,6 +258,8 @@ private slots:
     void aFailedRunIsNotifiedAsCritical();
     void notificationsTurnedOffShowNone_data();
     void notificationsTurnedOffShowNone();
+    void aFailedNightIsTriedAgain_data();
+    void aFailedNightIsTriedAgain();
     void choresFollowTheGameDay_data();
     void choresFollowTheGameDay();
 
@@ -280,6 +298,8 @@ void tst_daily_command::init()
     site_.setGreeting(gamesim::Greeting::Bold);
     site_.advanceDay();
     site_.clearRequestLog();
+    // Each test's site is a new one: an earlier test's asking to wait is not its.
+    QFile::remove(siteWaitPath());
     QVERIFY(account::AccountSettings().remember(User, Password));
 }
 
@@ -680,17 +700,74 @@ void tst_daily_command::noGamePageIsDoneWork()
     QCOMPARE(site_.till(User.toStdString()), 250);
 }
 
-void tst_daily_command::aSecondRunTouchesNothing()
+void tst_daily_command::theLockSaysAnotherRunOnlyWhenOneRuns_data()
 {
-    QLockFile running(lockFilePath());
-    QVERIFY(running.tryLock(0));
+    QTest::addColumn<QString>("standing"); // what is at the lock file's place
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString completed =
+        QStringLiteral("pawtend: the Daily To Dos run completed: 1 done, # NP.\n");
+    QTest::newRow("an empty file") << "empty" << 0 << completed;
+    QTest::newRow("another host's lock file") << "other host" << 0 << completed;
+    QTest::newRow("a holder killed with SIGKILL") << "killed holder" << 0 << completed;
+    QTest::newRow("a live holder")
+        << "live holder" << 7 << "pawtend: another Daily To Dos run is in progress.\n";
+    QTest::newRow("a symbolic link")
+        << "link" << 8
+        << QStringLiteral("pawtend: the lock file %1 is a symbolic link, which Pawtend does not "
+                          "follow: remove it and run again.\n")
+               .arg(lockFilePath());
+}
 
-    const Finished finished = run({"--daily", "--server", siteAddress()});
+// Only a process that lives and holds the lock stops a run, whatever a file left behind holds;
+// a link is never followed.
+void tst_daily_command::theLockSaysAnotherRunOnlyWhenOneRuns()
+{
+    QFETCH(QString, standing);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const QString path = lockFilePath();
+    QFile::remove(path);
+    const QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("a-file-of-the-players"));
+    const QByteArray targetBytes = "not Pawtend's\n";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(targetBytes) == targetBytes.size());
+    }
+    platform::FileLock held(path);
+    QProcess holder;
+    if (standing == QLatin1String("empty") || standing == QLatin1String("other host")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (standing == QLatin1String("other host"))
+            file.write("4242\npawtend\nanother-host\n");
+    } else if (standing == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, path));
+    } else if (standing == QLatin1String("live holder")) {
+        QCOMPARE(held.tryLock(), platform::FileLock::Result::Taken);
+    } else if (standing == QLatin1String("killed holder")) {
+        // One process holding the lock, as a run does, then killed where it stands.
+        holder.start(
+            QStringLiteral("sh"),
+            {"-c", R"(exec 9>>"$0" && flock --exclusive 9 && echo held && exec sleep 600)", path});
+        QVERIFY(holder.waitForReadyRead(10000));
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(10000));
+    }
 
-    QCOMPARE(finished.exitCode, 7);
-    QCOMPARE(finished.err, QStringLiteral("pawtend: another Daily To Dos run is in progress.\n"));
-    QVERIFY(finished.out.isEmpty());
-    QVERIFY(paths().isEmpty());
+    const Finished finished = run({"--daily", "--server", siteAddress(), "--chores", "bank"});
+    held.unlock();
+    QFile::remove(path);
+
+    QCOMPARE(finished.exitCode, exitCode);
+    QVERIFY2(sameLines(finished.err, err), qPrintable(finished.err));
+    QVERIFY2(exitCode == 0 ? sameLines(finished.out, BankDone) : finished.out.isEmpty(),
+             qPrintable(finished.out));
+    QCOMPARE(paths().isEmpty(), exitCode != 0);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), targetBytes);
 }
 
 void tst_daily_command::aLockFileThatCannotBeMadeIsToldAsSuch()
@@ -716,9 +793,10 @@ void tst_daily_command::aLockFileThatCannotBeMadeIsToldAsSuch()
     const Finished finished = finish(process);
 
     QCOMPARE(finished.exitCode, 8);
+    // The first lock a run takes is the program's own.
     QCOMPARE(finished.err, QStringLiteral("pawtend: cannot create the lock file %1: permission "
                                           "denied.\n")
-                               .arg(runtime.path() + QStringLiteral("/pawtend-daily.lock")));
+                               .arg(runtime.path() + QStringLiteral("/pawtend.lock")));
     QVERIFY(finished.out.isEmpty());
     QVERIFY(paths().isEmpty());
 }
@@ -847,8 +925,8 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
                           "Collect Shop Till: not reached"}));
     QVERIFY(!paths().contains(QStringLiteral("/market.phtml?type=till")));
     // The next run can take the lock.
-    QLockFile next(lockFilePath());
-    QVERIFY(next.tryLock(0));
+    platform::FileLock next(lockFilePath());
+    QCOMPARE(next.tryLock(), platform::FileLock::Result::Taken);
 }
 
 void tst_daily_command::aLockedSecretStoreEndsTheRunInTime_data()
@@ -1012,6 +1090,70 @@ void tst_daily_command::notificationsTurnedOffShowNone()
     const auto shown = notifications_.received();
     QVERIFY2(shown, qPrintable(notifications_.error()));
     QVERIFY(shown->isEmpty());
+}
+
+void tst_daily_command::aFailedNightIsTriedAgain_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("triedAgain");
+    QTest::newRow("the site failing once (503, Retry-After)") << "site fails" << 5 << true;
+    QTest::newRow("a refused password") << "wrong password" << 4 << false;
+}
+
+// The scheduled run as the service runs it: one that the site let down is started again, and
+// the retry does what was left, no sooner than the site asked; one that a retry cannot mend is
+// not started again.
+void tst_daily_command::aFailedNightIsTriedAgain()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, exitCode);
+    QFETCH(bool, triedAgain);
+    constexpr int RetryAfterSeconds = 4;
+    site_.setTill(User.toStdString(), 250);
+    if (cause == QLatin1String("site fails"))
+        site_.setFault("/desert/shrine.phtml", {.kind = gamesim::Fault::Kind::Unavailable,
+                                                .retryAfterSeconds = RetryAfterSeconds});
+    else
+        QVERIFY(account::AccountSettings().remember(User, QStringLiteral("not it")));
+
+    const Finished first = run({"--daily", "--server", siteAddress()});
+
+    QCOMPARE(first.exitCode, exitCode);
+    QCOMPARE(serviceTriesAgain(first.exitCode), triedAgain);
+    if (!triedAgain)
+        return;
+    std::optional<std::chrono::system_clock::time_point> refusedAt;
+    for (const gamesim::LoggedRequest& request : site_.requestLog()) {
+        if (request.target == "/desert/shrine.phtml")
+            refusedAt = request.time;
+    }
+    QVERIFY(refusedAt);
+    QVERIFY2(QFile::exists(siteWaitPath()), "the site's wait was not kept");
+    // The site is back; the service starts the run again (a quarter of an hour later, which
+    // the test does not wait for: the run itself keeps to what the site asked).
+    site_.clearFaults();
+    site_.clearRequestLog();
+    const QDate day = gameToday();
+    const Finished retry = run({"--daily", "--server", siteAddress()});
+    if (gameToday() != day)
+        QSKIP("the game day changed between the two runs");
+
+    QVERIFY2(retry.exitCode == 0, qPrintable(retry.err));
+    for (daily::Chore done : {daily::Chore::Bank, daily::Chore::Springs})
+        QVERIFY2(retry.out.contains(daily::choreTitle(done)
+                                    + QStringLiteral(": nothing due, done today")),
+                 qPrintable(retry.out));
+    QVERIFY2(QRegularExpression(QStringLiteral("Coltzan's Shrine: done[^\n]*\nFruit Machine: "
+                                               "[^\n]+\nCollect Shop Till: done, [0-9,]+ NP\n\\z"))
+                 .match(retry.out)
+                 .hasMatch(),
+             qPrintable(retry.out));
+    QVERIFY(!paths().contains(QStringLiteral("/bank.phtml")));
+    QCOMPARE(site_.till(User.toStdString()), 0);
+    QVERIFY(!site_.requestLog().empty());
+    QVERIFY(site_.requestLog().front().time
+            >= *refusedAt + std::chrono::seconds(RetryAfterSeconds));
 }
 
 void tst_daily_command::choresFollowTheGameDay_data()

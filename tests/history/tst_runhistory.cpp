@@ -101,6 +101,8 @@ private slots:
     void damagedFileIsMovedAsideAndANewOneStarted_data();
     void damagedFileIsMovedAsideAndANewOneStarted();
     void fileFromANewerVersionIsLeftUntouched();
+    void aLinkInTheHistorysPlaceIsNotFollowed_data();
+    void aLinkInTheHistorysPlaceIsNotFollowed();
     void withoutAUsableFolderNothingIsRecordedAndTheWordsSayWhy();
     void olderFileIsBroughtUpToDateKeepingItsRecords();
     void failingStepLeavesTheFileAsItWas();
@@ -629,6 +631,53 @@ void tst_runhistory::fileFromANewerVersionIsLeftUntouched()
     const QStringList besides =
         QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     QCOMPARE(besides, QStringList{"history.sqlite"});
+}
+
+void tst_runhistory::aLinkInTheHistorysPlaceIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("linked"); // which of the history's files is a link
+    QTest::addColumn<QString>("target"); // what the link points at
+    for (const char* file : {"", "-wal", "-shm"}) {
+        const QString linked = QStringLiteral("history.sqlite") + QLatin1String(file);
+        QTest::addRow("%s to another program's database", qPrintable(linked))
+            << linked << "database";
+        QTest::addRow("%s to an empty file", qPrintable(linked)) << linked << "empty";
+        QTest::addRow("%s to nothing yet", qPrintable(linked)) << linked << "missing";
+    }
+}
+
+void tst_runhistory::aLinkInTheHistorysPlaceIsNotFollowed()
+{
+    QFETCH(QString, linked);
+    QFETCH(QString, target);
+    const QTemporaryDir elsewhere;
+    const QString targetPath = elsewhere.filePath(QStringLiteral("other.db"));
+    if (target == QLatin1String("database")) {
+        SqliteFile other(targetPath);
+        other.valueOf(QStringLiteral("CREATE TABLE notes (text TEXT)"));
+        other.valueOf(QStringLiteral("INSERT INTO notes VALUES ('kept')"));
+    } else if (target == QLatin1String("empty")) {
+        writeFile(targetPath, QByteArray());
+    }
+    const QByteArray before = contentsOf(targetPath);
+    const QString folder = QFileInfo(path_).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    // The history itself, when only a log file is the link, is one of the player's.
+    if (linked != QLatin1String("history.sqlite"))
+        recordDays(1);
+    QVERIFY(QFile::link(targetPath, folder + QLatin1Char('/') + linked));
+
+    RunHistory history(clock_);
+    QVERIFY(!history.open());
+    QVERIFY2(history.notice().contains(QStringLiteral("symbolic link"))
+                 && history.notice().contains(QStringLiteral("nothing is recorded")),
+             qPrintable(history.notice()));
+    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), true));
+
+    QCOMPARE(QFileInfo::exists(targetPath), target != QLatin1String("missing"));
+    QCOMPARE(contentsOf(targetPath), before);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files),
+             QFileInfo::exists(targetPath) ? QStringList{"other.db"} : QStringList{});
 }
 
 void tst_runhistory::withoutAUsableFolderNothingIsRecordedAndTheWordsSayWhy()

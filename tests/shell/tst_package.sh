@@ -50,6 +50,27 @@ if command -v systemd-analyze >/dev/null; then
     systemd-analyze calendar "$calendar" >/dev/null || fail "systemd cannot read OnCalendar=$calendar"
 fi
 grep -q '^RandomizedDelaySec=' "$timer" || fail "the timer has no random delay"
+# A night the site let down is tried again by the service itself; what no retry mends is not.
+grep -qx 'Restart=on-failure' "$service" || fail "the service does not try a failed run again"
+prevented=" $(sed -n 's/^RestartPreventExitStatus=//p' "$service") "
+for code in 2 3 4 6 7 8 10 12 130 143; do
+    [[ "$prevented" == *" $code "* ]] || fail "the service would retry exit code $code"
+done
+for code in 5 9 13; do
+    [[ "$prevented" != *" $code "* ]] || fail "the service would not retry exit code $code"
+done
+if command -v systemd-analyze >/dev/null; then
+    # The service manager's own reading of both units, with the program where it was unpacked
+    # (systemd looks for "pawtend" in /usr/local/bin and /usr/bin only).
+    units="$scratch/units"
+    mkdir -p "$units" "$scratch/runtime"
+    chmod 700 "$scratch/runtime"
+    sed "s|^ExecStart=pawtend |ExecStart=$root/usr/bin/pawtend |" "$service" > "$units/pawtend-daily.service"
+    cp "$timer" "$units/"
+    XDG_RUNTIME_DIR="$scratch/runtime" systemd-analyze --user verify \
+        "$units/pawtend-daily.service" "$units/pawtend-daily.timer" > "$scratch/verify.log" 2>&1 \
+        || fail "systemd-analyze does not accept the units: $(cat "$scratch/verify.log")"
+fi
 
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libqt6webenginecore6 libqt6widgets6 libqt6charts6 libqt6keychain1 libc6; do

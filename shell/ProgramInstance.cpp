@@ -1,0 +1,305 @@
+#include "shell/ProgramInstance.h"
+
+#include "daily/ScheduledChores.h"
+#include "game/GameServer.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/FileLock.h"
+#include "platform/Logging.h"
+#include "platform/NotificationSetting.h"
+#include "platform/StopSignals.h"
+#include "shell/RunLock.h"
+#include "shell/RunNotice.h"
+#include "shell/SiteWait.h"
+#include "shell/UnattendedDaily.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <climits>
+
+namespace shell {
+
+namespace instance {
+
+QString ownerLockPath() { return runtimeFolder() + QStringLiteral("/pawtend.lock"); }
+QString socketPath() { return runtimeFolder() + QStringLiteral("/pawtend.socket"); }
+
+QByteArray messageLine(const QJsonObject& message)
+{
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<QJsonObject> nextMessage(QLocalSocket& socket)
+{
+    if (!socket.canReadLine())
+        return std::nullopt;
+    return QJsonDocument::fromJson(socket.readLine()).object();
+}
+
+} // namespace instance
+
+namespace {
+
+using namespace instance;
+
+// How long a windowed start waits while an unattended run, a --daily that found no program
+// running, holds the profile: that run's limit, and a minute to end.
+int profileWaitLimitMs()
+{
+    return std::min(game::dailyRunLimitSeconds(), INT_MAX / 2000) * 1000 + 60000;
+}
+
+// An unattended end this process tells itself, as a run of its own would: one line on stderr,
+// one critical notification.
+int tellEnd(int code, const QString& line, const QString& reason)
+{
+    QTextStream(stderr) << QStringLiteral("pawtend: ") << line << Qt::endl;
+    const RunNotice notice = unattendedRunNotice({}, {}, RunFailure{reason, line});
+    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
+                            notice.body, notice.urgency);
+    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    return code;
+}
+
+// The running program's socket, connected; false while it does not listen.
+bool reach(QLocalSocket& socket)
+{
+    socket.connectToServer(socketPath());
+    return socket.waitForConnected(500);
+}
+
+// The caller's side of a run handed over: the run's lines as they come, its end, and a request
+// to stop passed on. Every wait has its limit: the program that took the run may end or hang.
+class HandedRunCaller : public QObject {
+public:
+    HandedRunCaller(QLocalSocket& socket, const CommandLine& options)
+        : socket_(socket)
+        , options_(options)
+    {
+    }
+
+    int exec()
+    {
+        QJsonArray chores;
+        for (daily::Chore chore : options_.choresGiven ? options_.chores : daily::scheduledChores())
+            chores.append(daily::choreName(chore));
+        QJsonObject ask{{"ask", "daily"},
+                        {"chores", chores},
+                        {"again", options_.again},
+                        {"scheduled", options_.scheduled}};
+        if (!options_.server.isEmpty())
+            ask.insert(QStringLiteral("server"), options_.server);
+        socket_.write(messageLine(ask));
+
+        connect(&socket_, &QLocalSocket::readyRead, this, &HandedRunCaller::read);
+        connect(&socket_, &QLocalSocket::disconnected, this, &HandedRunCaller::programGone);
+        connect(&stopSignals_, &platform::StopSignals::stopRequested, this,
+                &HandedRunCaller::stopRequested);
+        // The program waits for its own windows to be free for at most a run's limit, then for
+        // what is left of a wait the site asked for, then runs within the run's limit.
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, &HandedRunCaller::tookTooLong);
+        const auto runLimit = std::chrono::seconds(std::min(game::dailyRunLimitSeconds(), 86400));
+        deadline_.start(2 * runLimit + sitewait::left() + std::chrono::minutes(1));
+        read();
+        if (!code_)
+            loop_.exec();
+        return *code_;
+    }
+
+private:
+    void read()
+    {
+        while (!code_) {
+            const std::optional<QJsonObject> message = nextMessage(socket_);
+            if (!message)
+                return;
+            if (message->contains(QStringLiteral("out"))) {
+                QTextStream(stdout) << message->value(QStringLiteral("out")).toString() << Qt::endl;
+            } else if (message->contains(QStringLiteral("end"))) {
+                ended(*message);
+            }
+        }
+    }
+
+    void ended(const QJsonObject& end)
+    {
+        // Told once: the program lets go of the connection meanwhile.
+        finish(end.value(QStringLiteral("end")).toInt());
+        QTextStream(stderr) << QStringLiteral("pawtend: ")
+                            << end.value(QStringLiteral("line")).toString() << Qt::endl;
+        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
+                                end.value(QStringLiteral("summary")).toString(),
+                                end.value(QStringLiteral("body")).toString(),
+                                static_cast<platform::DesktopNotifications::Urgency>(
+                                    end.value(QStringLiteral("urgency")).toInt()));
+        platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    }
+
+    void programGone()
+    {
+        read(); // what came before the end of the connection
+        if (code_)
+            return;
+        if (stopping_) {
+            finish(tellEnd(UnattendedDaily::StoppedBySignal + stopping_, stopLine(), stopReason()));
+            return;
+        }
+        finish(tellEnd(UnattendedDaily::ProgramGone,
+                       QStringLiteral("the running Pawtend program that took the run ended before "
+                                      "the run did; run again."),
+                       QStringLiteral("Pawtend ended during the run")));
+    }
+
+    void tookTooLong()
+    {
+        if (stopping_) {
+            finish(tellEnd(UnattendedDaily::StoppedBySignal + stopping_, stopLine(), stopReason()));
+            return;
+        }
+        finish(tellEnd(UnattendedDaily::ProgramGone,
+                       QStringLiteral("the running Pawtend program that took the run did not end "
+                                      "it within %1 s; run again.")
+                           .arg(deadline_.interval() / 1000),
+                       QStringLiteral("Pawtend did not end the run")));
+    }
+
+    // The program stops the run and tells its end as a run of this process would; should it
+    // not within a few seconds, this process tells it alone.
+    void stopRequested(int signal)
+    {
+        if (stopping_)
+            return;
+        stopping_ = signal;
+        stopSignals_.stopWatching();
+        socket_.write(messageLine({{"ask", "stop"}, {"signal", signal}}));
+        deadline_.start(UnattendedDaily::NotificationAnswerLimitMs);
+    }
+
+    QString stopLine() const
+    {
+        return QStringLiteral("stopped by %1; the Daily To Dos run was cut short.")
+            .arg(platform::StopSignals::nameOf(stopping_));
+    }
+    QString stopReason() const
+    {
+        return QStringLiteral("Stopped by %1").arg(platform::StopSignals::nameOf(stopping_));
+    }
+
+    void finish(int code)
+    {
+        code_ = code;
+        deadline_.stop();
+        loop_.quit();
+    }
+
+    QLocalSocket& socket_;
+    const CommandLine& options_;
+    platform::StopSignals stopSignals_;
+    QTimer deadline_;
+    QEventLoop loop_;
+    int stopping_ = 0;
+    std::optional<int> code_;
+};
+
+// A --daily while another Pawtend owns the profile. The run lock comes first, as for a run of
+// its own: a second run is told so at once. Returns none when the owner went away meanwhile
+// and this process owns the profile now.
+std::optional<int> handDailyRunOver(const CommandLine& options, platform::FileLock& owner)
+{
+    platform::FileLock runLock(runLockPath());
+    if (const std::optional<RunLockRefusal> refused = takeRunLock(runLock))
+        return tellEnd(refused->exitCode, refused->line, refused->reason);
+    const QDeadlineTimer limit(ReachLimitMs);
+    while (!limit.hasExpired()) {
+        if (owner.tryLock() == platform::FileLock::Result::Taken)
+            return std::nullopt; // the run lock goes with this function: the run takes it again
+        QLocalSocket socket;
+        if (reach(socket)) {
+            qCDebug(platform::lcShell) << "the run is handed to the running program";
+            return HandedRunCaller(socket, options).exec();
+        }
+        QThread::msleep(250);
+    }
+    return tellEnd(UnattendedDaily::ProgramGone,
+                   QStringLiteral("another Pawtend program holds the browser profile and does not "
+                                  "answer on %1; run again once it has ended.")
+                       .arg(socketPath()),
+                   QStringLiteral("Pawtend does not answer"));
+}
+
+// A windowed start while another Pawtend owns the profile: the running program is brought
+// forward. A Daily To Dos run of its own process has no windows to show: once it has ended,
+// this start goes on as the program (none returned).
+std::optional<int> bringRunningProgramForward(platform::FileLock& owner)
+{
+    QTextStream err(stderr);
+    const QDeadlineTimer limit(ReachLimitMs);
+    while (!limit.hasExpired()) {
+        if (owner.tryLock() == platform::FileLock::Result::Taken)
+            return std::nullopt;
+        QLocalSocket socket;
+        if (reach(socket)) {
+            socket.write(messageLine({{"ask", "show"}}));
+            for (QDeadlineTimer answer(ReachLimitMs); !answer.hasExpired();) {
+                if (const std::optional<QJsonObject> message = nextMessage(socket))
+                    return 0;
+                if (!socket.waitForReadyRead(int(answer.remainingTime())))
+                    break;
+            }
+            err << QStringLiteral("pawtend: the running Pawtend program did not answer; end it "
+                                  "before starting another one.")
+                << Qt::endl;
+            return 1;
+        }
+        QThread::msleep(250);
+    }
+    const QString waiting =
+        QStringLiteral("a Daily To Dos run has Pawtend's browser profile; Pawtend opens once it "
+                       "has ended.");
+    err << QStringLiteral("pawtend: ") << waiting << Qt::endl;
+    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
+                            QStringLiteral("Pawtend opens soon"), waiting,
+                            platform::DesktopNotifications::Urgency::Low);
+    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    for (const QDeadlineTimer wait(profileWaitLimitMs()); !wait.hasExpired();) {
+        if (owner.tryLock() == platform::FileLock::Result::Taken)
+            return std::nullopt;
+        QThread::msleep(500);
+    }
+    err << QStringLiteral("pawtend: the browser profile is still in use by another Pawtend; start "
+                          "again later.")
+        << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+std::optional<int> ownProfileOrHandOver(const CommandLine& options)
+{
+    const bool daily = options.mode == CommandLine::Mode::Daily;
+    if (!daily && options.mode != CommandLine::Mode::Windows)
+        return std::nullopt;
+    // Kept for the process's life: the kernel lets go of it when the process ends.
+    static platform::FileLock owner(ownerLockPath());
+    const platform::FileLock::Result result = owner.tryLock();
+    if (result == platform::FileLock::Result::Taken)
+        return std::nullopt;
+    if (result != platform::FileLock::Result::HeldElsewhere) {
+        // Without it two programs could write one profile: nothing is started.
+        const std::optional<RunLockRefusal> refused = lockRefusal(owner, result);
+        if (daily)
+            return tellEnd(refused->exitCode, refused->line, refused->reason);
+        QTextStream(stderr) << QStringLiteral("pawtend: ") << refused->line << Qt::endl;
+        return 1;
+    }
+    return daily ? handDailyRunOver(options, owner) : bringRunningProgramForward(owner);
+}
+
+} // namespace shell

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/FileLock.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace shell {
+
+// The user's runtime folder ($XDG_RUNTIME_DIR, which only the user can enter), where the
+// program keeps its locks and its socket.
+QString runtimeFolder();
+
+// The lock that lets one Daily To Dos run go at a time: $XDG_RUNTIME_DIR/pawtend-daily.lock,
+// held by the kernel for the process that runs, or hands over, the run.
+QString runLockPath();
+
+// Why the run lock could not be taken, as an unattended run ends with it.
+struct RunLockRefusal {
+    int exitCode = 0; // 7 another process holds it, 8 the file cannot be used
+    QString line;     // the run's last line, without the program's name
+    QString reason;   // a few words for the notification's title
+};
+
+// What a run ends with when trying lock came to result; none when it took the lock.
+std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
+                                          platform::FileLock::Result result);
+// Takes lock once, without waiting; what to end with when it could not be taken.
+std::optional<RunLockRefusal> takeRunLock(platform::FileLock& lock);
+
+} // namespace shell
