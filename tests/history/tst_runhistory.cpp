@@ -672,7 +672,7 @@ void tst_runhistory::aLinkInTheHistorysPlaceIsNotFollowed()
     QVERIFY2(history.notice().contains(QStringLiteral("symbolic link"))
                  && history.notice().contains(QStringLiteral("nothing is recorded")),
              qPrintable(history.notice()));
-    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), true));
+    QVERIFY(!history.beginDailyRun(QStringLiteral("demo"), StartedBy::Window));
 
     QCOMPARE(QFileInfo::exists(targetPath), target != QLatin1String("missing"));
     QCOMPARE(contentsOf(targetPath), before);
