@@ -57,6 +57,11 @@ struct SiteState {
 
     std::mt19937 luck; // picks wheel prizes
 
+    // Where the password page sends the password, when not to the site's own /login.phtml: the
+    // form's action, or its button's formaction (a full address; empty for none).
+    std::string passwordFormAction;
+    std::string passwordButtonAction;
+
     // nullptr when there is no such account.
     Account* account(const std::string& user);
     // Opens a session for `user` and returns its id, a fresh random token.

@@ -57,7 +57,8 @@ struct Parser : QCommandLineParser {
             "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
             "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
             "created, 9 the run did not end within its limit (DailyRunLimitSeconds, 15 minutes "
-            "by default), 130 and 143 stopped by SIGINT and SIGTERM.\n"
+            "by default), 12 the login page would send the password to another site (nothing "
+            "was sent), 130 and 143 stopped by SIGINT and SIGTERM.\n"
             "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();
         addVersionOption();

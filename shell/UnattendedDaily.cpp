@@ -208,6 +208,12 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
                QStringLiteral("the game site refused the remembered user name or password."),
                QStringLiteral("Login needed"));
         return;
+    case account::frmlog2::LoginEnd::SentElsewhere:
+        finish(PasswordElsewhere,
+               QStringLiteral("the login page would send the password elsewhere; nothing was "
+                              "sent and Pawtend did not log in."),
+               QStringLiteral("Login page not safe"));
+        return;
     case account::frmlog2::LoginEnd::SiteFailed:
         finish(SiteFailed,
                QStringLiteral("the login did not get through: ")

@@ -1,3 +1,4 @@
+#include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
@@ -150,7 +151,7 @@ int main(int argc, char* argv[])
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setPageTimeLimit(game::pageTimeoutSeconds());
-    platform::useWebEngineViews();
+    game::useGameViews();
     QTextStream out(stdout);
     QTextStream err(stderr);
     std::unique_ptr<shell::UnattendedDaily> unattended;

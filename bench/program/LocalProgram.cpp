@@ -1,4 +1,5 @@
 #include "LocalProgram.h"
+#include "game/AllowedHosts.h"
 
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
@@ -67,7 +68,7 @@ bool LocalProgram::start()
         return false;
     base_ = QString::fromStdString(site_.baseUrl());
     settings_ = std::make_unique<TestSettings>(base_);
-    platform::useWebEngineViews();
+    game::useGameViews();
     return true;
 }
 

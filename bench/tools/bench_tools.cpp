@@ -12,6 +12,7 @@
 
 #include "account/Session.h"
 #include "account/frmlog2.h"
+#include "game/AllowedHosts.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
 #include "platform/ViewPainting.h"
@@ -357,7 +358,7 @@ int main(int argc, char* argv[])
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
               QStringLiteral("Pawtend"))
         .setValue(QStringLiteral("Settings/GameServerBase"), base);
-    platform::useWebEngineViews();
+    game::useGameViews();
     logIn(site);
     TreeRefill refill(site);
 

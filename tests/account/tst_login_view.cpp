@@ -3,6 +3,7 @@
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/platform/ViewTestSupport.h"
 #include "tests/support/PopupTrace.h"
 
@@ -50,7 +51,7 @@ void tst_login_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
 }
 
 void tst_login_view::init()

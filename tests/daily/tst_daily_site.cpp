@@ -6,6 +6,7 @@
 #include "../support/PopupTrace.h"
 #include "RecordedRuns.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
 
 #include "daily/frmdaily.h"
@@ -108,7 +109,7 @@ void tst_daily_site::initTestCase()
     data_ = std::make_unique<recordedruns::OwnDataFolder>();
     QVERIFY(site_.start(0));
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);

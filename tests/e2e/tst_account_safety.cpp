@@ -5,6 +5,7 @@
 // program send the password again and again, or work on an account the player did not ask for.
 
 #include "SiteFaultTestSupport.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -69,7 +70,7 @@ void tst_account_safety::initTestCase()
     QVERIFY(site_.start());
     site_.addAccount("alice", "alice-pass");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
 }
 
 void tst_account_safety::cleanup()

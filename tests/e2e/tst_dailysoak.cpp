@@ -7,6 +7,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -91,7 +92,7 @@ void tst_dailysoak::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
     platform::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");

@@ -6,6 +6,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -111,7 +112,7 @@ void tst_desktop::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
 }
 
 void tst_desktop::init()

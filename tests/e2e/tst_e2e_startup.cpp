@@ -5,6 +5,7 @@
 #include "../account/SessionGuard.h"
 #include "../account/TestSettings.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -48,7 +49,7 @@ void tst_e2e_startup::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();

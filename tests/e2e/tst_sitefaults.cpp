@@ -8,6 +8,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -162,7 +163,7 @@ void tst_sitefaults::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     siteBase_ = QString::fromStdString(site_.baseUrl());
-    platform::useWebEngineViews();
+    game::useGameViews();
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }

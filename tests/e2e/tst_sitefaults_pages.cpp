@@ -5,6 +5,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -186,7 +187,7 @@ void tst_sitefaults_pages::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(site_.baseUrl());
-    platform::useWebEngineViews();
+    game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 

@@ -4,6 +4,7 @@
 // README's "Long runs" tells how to run it).
 
 #include "ToolViewSupport.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -49,7 +50,7 @@ void tst_tools_long::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
 }
 
 void tst_tools_long::openToolsAskAPushingBackSiteOnlyAFewTimes_data()

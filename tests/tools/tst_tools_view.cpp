@@ -2,6 +2,7 @@
 
 #include "ToolViewSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -84,7 +85,7 @@ void tst_tools_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    game::useGameViews();
 }
 
 void tst_tools_view::init()
