@@ -12,10 +12,9 @@ namespace game {
 
 platform::SiteHosts allowedHosts()
 {
-    const QVariant written =
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                  QStringLiteral("Pawtend"))
-            .value(AllowedHostsKey);
+    const QVariant written = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
+                                 .value(AllowedHostsKey);
     // The settings file reads a value with unquoted commas as a list.
     const QString hosts = written.typeId() == QMetaType::QStringList
                               ? written.toStringList().join(QLatin1Char(' '))

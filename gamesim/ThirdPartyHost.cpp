@@ -16,7 +16,8 @@ constexpr const char* kFramePath = "/ad-frame.html";
 constexpr const char* kPicturePath = "/ad.gif";
 
 // What the host's script does once it runs: it marks the page, which no page of the game's does.
-constexpr const char* kScript = "document.documentElement.setAttribute('data-third-party', 'ran');\n";
+constexpr const char* kScript =
+    "document.documentElement.setAttribute('data-third-party', 'ran');\n";
 // A one-pixel GIF.
 constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\x00\x00\x00\x2C\x00\x00"
                         "\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B";
@@ -39,7 +40,11 @@ struct ThirdPartyHost::Impl {
 void ThirdPartyHost::Impl::serve(const httplib::Request& http, httplib::Response& response)
 {
     std::unique_lock lock(mutex);
-    LoggedRequest request{http.method, http.target, {}, {}, std::chrono::system_clock::now(),
+    LoggedRequest request{http.method,
+                          http.target,
+                          {},
+                          {},
+                          std::chrono::system_clock::now(),
                           http.path == kPicturePath};
     for (const auto& [name, value] : http.params)
         request.form.emplace(name, name == "password" && !value.empty() ? "********" : value);

@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <csignal>
 #include <functional>
@@ -112,6 +113,30 @@ const char* outcomeName(LoadOutcome outcome)
 
 } // namespace
 
+// The view saves no download, and asks for none either: a link that offers a file (one with a
+// download attribute) makes the engine request the file for its top-level document without
+// asking the page whether it may navigate there. So a top-level request goes out only when
+// the page admitted it as a navigation just before (acceptNavigationRequest).
+class DownloadGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void admit(const QUrl& address) { admitted_ = address.adjusted(QUrl::RemoveFragment); }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        if (std::exchange(admitted_, QUrl()) == info.requestUrl().adjusted(QUrl::RemoveFragment))
+            return;
+        qCDebug(lcPlatform) << "kept a download from" << info.requestUrl().host();
+        info.block(true);
+    }
+
+private:
+    QUrl admitted_;
+};
+
 WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     : BrowserView(parent)
 {
@@ -122,6 +147,8 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
         [this](const QString& message) { onConsoleMessage(message); },
         [this](const QUrl& address) { return admitNavigation(address); }));
     view_->page()->scripts().insert(pageReader(parsedReport_));
+    downloadGuard_ = new DownloadGuard(this);
+    view_->page()->setUrlRequestInterceptor(downloadGuard_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -329,8 +356,10 @@ bool WebEngineBrowserView::admitNavigation(const QUrl& address)
         });
         return false;
     }
-    if (++navigations_ <= MaxNavigationsPerLoad)
+    if (++navigations_ <= MaxNavigationsPerLoad) {
+        downloadGuard_->admit(address);
         return true;
+    }
     // Refused from here on; the load ends from the event loop, not inside the engine's call.
     if (navigations_ == MaxNavigationsPerLoad + 1) {
         qCDebug(lcPlatform) << "the page keeps loading itself again; given up";

@@ -15,6 +15,8 @@ class QWebEngineView;
 
 namespace platform {
 
+class DownloadGuard;
+
 // The browser view on QtWebEngine. All views share one persistent profile (sharedBrowserProfile),
 // so a login made in one holds in all.
 //
@@ -124,6 +126,7 @@ private:
     void onWithheld(const QString& action, quint64 loadSerial);
 
     QWebEngineView* view_;
+    DownloadGuard* downloadGuard_;
     PageTimeLimit* timeLimit_;
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.

@@ -68,6 +68,8 @@ bool LocalProgram::start()
         return false;
     base_ = QString::fromStdString(site_.baseUrl());
     settings_ = std::make_unique<TestSettings>(base_);
+    // The local site's pictures come from loopback's other name.
+    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     return true;
 }

@@ -355,9 +355,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString base = QString::fromStdString(site.baseUrl());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-              QStringLiteral("Pawtend"))
-        .setValue(QStringLiteral("Settings/GameServerBase"), base);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    settings.setValue(QStringLiteral("Settings/GameServerBase"), base);
+    // The local site's pictures come from loopback's other name.
+    settings.setValue(QStringLiteral("Settings/AllowedHosts"),
+                      QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     logIn(site);
     TreeRefill refill(site);

@@ -51,6 +51,8 @@ void tst_login_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
 }
 

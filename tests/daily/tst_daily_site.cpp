@@ -109,6 +109,8 @@ void tst_daily_site::initTestCase()
     data_ = std::make_unique<recordedruns::OwnDataFolder>();
     QVERIFY(site_.start(0));
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
+    // The local site's pictures come from loopback's other name.
+    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);

@@ -70,6 +70,8 @@ void tst_account_safety::initTestCase()
     QVERIFY(site_.start());
     site_.addAccount("alice", "alice-pass");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
 }
 

@@ -250,6 +250,11 @@ void tst_daily_command::initTestCase()
     site_.addAccount(User.toStdString(), Password.toStdString());
     // The program reads its settings from XDG_CONFIG_HOME; the test writes the same file.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    // The local site's pictures come from loopback's other name.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+              QStringLiteral("Pawtend"))
+        .setValue(QStringLiteral("Settings/AllowedHosts"),
+                  QString::fromStdString(gamesim::GameSite::pictureHost()));
 }
 
 void tst_daily_command::init()

@@ -92,6 +92,8 @@ void tst_dailysoak::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     platform::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");

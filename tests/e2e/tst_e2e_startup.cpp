@@ -49,6 +49,8 @@ void tst_e2e_startup::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.

@@ -88,8 +88,9 @@ int tst_site_policy::posts(const std::string& path) const
 bool tst_site_policy::requested(const std::string& path) const
 {
     const auto log = site_.fullRequestLog();
-    return std::any_of(log.begin(), log.end(),
-                       [&](const gamesim::LoggedRequest& request) { return request.target == path; });
+    return std::any_of(log.begin(), log.end(), [&](const gamesim::LoggedRequest& request) {
+        return request.target == path;
+    });
 }
 
 std::unique_ptr<platform::BrowserView> tst_site_policy::loadedView(const QString& path)

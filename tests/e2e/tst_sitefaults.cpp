@@ -163,6 +163,8 @@ void tst_sitefaults::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     siteBase_ = QString::fromStdString(site_.baseUrl());
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));

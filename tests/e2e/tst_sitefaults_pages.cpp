@@ -187,6 +187,8 @@ void tst_sitefaults_pages::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(site_.baseUrl());
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
