@@ -31,10 +31,10 @@ class UnattendedPage : public QWebEnginePage {
 public:
     UnattendedPage(QWebEngineProfile* profile, QObject* parent,
                    std::function<void(const QString&)> consoleReader,
-                   std::function<bool(const QUrl&)> mainFrameNavigationGate)
+                   std::function<bool(const QUrl&, bool isMainFrame)> navigationGate)
         : QWebEnginePage(profile, parent)
         , consoleReader_(std::move(consoleReader))
-        , mainFrameNavigationGate_(std::move(mainFrameNavigationGate))
+        , navigationGate_(std::move(navigationGate))
     {
     }
 
@@ -53,12 +53,12 @@ protected:
     }
     bool acceptNavigationRequest(const QUrl& address, NavigationType, bool isMainFrame) override
     {
-        return !isMainFrame || mainFrameNavigationGate_(address);
+        return navigationGate_(address, isMainFrame);
     }
 
 private:
     std::function<void(const QString&)> consoleReader_;
-    std::function<bool(const QUrl&)> mainFrameNavigationGate_;
+    std::function<bool(const QUrl&, bool isMainFrame)> navigationGate_;
 };
 
 // Navigations of the top-level document that one load, asked for or clicked for, may go
@@ -145,7 +145,9 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     view_->setPage(new UnattendedPage(
         sharedBrowserProfile(), view_,
         [this](const QString& message) { onConsoleMessage(message); },
-        [this](const QUrl& address) { return admitNavigation(address); }));
+        [this](const QUrl& address, bool isMainFrame) {
+            return isMainFrame ? admitNavigation(address) : admitFrameNavigation(address);
+        }));
     view_->page()->scripts().insert(pageReader(parsedReport_));
     downloadGuard_ = new DownloadGuard(this);
     view_->page()->setUrlRequestInterceptor(downloadGuard_);
@@ -369,6 +371,16 @@ bool WebEngineBrowserView::admitNavigation(const QUrl& address)
                 endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
         });
     }
+    return false;
+}
+
+bool WebEngineBrowserView::admitFrameNavigation(const QUrl& address)
+{
+    // The request filter would block it as well, but the engine would then show its error page
+    // in the frame, which costs the page more than an empty frame does.
+    if (siteRequestFilter()->allows(address))
+        return true;
+    onRequestBlocked(view_->url(), address);
     return false;
 }
 

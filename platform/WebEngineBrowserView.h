@@ -83,6 +83,8 @@ private:
     // Whether the top-level document may navigate to address within the load under way: only
     // to a host the views may reach, and only a few times.
     bool admitNavigation(const QUrl& address);
+    // Whether a frame of the page may navigate to address: only to a host the views may reach.
+    bool admitFrameNavigation(const QUrl& address);
     // A request of a page was blocked (see SiteRequestFilter); counted when the page is ours.
     void onRequestBlocked(const QUrl& firstParty, const QUrl& address);
     // A new page starts: the hosts blocked for the one before are no longer its.
