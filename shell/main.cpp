@@ -7,7 +7,6 @@
 #include "platform/NotificationSetting.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/ViewPainting.h"
-#include "platform/WebEngineBrowserView.h"
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"

@@ -7,7 +7,6 @@
 #include "platform/EngineCommandLine.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"

@@ -11,7 +11,6 @@
 #include "account/frmlogin.h"
 #include "gamesim/GameSite.h"
 #include "platform/UiTimer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 

@@ -12,7 +12,6 @@
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserViewFactory.h"
-#include "platform/WebEngineBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,6 @@
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
-#include "platform/WebEngineBrowserView.h"
 #include "tools/frmmoney2.h"
 
 #include <QLabel>

@@ -16,7 +16,6 @@
 #include "gamesim/GameSite.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/WebEngineBrowserView.h"
 
 #include <QListWidget>
 #include <QPointer>

@@ -15,7 +15,6 @@
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"

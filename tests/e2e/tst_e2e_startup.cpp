@@ -14,7 +14,6 @@
 #include "gamesim/GameSite.h"
 #include "platform/Twips.h"
 #include "platform/UiTimer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"

@@ -16,7 +16,6 @@
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/frmtest.h"
 #include "tools/frmmoney2.h"
 

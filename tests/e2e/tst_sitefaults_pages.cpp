@@ -11,7 +11,6 @@
 #include "tests/platform/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "tools/frmmoney2.h"
 
 #include <QCheckBox>

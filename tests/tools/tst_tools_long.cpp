@@ -8,8 +8,6 @@
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
-#include "platform/WebEngineBrowserView.h"
-
 #include <QTest>
 #include <array>
 

@@ -8,7 +8,6 @@
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
