@@ -5,6 +5,7 @@
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
@@ -65,6 +66,10 @@ void frmlog2::web_DocumentComplete(bool topLevel)
     // whole page. Pages that come with no login under way are nobody's.
     if (!topLevel || step_ == Step::None)
         return;
+    if (web->loadOutcome() == platform::LoadOutcome::FormElsewhere) {
+        sentElsewhere(game::siteFailureText(web->loadOutcome()));
+        return;
+    }
     // A page that did not come ends the login: what stands in the view is no step of it.
     if (!game::isGamePageLoaded(web->loadOutcome())) {
         fail(game::siteFailureText(web->loadOutcome()));
@@ -112,8 +117,9 @@ bool frmlog2::send(const QString& field, const QString& value, const QString& bu
         notAccepted();
         return false;
     }
-    driver_.SetFieldValue(field, value);
-    driver_.ClickSubmit(button);
+    const QStringList origins = game::gameOrigins();
+    driver_.SetFieldValue(field, value, origins);
+    driver_.ClickSubmit(button, origins);
     return true;
 }
 
@@ -139,9 +145,19 @@ void frmlog2::notAccepted()
 void frmlog2::fail(const QString& message)
 {
     // Nothing the player typed was wrong, so the dialog stays closed; the state stays as it was.
+    // The page may have needed a host the views keep away from: the player can allow one.
+    const QString note = game::blockedHostsNote(web->blockedHosts());
+    failureText_ = note.isEmpty() ? message : message + QLatin1Char(' ') + note;
+    notifier().timemsg(failureText_, game::SiteFailureShownMs);
+    end(LoginEnd::SiteFailed);
+}
+
+void frmlog2::sentElsewhere(const QString& message)
+{
+    qCDebug(platform::lcAccount) << "login: the form would send the account elsewhere";
     failureText_ = message;
     notifier().timemsg(message, game::SiteFailureShownMs);
-    end(LoginEnd::SiteFailed);
+    end(LoginEnd::SentElsewhere);
 }
 
 void frmlog2::welcomed(const QString& page)

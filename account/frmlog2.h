@@ -12,7 +12,8 @@ namespace account {
 // are driven (user name, then password), reporting progress in the popup. A login keeps the step
 // it has reached, so that it sends the user name and the password once each: a page that is not
 // the next step's (the login page again, a page elsewhere) ends it, as a refusal or a failed
-// load does. Constructing it starts a login.
+// load does. The user name and the password go only into a form of the game's own page that
+// sends them to the game's own origin. Constructing it starts a login.
 class frmlog2 : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +22,9 @@ public:
     // How a login came to its end.
     enum class LoginEnd {
         LoggedIn,
-        Refused,    // the site refused the user name or the password
-        SiteFailed, // a page did not come, or the site let the session go at once
+        Refused,       // the site refused the user name or the password
+        SiteFailed,    // a page did not come, or the site let the session go at once
+        SentElsewhere, // the login form would have sent the account elsewhere: nothing was sent
     };
     Q_ENUM(LoginEnd)
 
@@ -58,7 +60,8 @@ private:
     void web_DocumentComplete(bool topLevel);
     void conlogin();
     void conlogin2();
-    // Fills field and presses the step's button; false when the page has no such button.
+    // Fills field and presses the step's button, only in a form of the game's page that sends to
+    // the game (game::gameOrigins); false when the page has no such button.
     bool send(const QString& field, const QString& value, const QString& button);
     void badps();
     // The site answered a step with a page that is not the next one.
@@ -68,6 +71,8 @@ private:
     void logindone();
     void refuse(const QString& message);
     void fail(const QString& message);
+    // The form of a step would have sent its field to another site: nothing was sent.
+    void sentElsewhere(const QString& message);
     void end(LoginEnd how);
 
     game::PageDriver driver_;

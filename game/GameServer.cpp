@@ -129,18 +129,46 @@ std::optional<QString> usableGameServerBase(const QString& written)
 
 QString gamePageAddress(const QString& path) { return GameServerBase() + path; }
 
+namespace {
+
+// GameServerBase on https, while it is an http address; none otherwise.
+std::optional<QString> secureFormOf(const QString& base)
+{
+    QUrl secure(base);
+    if (secure.scheme() != Http)
+        return std::nullopt;
+    // The site's move to https takes the player to https's own port.
+    secure.setScheme(Https);
+    secure.setPort(-1);
+    return secure.toString();
+}
+
+QString originOf(const QString& address)
+{
+    return QUrl(address)
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                  | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+} // namespace
+
 bool isGamePage(const QString& address, const QString& path)
 {
     const QString base = GameServerBase();
     if (address == base + path)
         return true;
-    QUrl secure(base);
-    if (secure.scheme() != Http)
-        return false;
-    // The site's move to https takes the player to https's own port.
-    secure.setScheme(Https);
-    secure.setPort(-1);
-    return address == secure.toString() + path;
+    const auto secure = secureFormOf(base);
+    return secure && address == *secure + path;
+}
+
+QStringList gameOrigins()
+{
+    const QString base = GameServerBase();
+    QStringList origins{originOf(base)};
+    if (const auto secure = secureFormOf(base))
+        origins.append(originOf(*secure));
+    return origins;
 }
 
 int pageTimeoutSeconds() { return PageTimeout.value(); }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace game {
@@ -42,6 +43,11 @@ QString gamePageAddress(const QString& path);
 // GameServerBase is an http address, the same page on https on the same host, where the site
 // moved the player. Every other difference, letter case included, makes it another page.
 bool isGamePage(const QString& address, const QString& path);
+
+// The origins (scheme, host and port) of the game's pages: GameServerBase's, and while it is an
+// http address also its https form on the same host, where the site may move the player (as
+// isGamePage allows). Only these receive the password.
+QStringList gameOrigins();
 
 // What every page that needs a login says instead while the player is logged out.
 inline const QString NotLoggedInNotice = QStringLiteral(

@@ -66,6 +66,11 @@ QString siteFailureReason(platform::LoadOutcome outcome)
         return QStringLiteral("The game site is having trouble.");
     case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
     case platform::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
+    case platform::LoadOutcome::NotTheGame:
+        return QStringLiteral("The game site sent Pawtend to a page that is not the game's.");
+    case platform::LoadOutcome::FormElsewhere:
+        return QStringLiteral(
+            "The login page would send your password elsewhere; Pawtend did not log in.");
     }
     return {};
 }
@@ -127,13 +132,32 @@ bool PageDriver::PageHasSubmit(const QString& label) const
     return found;
 }
 
-void PageDriver::ClickSubmit(const QString& label)
+void PageDriver::ClickSubmit(const QString& label) { press(label, std::nullopt); }
+
+void PageDriver::ClickSubmit(const QString& label, const QStringList& formOrigins)
+{
+    press(label, formOrigins);
+}
+
+void PageDriver::SetFieldValue(const QString& name, const QString& value)
+{
+    fill(name, value, std::nullopt);
+}
+
+void PageDriver::SetFieldValue(const QString& name, const QString& value,
+                               const QStringList& formOrigins)
+{
+    fill(name, value, formOrigins);
+}
+
+void PageDriver::press(const QString& label, const std::optional<QStringList>& formOrigins)
 {
     qCDebug(platform::lcAccount) << "press" << label;
     const ViewStatus countStatus = forEachInput([&](int index, const DomElement& element) {
         if (!isSubmitFor(element, label))
             return Scan::Continue;
-        const ViewStatus status = view_.Click(index);
+        const ViewStatus status =
+            formOrigins ? view_.clickInFormTo(index, *formOrigins) : view_.Click(index);
         if (status.ok() || mode_ == ClickFailures::Silent)
             return Scan::Stop;
         report(status);
@@ -143,7 +167,8 @@ void PageDriver::ClickSubmit(const QString& label)
         report(countStatus);
 }
 
-void PageDriver::SetFieldValue(const QString& name, const QString& value)
+void PageDriver::fill(const QString& name, const QString& value,
+                      const std::optional<QStringList>& formOrigins)
 {
     // A refused write is passed over: the field simply stays as it was.
     forEachInput([&](int index, const DomElement& element) {
@@ -151,7 +176,10 @@ void PageDriver::SetFieldValue(const QString& name, const QString& value)
             return Scan::Continue;
         // The field's name only: what goes into it may be the password.
         qCDebug(platform::lcAccount) << "fill field" << name;
-        view_.setValue(index, value);
+        if (formOrigins)
+            view_.setValueInFormTo(index, value, *formOrigins);
+        else
+            view_.setValue(index, value);
         return Scan::Stop;
     });
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -85,6 +86,14 @@ public:
     // Writes value into the first input element whose name equals name, ignoring case.
     void SetFieldValue(const QString& name, const QString& value);
 
+    // The same for a form that may send only to formOrigins (the password's): the field is
+    // filled, and the button pressed, only while its form in the top-level document sends to
+    // one of them, as checked in the page at that moment (platform::BrowserView::clickInFormTo).
+    // Otherwise nothing is written or pressed, and the press's page-load event comes with
+    // FormElsewhere.
+    void SetFieldValue(const QString& name, const QString& value, const QStringList& formOrigins);
+    void ClickSubmit(const QString& label, const QStringList& formOrigins);
+
     // Replaces the message box of Reported mode (tests, and callers with a log of their own).
     void setFailureReporter(FailureReporter reporter) { reporter_ = std::move(reporter); }
 
@@ -96,6 +105,9 @@ private:
     platform::ViewStatus
     forEachInput(const std::function<Scan(int index, const platform::DomElement&)>& visit) const;
     void report(const platform::ViewStatus& failure) const;
+    void press(const QString& label, const std::optional<QStringList>& formOrigins);
+    void fill(const QString& name, const QString& value,
+              const std::optional<QStringList>& formOrigins);
 
     platform::BrowserView& view_;
     QPointer<QObject> guard_;

@@ -56,10 +56,11 @@ Reply passwordPage(PageRequest& request)
         "Log In",
         "<p>Welcome back, <b>" + escapeHtml(*user) + "</b>. Please enter your password.</p>\n"
             + postForm(
-                "/login.phtml",
+                request.site.passwordFormAction.empty() ? "/login.phtml"
+                                                        : request.site.passwordFormAction,
                 hiddenField("username", *user)
                     + "<p>Password: <input type=\"password\" name=\"password\" size=\"20\"></p>\n",
-                "Submit"));
+                "Submit", request.site.passwordButtonAction));
 }
 
 Reply checkPassword(PageRequest& request)

@@ -4,6 +4,7 @@
 #include "gamesim/Html.h"
 #include "gamesim/Pages.h"
 #include "gamesim/SiteServer.h"
+#include "gamesim/ThirdPartyHost.h"
 
 #include <algorithm>
 #include <atomic>
@@ -138,6 +139,8 @@ struct GameSite::Impl {
     std::deque<std::string> framePageOrder;
     int pictureDelayMs = 0;
     bool stopping = false;
+    ThirdPartyHost thirdParty;
+    bool pullThirdParty = false;
 
     std::unique_ptr<SiteServer> server;
     std::thread listener;
@@ -188,6 +191,7 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
     const bool reachedAsLocalhost = http.get_header_value("Host").rfind("localhost", 0) == 0;
     answerPicturesFrom(std::string("http://") + (reachedAsLocalhost ? kHost : "localhost") + ":"
                        + std::to_string(port));
+    pullIntoPages(pullThirdParty ? thirdParty.pulledContent() : std::string());
     log.push_back({http.method, http.target, loggedFields(fields),
                    site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now(), picture});
 
@@ -368,6 +372,7 @@ void GameSite::stop()
     d->listener.join();
     d->server.reset();
     d->port = 0;
+    d->thirdParty.stop();
 }
 
 int GameSite::port() const { return d->port; }
@@ -498,6 +503,27 @@ void GameSite::setPictureDelay(int ms)
         d->pictureDelayMs = std::max(0, ms);
     }
     d->faultsChanged.notify_all();
+}
+
+ThirdPartyHost& GameSite::thirdParty()
+{
+    d->thirdParty.start();
+    return d->thirdParty;
+}
+
+void GameSite::setThirdPartyContent(bool pulled)
+{
+    thirdParty();
+    std::lock_guard lock(d->mutex);
+    d->pullThirdParty = pulled;
+}
+
+void GameSite::setPasswordForm(PasswordForm form)
+{
+    const std::string elsewhere = thirdParty().baseUrl() + "/login.phtml";
+    std::lock_guard lock(d->mutex);
+    d->site.passwordFormAction = form == PasswordForm::PostsElsewhere ? elsewhere : "";
+    d->site.passwordButtonAction = form == PasswordForm::ButtonPostsElsewhere ? elsewhere : "";
 }
 
 void GameSite::setFault(const std::string& path, Fault fault)

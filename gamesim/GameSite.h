@@ -56,8 +56,17 @@ struct Fault {
     bool noStore = false;
 };
 
+class ThirdPartyHost;
+
 class GameSite {
 public:
+    // Where the password page's form sends the password.
+    enum class PasswordForm {
+        Own,                  // to the site's own /login.phtml
+        PostsElsewhere,       // the form's action is the third-party host's
+        ButtonPostsElsewhere, // the form's action is the site's, its button's formaction not
+    };
+
     GameSite();
     ~GameSite();
     GameSite(const GameSite&) = delete;
@@ -68,6 +77,9 @@ public:
     void stop();
     int port() const;
     std::string baseUrl() const; // "http://127.0.0.1:<port>", no trailing slash
+    // The host the pages reached at baseUrl() take their pictures from: loopback's other name,
+    // "localhost" (see the README). A browser kept to the game's hosts must be allowed it.
+    static std::string pictureHost() { return "localhost"; }
 
     // Accounts. "demo"/"demo" is always there.
     void addAccount(const std::string& user, const std::string& password);
@@ -104,6 +116,12 @@ public:
     // Delays the answer to every picture request (0: none). A fault on a picture's path
     // applies on top of it.
     void setPictureDelay(int ms);
+
+    // The third-party host (see ThirdPartyHost.h), started with the site's first use of it.
+    ThirdPartyHost& thirdParty();
+    // Every page pulls the third-party host's script, frame and picture (off by default).
+    void setThirdPartyContent(bool pulled);
+    void setPasswordForm(PasswordForm form);
 
     void setFault(const std::string& path, Fault fault);
     void clearFault(const std::string& path);

@@ -35,6 +35,11 @@ std::string formatNp(std::int64_t amount)
     return negative ? "-" + out : out;
 }
 
+namespace {
+thread_local std::string t_pictureHost;
+thread_local std::string t_pulledContent;
+} // namespace
+
 std::string layoutPage(std::string_view title, std::string_view content)
 {
     std::string page;
@@ -51,13 +56,12 @@ std::string layoutPage(std::string_view title, std::string_view content)
     page += content;
     page += "\n<div class=\"footer\">Local practice copy of the game site. ";
     page += pictureTag(kBannerPicture, 88, 31, "Neopets");
+    page += t_pulledContent;
     page += "</div>\n</body>\n</html>\n";
     return page;
 }
 
-namespace {
-thread_local std::string t_pictureHost;
-} // namespace
+void pullIntoPages(std::string markup) { t_pulledContent = std::move(markup); }
 
 void answerPicturesFrom(std::string pictureHost) { t_pictureHost = std::move(pictureHost); }
 
@@ -68,7 +72,8 @@ std::string pictureTag(std::string_view path, int width, int height, std::string
            + escapeHtml(alt) + "\">";
 }
 
-std::string postForm(std::string_view action, std::string_view fields, std::string_view button)
+std::string postForm(std::string_view action, std::string_view fields, std::string_view button,
+                     std::string_view buttonAction)
 {
     std::string form = "<form action=\"";
     form += escapeHtml(action);
@@ -76,6 +81,10 @@ std::string postForm(std::string_view action, std::string_view fields, std::stri
     form += fields;
     form += "<input type=\"submit\" value=\"";
     form += escapeHtml(button);
+    if (!buttonAction.empty()) {
+        form += "\" formaction=\"";
+        form += escapeHtml(buttonAction);
+    }
     form += "\">\n</form>\n";
     return form;
 }

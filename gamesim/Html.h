@@ -29,9 +29,14 @@ std::string pictureTag(std::string_view path, int width, int height, std::string
 // come from; empty for the page's own host.
 void answerPicturesFrom(std::string pictureHost);
 
+// Markup of another site that the pages this thread answers from now on carry in their footer
+// (see ThirdPartyHost); empty for none.
+void pullIntoPages(std::string markup);
+
 // A form that posts to `action`: `fields` is the markup of its inputs, `button` the label of its
-// submit button.
-std::string postForm(std::string_view action, std::string_view fields, std::string_view button);
+// submit button, `buttonAction` the button's own formaction (none when empty).
+std::string postForm(std::string_view action, std::string_view fields, std::string_view button,
+                     std::string_view buttonAction = {});
 std::string hiddenField(std::string_view name, std::string_view value);
 std::string textField(std::string_view name, int size);
 

@@ -60,6 +60,10 @@ struct SiteState {
     std::mt19937 luck; // picks wheel prizes
 
     Greeting greeting = Greeting::Bold; // how the login page greets a logged-in player
+    // Where the password page sends the password, when not to the site's own /login.phtml: the
+    // form's action, or its button's formaction (a full address; empty for none).
+    std::string passwordFormAction;
+    std::string passwordButtonAction;
 
     // nullptr when there is no such account.
     Account* account(const std::string& user);

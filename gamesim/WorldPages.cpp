@@ -67,6 +67,22 @@ Reply neopiaCentral(PageRequest&)
                                          "Something might happen at any moment.</p>\n");
 }
 
+// A page that offers a file to save, as the game's pages offer wallpapers. A browser that saves
+// nothing never asks for the file.
+Reply downloadsPage(PageRequest&)
+{
+    return Reply::page("Downloads", "<p><a href=\"/downloads/wallpaper.zip\" download>A "
+                                    "wallpaper for your desktop</a></p>\n");
+}
+
+Reply downloadedFile(PageRequest&)
+{
+    Reply reply;
+    reply.body = "not really a zip file";
+    reply.contentType = "application/zip";
+    return reply;
+}
+
 } // namespace
 
 void addWorldPages(Routes& routes)
@@ -75,6 +91,8 @@ void addWorldPages(Routes& routes)
     routes["/donations.phtml"] = {donationTree, true};
     routes["/takedonation_new.phtml"] = {takeDonation, true};
     routes["/objects.phtml"] = {neopiaCentral, false};
+    routes["/downloads.phtml"] = {downloadsPage, false};
+    routes["/downloads/wallpaper.zip"] = {downloadedFile, false};
 }
 
 } // namespace gamesim

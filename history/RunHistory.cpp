@@ -31,7 +31,7 @@ constexpr std::array<Named<ChoreOutcome>, 6> OutcomeNames = {{
     {ChoreOutcome::NotReached, "not-reached"},
 }};
 
-constexpr std::array<Named<DailyRunEnd>, 11> EndNames = {{
+constexpr std::array<Named<DailyRunEnd>, 12> EndNames = {{
     {DailyRunEnd::Completed, "completed"},
     {DailyRunEnd::SiteFailed, "site-failed"},
     {DailyRunEnd::LoggedOut, "logged-out"},
@@ -39,6 +39,7 @@ constexpr std::array<Named<DailyRunEnd>, 11> EndNames = {{
     {DailyRunEnd::NothingDue, "nothing-due"},
     {DailyRunEnd::NoAccount, "no-account"},
     {DailyRunEnd::LoginRefused, "login-refused"},
+    {DailyRunEnd::LoginUnsafe, "login-unsafe"},
     {DailyRunEnd::AlreadyRunning, "already-running"},
     {DailyRunEnd::NoLockFile, "no-lock-file"},
     {DailyRunEnd::TookTooLong, "took-too-long"},

@@ -36,6 +36,7 @@ enum class DailyRunEnd {
     NothingDue,     // every chosen chore was done earlier in the game day
     NoAccount,      // no remembered account or password, or the secret store kept it
     LoginRefused,   // the site refused the remembered user name or password
+    LoginUnsafe,    // the login page would have sent the password elsewhere
     AlreadyRunning, // another unattended run was under way
     NoLockFile,     // the run's lock file could not be made
     // Unattended runs stopped from outside, before or during their chores:

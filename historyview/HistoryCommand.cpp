@@ -14,12 +14,12 @@ namespace historyview {
 namespace {
 
 constexpr std::array RunEnds = {
-    history::DailyRunEnd::Completed,    history::DailyRunEnd::SiteFailed,
-    history::DailyRunEnd::LoggedOut,    history::DailyRunEnd::PressRefused,
-    history::DailyRunEnd::NothingDue,   history::DailyRunEnd::NoAccount,
-    history::DailyRunEnd::LoginRefused, history::DailyRunEnd::AlreadyRunning,
-    history::DailyRunEnd::NoLockFile,   history::DailyRunEnd::TookTooLong,
-    history::DailyRunEnd::Stopped};
+    history::DailyRunEnd::Completed,      history::DailyRunEnd::SiteFailed,
+    history::DailyRunEnd::LoggedOut,      history::DailyRunEnd::PressRefused,
+    history::DailyRunEnd::NothingDue,     history::DailyRunEnd::NoAccount,
+    history::DailyRunEnd::LoginRefused,   history::DailyRunEnd::LoginUnsafe,
+    history::DailyRunEnd::AlreadyRunning, history::DailyRunEnd::NoLockFile,
+    history::DailyRunEnd::TookTooLong,    history::DailyRunEnd::Stopped};
 
 // The JSON key of the runs that never ended, beside the stored names of the ends.
 const QString CutShortKey = QStringLiteral("cut-short");

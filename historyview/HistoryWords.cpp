@@ -26,6 +26,7 @@ QString runEndWords(const std::optional<history::DailyRunEnd>& end)
     case history::DailyRunEnd::NothingDue: return QStringLiteral("nothing due");
     case history::DailyRunEnd::NoAccount: return QStringLiteral("no account");
     case history::DailyRunEnd::LoginRefused: return QStringLiteral("login refused");
+    case history::DailyRunEnd::LoginUnsafe: return QStringLiteral("login page unsafe");
     case history::DailyRunEnd::AlreadyRunning: return QStringLiteral("already running");
     case history::DailyRunEnd::NoLockFile: return QStringLiteral("no lock file");
     case history::DailyRunEnd::TookTooLong: return QStringLiteral("took too long");

@@ -1,9 +1,13 @@
 #include "BrowserProfile.h"
 
+#include "Logging.h"
+#include "SiteRequestFilter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -37,6 +41,13 @@ QWebEngineProfile* createProfile()
     // The game's session cookie has no expiry date; keep it on disk all the same.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     applyPageDefaults(profile->settings());
+    profile->setUrlRequestInterceptor(new SiteRequestFilter(profile));
+    // The automation never downloads: a page that offers a file gets nothing saved.
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* download) {
+                         qCDebug(lcPlatform) << "download cancelled:" << download->url().host();
+                         download->cancel();
+                     });
     return profile;
 }
 
@@ -48,6 +59,12 @@ QWebEngineProfile* sharedBrowserProfile()
     if (!profile)
         profile = createProfile();
     return profile;
+}
+
+SiteRequestFilter* siteRequestFilter()
+{
+    return sharedBrowserProfile()->findChild<SiteRequestFilter*>(QString(),
+                                                                 Qt::FindDirectChildrenOnly);
 }
 
 } // namespace platform

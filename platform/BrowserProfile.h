@@ -4,14 +4,20 @@ class QWebEngineProfile;
 
 namespace platform {
 
+class SiteRequestFilter;
+
 // The one browser profile that every view of the program uses. Sharing it is what makes a
 // login made in one window's view hold for all the others: they share its cookie jar. Its
 // cookies are kept on disk in the per-user data folder, so a login also outlives the run when
-// the site allows it.
+// the site allows it. Its request filter keeps every view to the game's hosts, and it saves no
+// download: each is cancelled as soon as the engine offers it.
 //
 // Created on first use and owned by the application object, so it outlives every view that
 // is destroyed before the application (pages must go before their profile). Call only on the
 // user-interface thread, with a QApplication in place.
 QWebEngineProfile* sharedBrowserProfile();
+
+// The request filter of the shared profile.
+SiteRequestFilter* siteRequestFilter();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -24,12 +25,15 @@ struct ViewStatus {
 
 // How the load of the top-level document now shown ended.
 enum class LoadOutcome {
-    Loaded,      // the site answered with a page (status below 400)
-    Refused,     // the site refused the page (a status from 400 to 499 other than 429)
-    Throttled,   // the site asked to be asked less often (429 Too Many Requests)
-    ServerError, // the site answered with a status of 500 or more
-    Unreachable, // no answer: the connection was refused or reset, the name was not found
-    TimedOut,    // no load finished within the page time limit (see PageTimeLimit.h)
+    Loaded,        // the site answered with a page (status below 400)
+    Refused,       // the site refused the page (a status from 400 to 499 other than 429)
+    Throttled,     // the site asked to be asked less often (429 Too Many Requests)
+    ServerError,   // the site answered with a status of 500 or more
+    Unreachable,   // no answer: the connection was refused or reset, the name was not found
+    TimedOut,      // no load finished within the page time limit (see PageTimeLimit.h)
+    NotTheGame,    // the page, or a redirect on its way, went to a host the views may not reach
+    FormElsewhere, // a press for a form that may only send to the game was withheld (see
+                   // clickInFormTo): the form would have sent it elsewhere
 };
 
 // The longest wait a site's Retry-After can impose: one hour.
@@ -68,6 +72,21 @@ public:
     virtual ViewStatus setValue(int index, const QString& value) = 0;
     // Acts as a user's click: a submit button submits its form, a link is followed.
     virtual ViewStatus Click(int index) = 0;
+
+    // The same two actions for a form whose fields may go only to origins (scheme, host and
+    // port, as "https://www.example.com"): the element must belong to a form of the top-level
+    // document, that document must be on one of the origins and the form (or the pressed
+    // button's own formaction) must send to one of them. This is checked in the page when the
+    // action runs, out of reach of the page's scripts, so a form changed after the page was read
+    // gets nothing. Otherwise nothing is written or pressed, nor any later guarded action in
+    // that document, and the press ends as FormElsewhere through DocumentComplete.
+    virtual ViewStatus setValueInFormTo(int index, const QString& value,
+                                        const QStringList& origins) = 0;
+    virtual ViewStatus clickInFormTo(int index, const QStringList& origins) = 0;
+
+    // The hosts that requests of the page now shown (or loading) were kept from, in the order
+    // first met; empty before any.
+    virtual QStringList blockedHosts() const = 0;
 
 signals:
     // A document finished loading, successfully or not (loadOutcome tells which). A load that

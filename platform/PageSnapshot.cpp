@@ -1,5 +1,6 @@
 #include "PageSnapshot.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -134,7 +135,12 @@ const char installAndReadTemplate[] = R"JS(
 })()
 )JS";
 
-// Acts on one element of the last snapshot's list; the request object is a JSON literal.
+// Acts on one element of the last snapshot's list; the request object is a JSON literal. With
+// origins, the element must belong to a form of this top-level document, the document must be on
+// one of them and the form must send there, as it stands at this very moment: otherwise nothing
+// is done, nor is anything later in this document, and the answer is 'elsewhere'. What the form
+// says is read through the prototypes of this script world, which an element named "action" or
+// "getAttribute" in the page cannot shadow.
 const char elementActionTemplate[] = R"JS(
 (function (request) {
     'use strict';
@@ -142,6 +148,26 @@ const char elementActionTemplate[] = R"JS(
         ? window.pawtendSnapshotList(request.list)[request.index] : undefined;
     if (!element)
         return false;
+    const attribute = (target, name) => Element.prototype.getAttribute.call(target, name) || '';
+    function destination() {
+        const form = element.form;
+        if (!form || window.top !== window || element.ownerDocument !== document)
+            return null;
+        const own = request.action === 'click' ? attribute(element, 'formaction') : '';
+        try {
+            return new URL(own || attribute(form, 'action') || document.URL, document.baseURI)
+                .origin;
+        } catch (error) {
+            return null;
+        }
+    }
+    if (request.origins) {
+        if (window.pawtendFormWithheld || !request.origins.includes(location.origin)
+            || !request.origins.includes(destination())) {
+            window.pawtendFormWithheld = true;
+            return 'elsewhere';
+        }
+    }
     if (request.action === 'click')
         element.click();
     else if (request.action === 'setValue')
@@ -181,6 +207,11 @@ QString PageSnapshot::installAndReadScript(quint64 list)
     return QString::fromUtf8(installAndReadTemplate).arg(installScript({}), QString::number(list));
 }
 
+bool isWithheldAnswer(const QVariant& result)
+{
+    return result.toString() == QLatin1String("elsewhere");
+}
+
 bool PageSnapshot::lacksReader(const QVariant& result)
 {
     return result.typeId() == QMetaType::Bool;
@@ -199,14 +230,17 @@ PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)
     return snapshot;
 }
 
-QString elementActionScript(const QString& action, quint64 list, int index, const QString& value)
+QString elementActionScript(const QString& action, quint64 list, int index, const QString& value,
+                            const std::optional<QStringList>& formOrigins)
 {
-    const QJsonObject request{
+    QJsonObject request{
         {QStringLiteral("action"), action},
         {QStringLiteral("list"), qint64(list)},
         {QStringLiteral("index"), index},
         {QStringLiteral("value"), value},
     };
+    if (formOrigins)
+        request.insert(QStringLiteral("origins"), QJsonArray::fromStringList(*formOrigins));
     const QString literal =
         QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
     return QString::fromUtf8(elementActionTemplate).arg(literal);

@@ -2,6 +2,7 @@
 
 #include "MarkupElements.h"
 
+#include <QUrl>
 #include <algorithm>
 
 namespace platform {
@@ -41,6 +42,11 @@ void ScriptedBrowserView::setRetryAfter(const QString& address, int seconds)
 void ScriptedBrowserView::setParsedPage(const QString& address, const QString& markup)
 {
     parsedPages_.insert(address, markup);
+}
+
+void ScriptedBrowserView::setBlockedHosts(const QString& address, const QStringList& hosts)
+{
+    blockedHosts_.insert(address, hosts);
 }
 
 void ScriptedBrowserView::setUnanswered(const QString& address) { unanswered_.insert(address); }
@@ -95,7 +101,8 @@ void ScriptedBrowserView::finishLoad(quint64 serial, const QString& address)
     pending_.reset();
     timeLimit_.disarm();
     const LoadOutcome outcome = outcomes_.value(address, LoadOutcome::Loaded);
-    if (outcome == LoadOutcome::Unreachable || outcome == LoadOutcome::TimedOut) {
+    if (outcome == LoadOutcome::Unreachable || outcome == LoadOutcome::TimedOut
+        || outcome == LoadOutcome::NotTheGame) {
         show(address, outcome, QString());
         emit DocumentComplete(true, address);
         return;
@@ -176,6 +183,39 @@ ViewStatus ScriptedBrowserView::Click(int index)
         Navigate(element.href);
     else if (clickHandler_)
         clickHandler_(element);
+    return {};
+}
+
+bool ScriptedBrowserView::withholds(const QStringList& origins) const
+{
+    return formsElsewhere_
+           || !origins.contains(
+               QUrl(location_)
+                   .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                   .toString());
+}
+
+ViewStatus ScriptedBrowserView::setValueInFormTo(int index, const QString& value,
+                                                 const QStringList& origins)
+{
+    return withholds(origins) ? ViewStatus{} : setValue(index, value);
+}
+
+ViewStatus ScriptedBrowserView::clickInFormTo(int index, const QStringList& origins)
+{
+    if (!withholds(origins))
+        return Click(index);
+    // As the engine's view does, the withheld press ends from the event loop.
+    timeLimit_.arm();
+    const QString address = location_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, address] {
+            timeLimit_.disarm();
+            show(address, LoadOutcome::FormElsewhere, QString());
+            emit DocumentComplete(true, address);
+        },
+        Qt::QueuedConnection);
     return {};
 }
 

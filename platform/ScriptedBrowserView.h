@@ -41,6 +41,11 @@ public:
     void setUnanswered(const QString& address);
     // Makes the next actions fail as a page might, one status per action, in order.
     void failNextActions(const QList<ViewStatus>& failures);
+    // Makes every form send elsewhere: guarded actions (setValueInFormTo, clickInFormTo) are
+    // withheld, as they are on a page not on one of their origins.
+    void setFormsSendElsewhere(bool elsewhere) { formsElsewhere_ = elsewhere; }
+    // The hosts that the page at address is reported to have been kept from.
+    void setBlockedHosts(const QString& address, const QStringList& hosts);
     // Makes counting the elements fail.
     void failElementCount(const ViewStatus& failure) { countFailure_ = failure; }
 
@@ -61,6 +66,10 @@ public:
     std::optional<DomElement> Item(int index) const override;
     ViewStatus setValue(int index, const QString& value) override;
     ViewStatus Click(int index) override;
+    ViewStatus setValueInFormTo(int index, const QString& value,
+                                const QStringList& origins) override;
+    ViewStatus clickInFormTo(int index, const QStringList& origins) override;
+    QStringList blockedHosts() const override { return blockedHosts_.value(location_); }
 
 private:
     struct Page {
@@ -73,6 +82,7 @@ private:
     void onTimeLimitExpired();
     Page pageFor(const QString& address) const;
     std::optional<ViewStatus> takeFailure();
+    bool withholds(const QStringList& origins) const;
 
     QHash<QString, Page> pages_;
     QHash<QString, QString> parsedPages_;
@@ -83,6 +93,8 @@ private:
     QHash<QString, LoadOutcome> outcomes_;
     QHash<QString, int> retryAfters_;
     QSet<QString> unanswered_;
+    QHash<QString, QStringList> blockedHosts_;
+    bool formsElsewhere_ = false;
     PageTimeLimit timeLimit_;
 
     QString location_;

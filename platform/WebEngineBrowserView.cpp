@@ -3,6 +3,7 @@
 #include "BrowserProfile.h"
 #include "BrowserViewFactory.h"
 #include "Logging.h"
+#include "SiteRequestFilter.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <csignal>
 #include <functional>
@@ -29,10 +31,10 @@ class UnattendedPage : public QWebEnginePage {
 public:
     UnattendedPage(QWebEngineProfile* profile, QObject* parent,
                    std::function<void(const QString&)> consoleReader,
-                   std::function<bool()> mainFrameNavigationGate)
+                   std::function<bool(const QUrl&, bool isMainFrame)> navigationGate)
         : QWebEnginePage(profile, parent)
         , consoleReader_(std::move(consoleReader))
-        , mainFrameNavigationGate_(std::move(mainFrameNavigationGate))
+        , navigationGate_(std::move(navigationGate))
     {
     }
 
@@ -49,14 +51,14 @@ protected:
     {
         return false;
     }
-    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& address, NavigationType, bool isMainFrame) override
     {
-        return !isMainFrame || mainFrameNavigationGate_();
+        return navigationGate_(address, isMainFrame);
     }
 
 private:
     std::function<void(const QString&)> consoleReader_;
-    std::function<bool()> mainFrameNavigationGate_;
+    std::function<bool(const QUrl&, bool isMainFrame)> navigationGate_;
 };
 
 // Navigations of the top-level document that one load, asked for or clicked for, may go
@@ -103,11 +105,37 @@ const char* outcomeName(LoadOutcome outcome)
     case LoadOutcome::ServerError: return "server error";
     case LoadOutcome::Unreachable: return "no answer";
     case LoadOutcome::TimedOut: return "timed out";
+    case LoadOutcome::NotTheGame: return "not the game's";
+    case LoadOutcome::FormElsewhere: return "form sends elsewhere";
     }
     return "";
 }
 
 } // namespace
+
+// The view saves no download, and asks for none either: a link that offers a file (one with a
+// download attribute) makes the engine request the file for its top-level document without
+// asking the page whether it may navigate there. So a top-level request goes out only when
+// the page admitted it as a navigation just before (acceptNavigationRequest).
+class DownloadGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void admit(const QUrl& address) { admitted_ = address.adjusted(QUrl::RemoveFragment); }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        if (std::exchange(admitted_, QUrl()) == info.requestUrl().adjusted(QUrl::RemoveFragment))
+            return;
+        qCDebug(lcPlatform) << "kept a download from" << info.requestUrl().host();
+        info.block(true);
+    }
+
+private:
+    QUrl admitted_;
+};
 
 WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     : BrowserView(parent)
@@ -117,8 +145,12 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     view_->setPage(new UnattendedPage(
         sharedBrowserProfile(), view_,
         [this](const QString& message) { onConsoleMessage(message); },
-        [this] { return admitNavigation(); }));
+        [this](const QUrl& address, bool isMainFrame) {
+            return isMainFrame ? admitNavigation(address) : admitFrameNavigation(address);
+        }));
     view_->page()->scripts().insert(pageReader(parsedReport_));
+    downloadGuard_ = new DownloadGuard(this);
+    view_->page()->setUrlRequestInterceptor(downloadGuard_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -128,6 +160,8 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     connect(view_->page(), &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineBrowserView::onRendererEnded);
     connect(timeLimit_, &PageTimeLimit::expired, this, &WebEngineBrowserView::onTimeLimitExpired);
+    connect(siteRequestFilter(), &SiteRequestFilter::blocked, this,
+            &WebEngineBrowserView::onRequestBlocked);
 }
 
 WebEngineBrowserView::~WebEngineBrowserView()
@@ -135,6 +169,7 @@ WebEngineBrowserView::~WebEngineBrowserView()
     // Tearing the page down may still report its load or answer a pending script; neither may
     // reach this view any more.
     disconnect(view_->page(), nullptr, this, nullptr);
+    disconnect(siteRequestFilter(), nullptr, this, nullptr);
     ++loadSerial_;
     delete view_;
 }
@@ -150,6 +185,7 @@ void WebEngineBrowserView::Navigate(const QString& address)
     navigations_ = 0;
     reading_ = false;
     awaitingWait_.reset();
+    forgetBlockedHosts();
     timeLimit_->arm();
     qCDebug(lcPlatform) << "load" << address;
     view_->load(*askedFor_);
@@ -187,17 +223,38 @@ std::optional<DomElement> WebEngineBrowserView::Item(int index) const
 
 ViewStatus WebEngineBrowserView::setValue(int index, const QString& value)
 {
+    return write(index, value, std::nullopt);
+}
+
+ViewStatus WebEngineBrowserView::setValueInFormTo(int index, const QString& value,
+                                                  const QStringList& origins)
+{
+    return write(index, value, origins);
+}
+
+ViewStatus WebEngineBrowserView::Click(int index) { return press(index, std::nullopt); }
+
+ViewStatus WebEngineBrowserView::clickInFormTo(int index, const QStringList& origins)
+{
+    return press(index, origins);
+}
+
+ViewStatus WebEngineBrowserView::write(int index, const QString& value,
+                                       const std::optional<QStringList>& formOrigins)
+{
     const ViewStatus status = checkIndex(index);
     if (!status.ok())
         return status;
-    runElementAction(QStringLiteral("setValue"), index, value);
+    runElementAction(QStringLiteral("setValue"), index, value, formOrigins);
     // Scripts run in the order they are sent, so the page holds the value before any later
-    // click reaches it; the snapshot follows at once so that readers see it too.
-    snapshot_->elements[index].value = value;
+    // click reaches it; the snapshot follows at once so that readers see it too. A guarded
+    // value may be withheld, so the snapshot keeps what the page had.
+    if (!formOrigins)
+        snapshot_->elements[index].value = value;
     return status;
 }
 
-ViewStatus WebEngineBrowserView::Click(int index)
+ViewStatus WebEngineBrowserView::press(int index, const std::optional<QStringList>& formOrigins)
 {
     const ViewStatus status = checkIndex(index);
     if (status.ok()) {
@@ -216,7 +273,7 @@ ViewStatus WebEngineBrowserView::Click(int index)
         navigations_ = 0;
         timeLimit_->arm();
         qCDebug(lcPlatform) << "press element" << index;
-        runElementAction(QStringLiteral("click"), index);
+        runElementAction(QStringLiteral("click"), index, {}, formOrigins);
     }
     return status;
 }
@@ -252,7 +309,11 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         readPage(info.url(), outcomeOfStatus(status), status == 429 || status == 503);
         return;
     }
-    endWithoutPage(rendererDied ? LoadOutcome::TimedOut : LoadOutcome::Unreachable,
+    // A redirect the filter kept to a host the views may not reach ends as such a page.
+    const bool elsewhere = !siteRequestFilter()->allows(info.url());
+    endWithoutPage(rendererDied ? LoadOutcome::TimedOut
+                   : elsewhere  ? LoadOutcome::NotTheGame
+                                : LoadOutcome::Unreachable,
                    info.url().toString());
 }
 
@@ -276,6 +337,7 @@ void WebEngineBrowserView::onLoadStarted()
     ++loadSerial_;
     reading_ = false;
     awaitingWait_.reset();
+    forgetBlockedHosts();
     // A load the page starts by itself (a form it sends, a redirect of its scripts) while no
     // load is awaited gets a limit of its own; one that follows an awaited load or a click keeps
     // that one's, so that a chain of them cannot put the end off for ever.
@@ -283,10 +345,23 @@ void WebEngineBrowserView::onLoadStarted()
         timeLimit_->arm();
 }
 
-bool WebEngineBrowserView::admitNavigation()
+bool WebEngineBrowserView::admitNavigation(const QUrl& address)
 {
-    if (++navigations_ <= MaxNavigationsPerLoad)
+    if (!siteRequestFilter()->allows(address)) {
+        // The top-level document would leave the game: that step has no page of the game's to
+        // act on. Ended from the event loop, not inside the engine's call.
+        onRequestBlocked(view_->url(), address);
+        const quint64 loadSerial = loadSerial_;
+        QTimer::singleShot(0, this, [this, loadSerial, address] {
+            if (loadSerial == loadSerial_)
+                endWithoutPage(LoadOutcome::NotTheGame, address.toString());
+        });
+        return false;
+    }
+    if (++navigations_ <= MaxNavigationsPerLoad) {
+        downloadGuard_->admit(address);
         return true;
+    }
     // Refused from here on; the load ends from the event loop, not inside the engine's call.
     if (navigations_ == MaxNavigationsPerLoad + 1) {
         qCDebug(lcPlatform) << "the page keeps loading itself again; given up";
@@ -296,6 +371,16 @@ bool WebEngineBrowserView::admitNavigation()
                 endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
         });
     }
+    return false;
+}
+
+bool WebEngineBrowserView::admitFrameNavigation(const QUrl& address)
+{
+    // The request filter would block it as well, but the engine would then show its error page
+    // in the frame, which costs the page more than an empty frame does.
+    if (siteRequestFilter()->allows(address))
+        return true;
+    onRequestBlocked(view_->url(), address);
     return false;
 }
 
@@ -492,6 +577,9 @@ void WebEngineBrowserView::publish(const Answer& answer)
     retryAfter_ = answer.retryAfter;
     qCDebug(lcPlatform) << "loaded" << answer.address << outcomeName(answer.outcome)
                         << (answer.retryAfter ? answer.retryAfter.value() : -1);
+    if (blockedRequests_ > 0)
+        qCDebug(lcPlatform).noquote() << "kept" << blockedRequests_ << "requests of"
+                                      << answer.address << "from" << blockedHosts_.join(u", ");
     emit DocumentComplete(true, answer.address);
 }
 
@@ -504,10 +592,46 @@ ViewStatus WebEngineBrowserView::checkIndex(int index) const
     return {};
 }
 
-void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value)
+void WebEngineBrowserView::runElementAction(const QString& action, int index, const QString& value,
+                                            const std::optional<QStringList>& formOrigins)
 {
-    view_->page()->runJavaScript(elementActionScript(action, snapshotList_, index, value),
-                                 scriptWorld);
+    const QString script = elementActionScript(action, snapshotList_, index, value, formOrigins);
+    if (!formOrigins) {
+        view_->page()->runJavaScript(script, scriptWorld);
+        return;
+    }
+    const QPointer<WebEngineBrowserView> self(this);
+    const quint64 loadSerial = loadSerial_;
+    view_->page()->runJavaScript(script, scriptWorld,
+                                 [self, action, loadSerial](const QVariant& result) {
+                                     if (self && isWithheldAnswer(result))
+                                         self->onWithheld(action, loadSerial);
+                                 });
+}
+
+void WebEngineBrowserView::onWithheld(const QString& action, quint64 loadSerial)
+{
+    qCDebug(lcPlatform) << "withheld" << action << ": the form would send elsewhere";
+    if (action == QLatin1String("click") && loadSerial == loadSerial_)
+        endWithoutPage(LoadOutcome::FormElsewhere, view_->url().toString());
+}
+
+void WebEngineBrowserView::onRequestBlocked(const QUrl& firstParty, const QUrl& address)
+{
+    const auto page = [](const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); };
+    if (page(firstParty) != page(view_->url())
+        && !(askedFor_ && page(firstParty) == page(*askedFor_)))
+        return;
+    ++blockedRequests_;
+    const QString host = address.host().isEmpty() ? address.scheme() : address.host();
+    if (!blockedHosts_.contains(host))
+        blockedHosts_.append(host);
+}
+
+void WebEngineBrowserView::forgetBlockedHosts()
+{
+    blockedHosts_.clear();
+    blockedRequests_ = 0;
 }
 
 void useWebEngineViews()

@@ -15,6 +15,8 @@ class QWebEngineView;
 
 namespace platform {
 
+class DownloadGuard;
+
 // The browser view on QtWebEngine. All views share one persistent profile (sharedBrowserProfile),
 // so a login made in one holds in all.
 //
@@ -59,6 +61,10 @@ public:
     std::optional<DomElement> Item(int index) const override;
     ViewStatus setValue(int index, const QString& value) override;
     ViewStatus Click(int index) override;
+    ViewStatus setValueInFormTo(int index, const QString& value,
+                                const QStringList& origins) override;
+    ViewStatus clickInFormTo(int index, const QStringList& origins) override;
+    QStringList blockedHosts() const override { return blockedHosts_; }
 
 private:
     // What a finished load brought, on its way to DocumentComplete.
@@ -74,8 +80,15 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererEnded();
     void onLoadStarted();
-    // Whether the top-level document may navigate once more within the load under way.
-    bool admitNavigation();
+    // Whether the top-level document may navigate to address within the load under way: only
+    // to a host the views may reach, and only a few times.
+    bool admitNavigation(const QUrl& address);
+    // Whether a frame of the page may navigate to address: only to a host the views may reach.
+    bool admitFrameNavigation(const QUrl& address);
+    // A request of a page was blocked (see SiteRequestFilter); counted when the page is ours.
+    void onRequestBlocked(const QUrl& firstParty, const QUrl& address);
+    // A new page starts: the hosts blocked for the one before are no longer its.
+    void forgetBlockedHosts();
     void onTimeLimitExpired();
     void onConsoleMessage(const QString& message);
     bool wasGivenUp(const QWebEngineLoadingInfo& info) const;
@@ -105,9 +118,17 @@ private:
     void publishSoon(Answer answer);
     void publish(const Answer& answer);
     ViewStatus checkIndex(int index) const;
-    void runElementAction(const QString& action, int index, const QString& value = {});
+    // setValue and Click, guarded by formOrigins when given (see clickInFormTo).
+    ViewStatus write(int index, const QString& value,
+                     const std::optional<QStringList>& formOrigins);
+    ViewStatus press(int index, const std::optional<QStringList>& formOrigins);
+    void runElementAction(const QString& action, int index, const QString& value = {},
+                          const std::optional<QStringList>& formOrigins = std::nullopt);
+    // A guarded action was withheld in the page: a press ends as FormElsewhere.
+    void onWithheld(const QString& action, quint64 loadSerial);
 
     QWebEngineView* view_;
+    DownloadGuard* downloadGuard_;
     PageTimeLimit* timeLimit_;
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
@@ -140,6 +161,9 @@ private:
     std::optional<PageSnapshot> snapshot_;
     LoadOutcome outcome_ = LoadOutcome::Loaded;
     std::optional<int> retryAfter_;
+    // What the page's requests were kept from: the hosts, and how many requests.
+    QStringList blockedHosts_;
+    int blockedRequests_ = 0;
 };
 
 // Makes every view the windows create from now on an engine view, as the program's are.

@@ -64,7 +64,8 @@ struct Parser : QCommandLineParser {
             "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
             "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
             "created, 9 the run did not end within its limit (DailyRunLimitSeconds, 15 minutes "
-            "by default), 13 the running Pawtend the run was handed to ended or did not "
+            "by default), 12 the login page would send the password to another site (nothing "
+            "was sent), 13 the running Pawtend the run was handed to ended or did not "
             "answer, 130 and 143 stopped by SIGINT and SIGTERM.\n"
             "Without an X11 display --daily runs unseen; the windows exit with 10."));
         addHelpOption();

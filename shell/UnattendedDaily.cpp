@@ -224,6 +224,12 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
                QStringLiteral("the game site refused the remembered user name or password."),
                QStringLiteral("Login needed"));
         return;
+    case account::frmlog2::LoginEnd::SentElsewhere:
+        finish(PasswordElsewhere, history::DailyRunEnd::LoginUnsafe,
+               QStringLiteral("the login page would send the password elsewhere; nothing was "
+                              "sent and Pawtend did not log in."),
+               QStringLiteral("Login page not safe"));
+        return;
     case account::frmlog2::LoginEnd::SiteFailed:
         finish(SiteFailed, history::DailyRunEnd::SiteFailed,
                QStringLiteral("the login did not get through: ")

@@ -48,14 +48,15 @@ class UnattendedDaily : public QObject {
 public:
     enum ExitCode {
         Completed = 0,
-        NoAccount = 3,      // no remembered user name or password, or the secret store kept it
-        LoginRefused = 4,   // the site refused the user name or the password
-        SiteFailed = 5,     // the game site could not be reached or did not answer
-        EndedEarly = 6,     // logged out mid-run, or a press the page refused
-        AlreadyRunning = 7, // another process holds the lock; nothing was touched
-        NoLockFile = 8,     // the lock file cannot be created or is not a file; nothing touched
-        TookTooLong = 9,    // the run did not end within its limit and was stopped
-        ProgramGone = 13,   // the running program the run was handed to ended or did not answer
+        NoAccount = 3,          // no remembered user name or password, or the secret store kept it
+        LoginRefused = 4,       // the site refused the user name or the password
+        SiteFailed = 5,         // the game site could not be reached or did not answer
+        EndedEarly = 6,         // logged out mid-run, or a press the page refused
+        AlreadyRunning = 7,     // another process holds the lock; nothing was touched
+        NoLockFile = 8,         // the lock file cannot be created or is not a file; nothing touched
+        TookTooLong = 9,        // the run did not end within its limit and was stopped
+        PasswordElsewhere = 12, // the login page would have sent the password elsewhere
+        ProgramGone = 13,       // the running program the run was handed to ended or did not answer
     };
     // A run stopped by a signal exits with the signal's number added to this, as shells report
     // a process a signal ended: 143 for SIGTERM, 130 for SIGINT.

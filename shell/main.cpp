@@ -1,4 +1,5 @@
 #include "daily/ScheduledChores.h"
+#include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
@@ -8,7 +9,6 @@
 #include "platform/NotificationSetting.h"
 #include "platform/PageTimeLimit.h"
 #include "platform/ViewPainting.h"
-#include "platform/WebEngineBrowserView.h"
 #include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
@@ -163,7 +163,7 @@ int main(int argc, char* argv[])
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setPageTimeLimit(game::pageTimeoutSeconds());
-    platform::useWebEngineViews();
+    game::useGameViews();
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!shell::tellBadSettings(options.mode == shell::CommandLine::Mode::Daily, err))

@@ -1,4 +1,5 @@
 #include "LocalProgram.h"
+#include "game/AllowedHosts.h"
 
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
@@ -6,7 +7,6 @@
 #include "platform/EngineCommandLine.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -67,7 +67,9 @@ bool LocalProgram::start()
         return false;
     base_ = QString::fromStdString(site_.baseUrl());
     settings_ = std::make_unique<TestSettings>(base_);
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     return true;
 }
 

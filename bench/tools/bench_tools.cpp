@@ -12,6 +12,7 @@
 
 #include "account/Session.h"
 #include "account/frmlog2.h"
+#include "game/AllowedHosts.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserProfile.h"
 #include "platform/ViewPainting.h"
@@ -354,10 +355,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString base = QString::fromStdString(site.baseUrl());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-              QStringLiteral("Pawtend"))
-        .setValue(QStringLiteral("Settings/GameServerBase"), base);
-    platform::useWebEngineViews();
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                       QStringLiteral("Pawtend"));
+    settings.setValue(QStringLiteral("Settings/GameServerBase"), base);
+    // The local site's pictures come from loopback's other name.
+    settings.setValue(QStringLiteral("Settings/AllowedHosts"),
+                      QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     logIn(site);
     TreeRefill refill(site);
 

@@ -21,6 +21,14 @@ public:
             .setValue(QStringLiteral("Settings/GameServerBase"), base);
     }
 
+    // The hosts beyond the game's own that the views may reach (Settings/AllowedHosts).
+    void setAllowedHosts(const QString& hosts)
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+                  QStringLiteral("Pawtend"))
+            .setValue(QStringLiteral("Settings/AllowedHosts"), hosts);
+    }
+
     void removeGameServerBase()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),

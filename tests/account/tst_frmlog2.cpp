@@ -50,6 +50,8 @@ private slots:
     void eachStepIsSentOnce();
     void noLoginWhileAnotherOperationIsUnderWay_data();
     void noLoginWhileAnotherOperationIsUnderWay();
+    void formSendingElsewhereGetsNothing();
+    void failedStepNamesTheBlockedHosts();
     void failedLoginSaysWhy_data();
     void failedLoginSaysWhy();
     void refusalWithoutTheDialog_data();
@@ -320,6 +322,43 @@ void tst_frmlog2::noLoginWhileAnotherOperationIsUnderWay()
     QCOMPARE(finished.count(), 1);
 }
 
+// The login form would send the account to another site: nothing is typed or sent, and the
+// login ends saying so.
+void tst_frmlog2::formSendingElsewhereGetsNothing()
+{
+    program().frmlog2();
+    view_->setFormsSendElsewhere(true);
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
+    settle();
+
+    QCOMPARE(site_.posts, QStringList{});
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
+             account::frmlog2::LoginEnd::SentElsewhere);
+    const QString words = QStringLiteral(
+        "The login page would send your password elsewhere; Pawtend did not log in.");
+    QCOMPARE(trace_->messages.last(), words);
+    QCOMPARE(program().frmlog2().failureText(), words);
+    QVERIFY(account::session().LoginState().isEmpty());
+    QVERIFY(!program().frmlogin().isVisible());
+}
+
+// A step that fails on a page some hosts were kept from names them, and the setting that would
+// allow one: the game may need a host the program cannot know of.
+void tst_frmlog2::failedStepNamesTheBlockedHosts()
+{
+    program().frmlog2();
+    view_->setPage(Base + "/loginpage.phtml", ScriptedLoginSite::html("Back soon."));
+    view_->setBlockedHosts(Base + "/loginpage.phtml", {"login.example.net", "ads.example.org"});
+    settle();
+
+    QCOMPARE(trace_->messages.last(),
+             QStringLiteral("The game site did not accept the login. Please try again later. "
+                            "Pawtend kept the page from loading from login.example.net, "
+                            "ads.example.org. If the game needs one of them, add it to "
+                            "Settings/AllowedHosts."));
+}
+
 void tst_frmlog2::failedLoginSaysWhy_data()
 {
     QTest::addColumn<QString>("path");
@@ -347,6 +386,9 @@ void tst_frmlog2::failedLoginSaysWhy_data()
     QTest::newRow("welcome page unreachable")
         << "/petcentral.phtml" << LoadOutcome::Unreachable
         << QStringList{"username demo", "password right"} << unreachable;
+    QTest::newRow("login page sent elsewhere")
+        << "/loginpage.phtml" << LoadOutcome::NotTheGame << QStringList{}
+        << "The game site sent Pawtend to a page that is not the game's.";
     QTest::newRow("session ended at the welcome page")
         << "/petcentral.phtml" << LoadOutcome::Loaded
         << QStringList{"username demo", "password right"}

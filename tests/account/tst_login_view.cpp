@@ -3,6 +3,7 @@
 #include "LoginTestSupport.h"
 #include "TestSettings.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/platform/ViewTestSupport.h"
 #include "tests/support/PopupTrace.h"
 
@@ -10,7 +11,6 @@
 #include "account/frmlogin.h"
 #include "gamesim/GameSite.h"
 #include "platform/UiTimer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -50,7 +50,9 @@ void tst_login_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
 }
 
 void tst_login_view::init()

@@ -6,12 +6,12 @@
 #include "../support/PopupTrace.h"
 #include "RecordedRuns.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
 
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/BrowserViewFactory.h"
-#include "platform/WebEngineBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>
@@ -108,7 +108,9 @@ void tst_daily_site::initTestCase()
     data_ = std::make_unique<recordedruns::OwnDataFolder>();
     QVERIFY(site_.start(0));
     settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);

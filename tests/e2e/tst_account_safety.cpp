@@ -5,11 +5,11 @@
 // program send the password again and again, or work on an account the player did not ask for.
 
 #include "SiteFaultTestSupport.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
-#include "platform/WebEngineBrowserView.h"
 #include "tools/frmmoney2.h"
 
 #include <QLabel>
@@ -71,7 +71,9 @@ void tst_account_safety::initTestCase()
     QVERIFY(site_.start());
     site_.addAccount("alice", "alice-pass");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
 }
 
 void tst_account_safety::cleanup()

@@ -12,6 +12,7 @@
 #include "daily/DailyChores.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
+#include "gamesim/ThirdPartyHost.h"
 #include "history/ChoreNames.h"
 #include "platform/FileLock.h"
 
@@ -288,6 +289,11 @@ void tst_daily_command::initTestCase()
     site_.addAccount(User.toStdString(), Password.toStdString());
     // The program reads its settings from XDG_CONFIG_HOME; the test writes the same file.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    // The local site's pictures come from loopback's other name.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
+              QStringLiteral("Pawtend"))
+        .setValue(QStringLiteral("Settings/AllowedHosts"),
+                  QString::fromStdString(gamesim::GameSite::pictureHost()));
 }
 
 void tst_daily_command::init()
@@ -296,6 +302,7 @@ void tst_daily_command::init()
     data_ = std::make_unique<QTemporaryDir>();
     site_.clearFaults();
     site_.setGreeting(gamesim::Greeting::Bold);
+    site_.setPasswordForm(gamesim::GameSite::PasswordForm::Own);
     site_.advanceDay();
     site_.clearRequestLog();
     // Each test's site is a new one: an earlier test's asking to wait is not its.
@@ -575,6 +582,8 @@ void tst_daily_command::eachFailureHasItsCode_data()
     QTest::newRow("unknown user") << "unknown user" << 4 << "refused";
     QTest::newRow("site down") << "site down" << 5 << "Cannot reach the game site.";
     QTest::newRow("server error at login") << "login fails" << 5 << "did not get through";
+    QTest::newRow("password form posting elsewhere")
+        << "password elsewhere" << 12 << "would send the password elsewhere";
     QTest::newRow("logged out mid-run") << "logged out" << 6 << "logged out";
     QTest::newRow("server error mid-run") << "shrine fails" << 5 << "trouble";
     QTest::newRow("refused mid-run") << "shrine refused" << 5 << "refused the page";
@@ -599,6 +608,8 @@ void tst_daily_command::eachFailureHasItsCode()
         server = QString::fromStdString(closed.baseUrl());
     } else if (cause == QLatin1String("login fails")) {
         site_.setFault("/hi.phtml", {gamesim::Fault::Kind::Http500});
+    } else if (cause == QLatin1String("password elsewhere")) {
+        site_.setPasswordForm(gamesim::GameSite::PasswordForm::PostsElsewhere);
     } else if (cause == QLatin1String("logged out")) {
         site_.setFault("/faerieland/springs.phtml", {gamesim::Fault::Kind::LoggedOut});
     } else if (cause == QLatin1String("shrine fails")) {
@@ -616,6 +627,7 @@ void tst_daily_command::eachFailureHasItsCode()
     QVERIFY2(finished.err.contains(saying), qPrintable(finished.err));
     QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
     QVERIFY(!finished.out.contains(Password) && !finished.err.contains(Password));
+    QVERIFY(site_.thirdParty().requestLog().empty());
     // An early end leaves the later chores alone.
     if (exitCode == 6)
         QVERIFY(!paths().contains(QStringLiteral("/desert/shrine.phtml")));

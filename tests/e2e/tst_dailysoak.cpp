@@ -7,6 +7,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -15,7 +16,6 @@
 #include "gamesim/GameSite.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/WebEngineBrowserView.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -91,7 +91,9 @@ void tst_dailysoak::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     platform::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");

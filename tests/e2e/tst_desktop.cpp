@@ -6,6 +6,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -14,7 +15,6 @@
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
@@ -111,7 +111,9 @@ void tst_desktop::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
 }
 
 void tst_desktop::init()

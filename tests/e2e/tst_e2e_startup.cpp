@@ -5,6 +5,7 @@
 #include "../account/SessionGuard.h"
 #include "../account/TestSettings.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
 #include "tests/platform/ViewTestSupport.h"
 
@@ -13,7 +14,6 @@
 #include "gamesim/GameSite.h"
 #include "platform/Twips.h"
 #include "platform/UiTimer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
@@ -48,7 +48,9 @@ void tst_e2e_startup::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();

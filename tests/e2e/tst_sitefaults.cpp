@@ -8,6 +8,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
@@ -17,7 +18,6 @@
 #include "game/PageDriver.h"
 #include "gamesim/GameSite.h"
 #include "platform/PageTimeLimit.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/frmtest.h"
 #include "tools/frmmoney2.h"
 
@@ -170,7 +170,9 @@ void tst_sitefaults::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     siteBase_ = QString::fromStdString(site_.baseUrl());
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }

@@ -5,12 +5,12 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
-#include "platform/WebEngineBrowserView.h"
 #include "tools/frmmoney2.h"
 
 #include <QCheckBox>
@@ -186,7 +186,9 @@ void tst_sitefaults_pages::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(site_.baseUrl());
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 

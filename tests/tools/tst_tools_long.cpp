@@ -4,10 +4,9 @@
 // README's "Long runs" tells how to run it).
 
 #include "ToolViewSupport.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
-
-#include "platform/WebEngineBrowserView.h"
 
 #include <QTest>
 #include <array>
@@ -49,7 +48,9 @@ void tst_tools_long::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
 }
 
 void tst_tools_long::openToolsAskAPushingBackSiteOnlyAFewTimes_data()

@@ -2,12 +2,12 @@
 
 #include "ToolViewSupport.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
 #include "tests/platform/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
@@ -84,7 +84,9 @@ void tst_tools_view::initTestCase()
     viewtest::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    // The local site's pictures come from loopback's other name.
+    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
+    game::useGameViews();
 }
 
 void tst_tools_view::init()

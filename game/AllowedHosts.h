@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/SiteHosts.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace game {
+
+// The setting that lists the hosts beyond the game's own that the views may reach (section
+// "Settings", key "AllowedHosts"): host names separated by blanks or commas, for a picture or
+// login host of the game's that lies under another domain.
+inline const QString AllowedHostsKey = QStringLiteral("Settings/AllowedHosts");
+
+// The hosts the views may reach now: those of GameServerBase (its registrable domain's, or the
+// address alone for a server named by its IP address) and the ones AllowedHosts lists. Read
+// afresh on every call.
+platform::SiteHosts allowedHosts();
+
+// Makes every view the windows create from now on an engine view (platform::useWebEngineViews)
+// that reaches only allowedHosts, as the program's views do.
+void useGameViews();
+
+// Words for a step that failed on a page whose requests to hosts were blocked: the hosts, and
+// the setting that allows one. Empty when no host was blocked.
+QString blockedHostsNote(const QStringList& hosts);
+
+} // namespace game

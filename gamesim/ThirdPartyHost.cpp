@@ -1,0 +1,147 @@
+#include "gamesim/ThirdPartyHost.h"
+
+#include "gamesim/Html.h"
+#include "gamesim/SiteServer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace gamesim {
+namespace {
+
+constexpr const char* kHost = "127.0.0.2";
+constexpr const char* kScriptPath = "/ad.js";
+constexpr const char* kFramePath = "/ad-frame.html";
+constexpr const char* kPicturePath = "/ad.gif";
+
+// What the host's script does once it runs: it marks the page, which no page of the game's does.
+constexpr const char* kScript =
+    "document.documentElement.setAttribute('data-third-party', 'ran');\n";
+// A one-pixel GIF.
+constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\x00\x00\x00\x2C\x00\x00"
+                        "\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B";
+
+} // namespace
+
+struct ThirdPartyHost::Impl {
+    void serve(const httplib::Request& http, httplib::Response& response);
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    std::vector<LoggedRequest> log;
+    int pictureDelayMs = 0;
+    bool stopping = false;
+    std::unique_ptr<SiteServer> server;
+    std::thread listener;
+    int port = 0;
+};
+
+void ThirdPartyHost::Impl::serve(const httplib::Request& http, httplib::Response& response)
+{
+    std::unique_lock lock(mutex);
+    LoggedRequest request{http.method,
+                          http.target,
+                          {},
+                          {},
+                          std::chrono::system_clock::now(),
+                          http.path == kPicturePath};
+    for (const auto& [name, value] : http.params)
+        request.form.emplace(name, name == "password" && !value.empty() ? "********" : value);
+    log.push_back(request);
+    response.set_header("Cache-Control", "no-store");
+    if (http.path == kScriptPath) {
+        response.set_content(kScript, "text/javascript");
+    } else if (http.path == kFramePath) {
+        response.set_content("<!doctype html><p>An advertisement</p>", "text/html; charset=utf-8");
+    } else if (http.path == kPicturePath) {
+        stopped.wait_for(lock, std::chrono::milliseconds(pictureDelayMs), [&] { return stopping; });
+        response.set_content(std::string(kGif, sizeof kGif - 1), "image/gif");
+    } else {
+        response.set_content("<!doctype html><p>Thank you.</p>", "text/html; charset=utf-8");
+    }
+}
+
+ThirdPartyHost::ThirdPartyHost()
+    : d(std::make_unique<Impl>())
+{
+}
+
+ThirdPartyHost::~ThirdPartyHost() { stop(); }
+
+bool ThirdPartyHost::start()
+{
+    if (d->server)
+        return true;
+    auto server = std::make_unique<SiteServer>();
+    const auto handler = [this](const httplib::Request& http, httplib::Response& response) {
+        d->serve(http, response);
+    };
+    server->Get(R"([\s\S]*)", handler);
+    server->Post(R"([\s\S]*)", handler);
+    const int bound = server->bind_to_any_port(kHost);
+    if (bound <= 0)
+        return false;
+    server->widenBacklog();
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = false;
+        d->port = bound;
+    }
+    d->server = std::move(server);
+    d->listener = std::thread([server = d->server.get()] { server->listen_after_bind(); });
+    return true;
+}
+
+void ThirdPartyHost::stop()
+{
+    if (!d->server)
+        return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->stopped.notify_all();
+    d->server->shutDown();
+    d->listener.join();
+    d->server.reset();
+    std::lock_guard lock(d->mutex);
+    d->port = 0;
+}
+
+std::string ThirdPartyHost::baseUrl() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->port ? std::string("http://") + kHost + ":" + std::to_string(d->port) : std::string();
+}
+
+std::string ThirdPartyHost::pulledContent() const
+{
+    const std::string base = escapeHtml(baseUrl());
+    return "<script src=\"" + base + kScriptPath + "\"></script>\n<iframe src=\"" + base
+           + kFramePath + "\" width=\"120\" height=\"60\"></iframe>\n<img src=\"" + base
+           + kPicturePath + "\" width=\"120\" height=\"60\" alt=\"\">\n";
+}
+
+void ThirdPartyHost::setPictureDelay(int ms)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->pictureDelayMs = ms > 0 ? ms : 0;
+    }
+    d->stopped.notify_all();
+}
+
+std::vector<LoggedRequest> ThirdPartyHost::requestLog() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+void ThirdPartyHost::clearRequestLog()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+} // namespace gamesim
