@@ -1,8 +1,11 @@
 #include "daily/frmdaily.h"
 
+#include "game/AllowedHosts.h"
+
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
@@ -191,10 +194,16 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
         if (endRunIfLoggedOut(capturePage()))
             return;
         const QString reason = game::siteFailureReason(outcome);
-        appendLog(game::siteFailureText(outcome));
+        // The page may have needed a host the views keep away from: the log and the record
+        // name them, and the setting that allows one; the popup keeps to its short words.
+        const QString blocked = game::blockedHostsNote(WebBrowser1->blockedHosts());
+        const auto withBlocked = [&blocked](const QString& words) {
+            return blocked.isEmpty() ? words : words + QLatin1Char(' ') + blocked;
+        };
+        appendLog(withBlocked(game::siteFailureText(outcome)));
         const bool refused = outcome == platform::LoadOutcome::Refused
                              || outcome == platform::LoadOutcome::Throttled;
-        endRunEarly(RunEnd::SiteFailed, failureNamingChore(reason), reason,
+        endRunEarly(RunEnd::SiteFailed, failureNamingChore(reason), withBlocked(reason),
                     game::SiteFailureShownMs,
                     refused ? history::ChoreOutcome::Refused : history::ChoreOutcome::Failed);
         return;

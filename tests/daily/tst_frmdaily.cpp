@@ -195,6 +195,7 @@ private slots:
     void loggedOutPageEndsTheRun();
     void failedPageEndsTheRun_data();
     void failedPageEndsTheRun();
+    void failedPageNamesTheBlockedHosts();
     void logGrowsOverRunsAndReopeningEmptiesIt();
     void lateEventActsUnderTheLastWord_data();
     void lateEventActsUnderTheLastWord();
@@ -826,6 +827,28 @@ void tst_frmdaily::failedPageEndsTheRun()
                        DailyRunEnd::SiteFailed);
     QCoreApplication::processEvents();
     QCOMPARE(game.trace(), trace);
+}
+
+// A page that did not come may have needed a host the views keep away from: the log and the
+// run's record name the hosts and the setting that allows one; the popup keeps its short words.
+void tst_frmdaily::failedPageNamesTheBlockedHosts()
+{
+    ScriptedGame game;
+    setUpFreshDay(game);
+    const QString bank = QString::fromLatin1(ScriptedGame::Base) + Bank;
+    game.view().setLoadOutcome(bank, platform::LoadOutcome::Unreachable);
+    game.view().setBlockedHosts(bank, {"pictures.example.net"});
+    tickOnly(game.window(), {1, 3});
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
+    game.run();
+    QTRY_COMPARE(ended.count(), 1);
+
+    const QString note = QStringLiteral("Pawtend kept the page from loading from "
+                                        "pictures.example.net. If the game needs one of them, "
+                                        "add it to Settings/AllowedHosts.");
+    QVERIFY2(game.log().last().endsWith(note), qPrintable(game.log().last()));
+    QVERIFY(ended.at(0).at(2).toString().endsWith(note));
+    QVERIFY(!ended.at(0).at(1).toString().contains(QLatin1String("AllowedHosts")));
 }
 
 void tst_frmdaily::logGrowsOverRunsAndReopeningEmptiesIt()
