@@ -1,8 +1,7 @@
 #include "daily/ScheduledChores.h"
 
-#include "platform/Logging.h"
-
 #include <QSettings>
+#include <algorithm>
 
 namespace daily {
 
@@ -16,6 +15,19 @@ QSettings settings()
                      QStringLiteral("Pawtend"));
 }
 
+// The names the setting holds, blanks around them dropped; none for an empty setting. A list of
+// one or none reads back as a plain string, one of several as a list.
+QStringList storedNames(const QSettings& stored)
+{
+    QStringList names;
+    for (const QString& name :
+         stored.value(Key).toStringList().join(QLatin1Char(',')).split(QLatin1Char(','))) {
+        if (!name.trimmed().isEmpty())
+            names.append(name.trimmed());
+    }
+    return names;
+}
+
 } // namespace
 
 QList<Chore> scheduledChores()
@@ -27,23 +39,26 @@ QList<Chore> scheduledChores()
             chores.append(static_cast<Chore>(index));
         return chores;
     }
-    // A list of one or none reads back as a plain string; one of several as a list.
-    const QStringList names =
-        stored.value(Key).toStringList().join(QLatin1Char(',')).split(QLatin1Char(','));
-    for (int index = 0; index < ChoreCount; ++index) {
-        const auto chore = static_cast<Chore>(index);
-        for (const QString& name : names) {
-            if (name.trimmed().compare(choreName(chore), Qt::CaseInsensitive) == 0) {
-                chores.append(chore);
-                break;
-            }
-        }
+    for (const QString& name : storedNames(stored)) {
+        if (const std::optional<Chore> chore = choreNamed(name); chore && !chores.contains(*chore))
+            chores.append(*chore);
     }
-    for (const QString& name : names) {
-        if (!name.trimmed().isEmpty() && !choreNamed(name.trimmed()))
-            qCWarning(platform::lcDaily) << "Settings/DailyChores names no chore:" << name;
-    }
+    std::sort(chores.begin(), chores.end());
     return chores;
+}
+
+std::optional<platform::BadSetting> badScheduledChoresSetting()
+{
+    const QSettings stored = settings();
+    for (const QString& name : storedNames(stored)) {
+        if (!choreNamed(name))
+            return platform::BadSetting{QStringLiteral("DailyChores"),
+                                        platform::storedSetting(QStringLiteral("DailyChores")),
+                                        QStringLiteral("chores' short names (bank, mediocrity, "
+                                                       "omelette, excitement, springs, shrine, "
+                                                       "fruitmachine, till) separated by commas")};
+    }
+    return std::nullopt;
 }
 
 void setScheduledChores(const QList<Chore>& chores)

@@ -1,5 +1,6 @@
 #include "shell/SettingsCheck.h"
 
+#include "daily/ScheduledChores.h"
 #include "game/GameServer.h"
 #include "platform/NotificationSetting.h"
 #include "shell/Program.h"
@@ -47,6 +48,8 @@ QList<platform::BadSetting> badSettings()
     QList<platform::BadSetting> bad = game::badSiteSettings();
     if (std::optional<platform::BadSetting> notifications = platform::badNotificationSetting())
         bad.append(*notifications);
+    if (std::optional<platform::BadSetting> chores = daily::badScheduledChoresSetting())
+        bad.append(*chores);
     return bad;
 }
 

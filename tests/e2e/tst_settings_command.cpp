@@ -95,6 +95,8 @@ void tst_settings_command::aBadSettingEndsTheRunWithItsLine_data()
     QTest::newRow("run limit: zero") << "DailyRunLimitSeconds" << "0" << runRange;
     QTest::newRow("run limit: not a number") << "DailyRunLimitSeconds" << "abc" << runRange;
     QTest::newRow("notifications: not a switch") << "Notifications" << "maybe" << word;
+    QTest::newRow("timer's chores: no such chore")
+        << "DailyChores" << "bank,laundry" << QStringLiteral("chores' short names");
     // A terminal's escape sequence in the value reaches no terminal.
     QTest::newRow("page limit: escape sequence")
         << "PageTimeoutSeconds" << "\x1b[2J30" << pageRange;

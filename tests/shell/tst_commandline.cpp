@@ -201,6 +201,7 @@ void tst_commandline::choresOfTheSettingWhenNoneAreGiven_data()
         << QVariant(QStringList{"Till", " bank"}) << QList<int>{0, 7};
     QTest::newRow("empty: none") << QVariant("") << QList<int>{};
     QTest::newRow("unknown names passed over") << QVariant("lottery,omelette") << QList<int>{2};
+    QTest::newRow("numbers, as --chores takes them") << QVariant("8,1,1") << QList<int>{0, 7};
 }
 
 void tst_commandline::choresOfTheSettingWhenNoneAreGiven()
