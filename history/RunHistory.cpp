@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <array>
 
@@ -65,7 +66,7 @@ QVariant storedMoment(const QDateTime& moment) { return moment.toMSecsSinceEpoch
 QDateTime momentStored(const QVariant& stored)
 {
     return stored.isNull() ? QDateTime()
-                           : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
+                           : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), QTimeZone::utc());
 }
 
 QVariant storedDay(QDate day) { return day.toString(Qt::ISODate); }
