@@ -47,6 +47,21 @@ struct WheelPage {
     std::vector<const char*> prizes;
 };
 
+// What a prize paid in NP ("1,000 NP") adds to the NP on hand; nothing for an item.
+std::int64_t prizeNeopoints(const std::string& prize)
+{
+    const std::string suffix = " NP";
+    if (prize.size() <= suffix.size()
+        || prize.compare(prize.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    std::int64_t amount = 0;
+    for (char digit : prize.substr(0, prize.size() - suffix.size())) {
+        if (digit >= '0' && digit <= '9')
+            amount = amount * 10 + (digit - '0');
+    }
+    return amount;
+}
+
 // Spinning shows the prize with its "Collect your Prize" button; collecting shows the prize
 // once more, framed the way the game shows prizes, and ends the wheel for the day.
 Reply wheelPage(PageRequest& request, const WheelPage& page)
@@ -62,6 +77,7 @@ Reply wheelPage(PageRequest& request, const WheelPage& page)
             news = "<p>The wheel slows down and stops!</p>\n";
         } else if (action == "collect" && wheel.stage == Wheel::Stage::PrizeWaiting) {
             wheel.stage = Wheel::Stage::Collected;
+            request.account->onHand += prizeNeopoints(wheel.prize);
             news = "<center><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=150 "
                    "height=150 border=1>"
                    "<p><b>"

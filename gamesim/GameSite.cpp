@@ -26,8 +26,10 @@ constexpr std::size_t kKeptFramePages = 64;
 
 std::string sessionCookieOf(const httplib::Request& http)
 {
-    for (std::size_t i = 0; i < http.get_header_value_count("Cookie"); ++i) {
-        const std::string header = http.get_header_value("Cookie", i);
+    // Every Cookie header, read alike from each httplib version's header lookups.
+    const auto [first, last] = http.headers.equal_range("Cookie");
+    for (auto it = first; it != last; ++it) {
+        const std::string& header = it->second;
         std::size_t start = 0;
         while (start < header.size()) {
             const std::size_t end = std::min(header.find(';', start), header.size());

@@ -114,22 +114,15 @@ private:
 // connections then never keep others waiting for a worker, and there is no pool of idle
 // threads to start and stop with every site.
 class ThreadPerConnection : public httplib::TaskQueue {
+    // httplib 0.11 takes a task without a word, 0.18 asks whether it was taken (it always is).
+    using Taken = decltype(std::declval<httplib::TaskQueue&>().enqueue({}));
+
 public:
     // Both are called by the listening thread only.
-    void enqueue(std::function<void()> task) override
+    Taken enqueue(std::function<void()> task) override
     {
-        joinFinished();
-        auto shared = std::make_shared<std::function<void()>>(std::move(task));
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        try {
-            std::thread thread([shared, finished] {
-                (*shared)();
-                *finished = true;
-            });
-            workers_.push_back({std::move(thread), finished});
-        } catch (const std::system_error&) {
-            (*shared)(); // out of threads: this connection is served on the listening thread
-        }
+        start(std::move(task));
+        return static_cast<Taken>(true);
     }
 
     void shutdown() override
@@ -144,6 +137,22 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
     };
+
+    void start(std::function<void()> task)
+    {
+        joinFinished();
+        auto shared = std::make_shared<std::function<void()>>(std::move(task));
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([shared, finished] {
+                (*shared)();
+                *finished = true;
+            });
+            workers_.push_back({std::move(thread), finished});
+        } catch (const std::system_error&) {
+            (*shared)(); // out of threads: this connection is served on the listening thread
+        }
+    }
 
     void joinFinished()
     {
@@ -215,6 +224,25 @@ void SiteServer::untrack(socket_t sock)
     open_.erase(sock);
 }
 
+bool SiteServer::processRequest(httplib::Stream& connection)
+{
+    bool closedByClient = false;
+    // httplib 0.18 takes the connection's addresses with it, which 0.11 asked the stream for.
+    const auto process = [&](auto& stream) {
+        if constexpr (requires { process_request(stream, true, closedByClient, {}); }) {
+            return process_request(stream, /*close_connection=*/true, closedByClient, {});
+        } else {
+            std::string remoteIp, localIp;
+            int remotePort = 0, localPort = 0;
+            stream.get_remote_ip_and_port(remoteIp, remotePort);
+            stream.get_local_ip_and_port(localIp, localPort);
+            return process_request(stream, remoteIp, remotePort, localIp, localPort,
+                                   /*close_connection=*/true, closedByClient, {});
+        }
+    };
+    return process(connection);
+}
+
 bool SiteServer::process_and_close_socket(socket_t sock)
 {
     // httplib writes the head and the body of an answer separately; without this the body
@@ -225,8 +253,7 @@ bool SiteServer::process_and_close_socket(socket_t sock)
     Connection connection(sock);
     if (track(sock)) {
         t_current = &connection;
-        bool closedByClient = false;
-        answered = process_request(connection, /*close_connection=*/true, closedByClient, {});
+        answered = processRequest(connection);
         t_current = nullptr;
         untrack(sock);
     }

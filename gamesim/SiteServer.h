@@ -28,6 +28,8 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
+    // Answers the connection's requests, in the form the httplib at hand asks for.
+    bool processRequest(httplib::Stream& connection);
     bool track(socket_t sock);
     void untrack(socket_t sock);
 

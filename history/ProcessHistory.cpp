@@ -9,16 +9,19 @@ namespace history {
 
 namespace {
 
-// Owned by the application, so that the file's connection closes while Qt's SQL drivers are
-// still there rather than among the program's last static destructors.
+// Closed while the application is ending, so that the file's connection closes while Qt's SQL
+// drivers and the application they need are still there, rather than among the program's last
+// static destructors or the application's children, which go only once the application has.
 class OpenedHistory : public QObject {
 public:
     explicit OpenedHistory(QObject* application)
         : QObject(application)
     {
+        qAddPostRoutine(closeRunHistory);
         history.open(); // which logs what it has to tell
         notice = history.notice();
     }
+    ~OpenedHistory() override { qRemovePostRoutine(closeRunHistory); }
 
     RunHistory history;
     QString notice;

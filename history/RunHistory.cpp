@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <array>
 
@@ -81,7 +82,7 @@ QVariant storedMoment(const QDateTime& moment) { return moment.toMSecsSinceEpoch
 QDateTime momentStored(const QVariant& stored)
 {
     return stored.isNull() ? QDateTime()
-                           : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
+                           : QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), QTimeZone::utc());
 }
 
 QVariant storedDay(QDate day) { return day.toString(Qt::ISODate); }

@@ -40,7 +40,8 @@ void tst_Session::loginStateChangeSignalsOncePerChange()
     QSignalSpy changes(&session, &account::Session::loginStateChanged);
     // Each signal carries the state as it is once the change is made.
     QStringList seenWhenSignalled;
-    connect(&session, &account::Session::loginStateChanged, &changes,
+    QObject watching; // ends the connection with the test
+    connect(&session, &account::Session::loginStateChanged, &watching,
             [&](const QString&) { seenWhenSignalled << session.LoginState(); });
 
     for (const QString& state : written)

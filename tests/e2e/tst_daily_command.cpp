@@ -984,13 +984,15 @@ void tst_daily_command::aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay()
     const QDate day = gameToday();
     site_.setTill(User.toStdString(), 250);
     const std::int64_t bankBefore = site_.bankBalance(User.toStdString());
+    const std::int64_t onHandBefore = site_.neopointsOnHand(User.toStdString());
     QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
 
     const Finished first = run({"--daily", "--server", siteAddress()});
 
     QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    const qint64 collected =
-        site_.bankBalance(User.toStdString()) - bankBefore + 250 - site_.till(User.toStdString());
+    // The interest, and what came to hand: the till's NP and any wheel's prize paid in NP.
+    const qint64 collected = site_.bankBalance(User.toStdString()) - bankBefore
+                             + site_.neopointsOnHand(User.toStdString()) - onHandBefore;
     QVERIFY(collected > 250);
     const auto shown = notifications_.received();
     QVERIFY2(shown, qPrintable(notifications_.error()));

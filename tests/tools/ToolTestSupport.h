@@ -55,7 +55,9 @@ private:
 // The view of a window, as the test's factory made it.
 inline testsupport::ScriptedView* viewOf(QWidget& window)
 {
-    return window.findChild<testsupport::ScriptedView*>();
+    // The platform's view is the class with the meta-object that findChild needs.
+    return dynamic_cast<testsupport::ScriptedView*>(
+        window.findChild<platform::ScriptedBrowserView*>());
 }
 
 // The ways the site fails a page, as a column "failure" of a test's table: TimedOut is a page
