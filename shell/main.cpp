@@ -163,11 +163,12 @@ int main(int argc, char* argv[])
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setPageTimeLimit(game::pageTimeoutSeconds());
-    game::useGameViews();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Before the browser engine starts: a run that ends here leaves nothing of it behind.
     if (!shell::tellBadSettings(options.mode == shell::CommandLine::Mode::Daily, err))
         return BadArgumentsExitCode;
+    game::useGameViews();
     std::unique_ptr<shell::UnattendedDaily> unattended;
     std::unique_ptr<shell::TrayIcon> tray;
     shell::RunningProgram runningProgram;
