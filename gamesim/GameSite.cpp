@@ -12,7 +12,6 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 namespace gamesim {
 namespace {
@@ -144,8 +143,7 @@ struct GameSite::Impl {
     ThirdPartyHost thirdParty;
     bool pullThirdParty = false;
 
-    std::unique_ptr<SiteServer> server;
-    std::thread listener;
+    ServingThread serving;
     std::atomic<int> port = 0;
 };
 
@@ -342,7 +340,7 @@ GameSite::~GameSite() { stop(); }
 
 bool GameSite::start(int port)
 {
-    if (d->server || port < 0 || port > 65535)
+    if (d->serving.running() || port < 0 || port > 65535)
         return false;
     auto server = std::make_unique<SiteServer>();
     d->installHandlers(*server);
@@ -350,29 +348,25 @@ bool GameSite::start(int port)
                                 : (server->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0)
         return false;
-    server->widenBacklog();
     {
         std::lock_guard lock(d->mutex);
         d->stopping = false;
     }
     d->port = bound;
-    d->server = std::move(server);
-    d->listener = std::thread([server = d->server.get()] { server->listen_after_bind(); });
+    d->serving.start(std::move(server));
     return true;
 }
 
 void GameSite::stop()
 {
-    if (!d->server)
+    if (!d->serving.running())
         return;
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
     }
     d->faultsChanged.notify_all();
-    d->server->shutDown();
-    d->listener.join();
-    d->server.reset();
+    d->serving.stop();
     d->port = 0;
     d->thirdParty.stop();
 }

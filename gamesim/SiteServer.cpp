@@ -268,4 +268,20 @@ bool SiteServer::process_and_close_socket(socket_t sock)
     return answered;
 }
 
+void ServingThread::start(std::unique_ptr<SiteServer> server)
+{
+    server->widenBacklog();
+    server_ = std::move(server);
+    listener_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+}
+
+void ServingThread::stop()
+{
+    if (!server_)
+        return;
+    server_->shutDown();
+    listener_.join();
+    server_.reset();
+}
+
 } // namespace gamesim

@@ -6,8 +6,10 @@
 
 #include <httplib.h>
 
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace gamesim {
 
@@ -36,6 +38,25 @@ private:
     std::mutex openMutex_;
     std::set<socket_t> open_;
     bool shuttingDown_ = false;
+};
+
+// A bound server listening on a thread of its own until it is stopped.
+class ServingThread {
+public:
+    ServingThread() = default;
+    ServingThread(const ServingThread&) = delete;
+    ServingThread& operator=(const ServingThread&) = delete;
+    ~ServingThread() { stop(); }
+
+    bool running() const { return server_ != nullptr; }
+    // Widens the bound server's backlog and has it listen on a thread of its own.
+    void start(std::unique_ptr<SiteServer> server);
+    // Shuts the server down and waits for its thread; nothing when it is not running.
+    void stop();
+
+private:
+    std::unique_ptr<SiteServer> server_;
+    std::thread listener_;
 };
 
 } // namespace gamesim

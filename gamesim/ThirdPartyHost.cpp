@@ -5,7 +5,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace gamesim {
 namespace {
@@ -32,8 +31,7 @@ struct ThirdPartyHost::Impl {
     std::vector<LoggedRequest> log;
     int pictureDelayMs = 0;
     bool stopping = false;
-    std::unique_ptr<SiteServer> server;
-    std::thread listener;
+    ServingThread serving;
     int port = 0;
 };
 
@@ -71,7 +69,7 @@ ThirdPartyHost::~ThirdPartyHost() { stop(); }
 
 bool ThirdPartyHost::start()
 {
-    if (d->server)
+    if (d->serving.running())
         return true;
     auto server = std::make_unique<SiteServer>();
     const auto handler = [this](const httplib::Request& http, httplib::Response& response) {
@@ -82,29 +80,25 @@ bool ThirdPartyHost::start()
     const int bound = server->bind_to_any_port(kHost);
     if (bound <= 0)
         return false;
-    server->widenBacklog();
     {
         std::lock_guard lock(d->mutex);
         d->stopping = false;
         d->port = bound;
     }
-    d->server = std::move(server);
-    d->listener = std::thread([server = d->server.get()] { server->listen_after_bind(); });
+    d->serving.start(std::move(server));
     return true;
 }
 
 void ThirdPartyHost::stop()
 {
-    if (!d->server)
+    if (!d->serving.running())
         return;
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
     }
     d->stopped.notify_all();
-    d->server->shutDown();
-    d->listener.join();
-    d->server.reset();
+    d->serving.stop();
     std::lock_guard lock(d->mutex);
     d->port = 0;
 }
