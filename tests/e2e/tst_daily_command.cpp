@@ -6,6 +6,7 @@
 #include "../account/SessionGuard.h"
 #include "../support/NotificationServer.h"
 #include "../support/OutputLines.h"
+#include "../support/ProgramRun.h"
 #include "../support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
@@ -49,11 +50,8 @@ const QString User = QStringLiteral("dailyplayer");
 const QString Password = QStringLiteral("Pa55-word-never-shown");
 constexpr int RunLimitMs = 180000;
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+// How a run of the program ended (exit code -1: it crashed or did not end in time).
+using Finished = testsupport::ProgramRun;
 
 // The desktop a run finds.
 enum class Desktop {
@@ -345,17 +343,7 @@ void tst_daily_command::start(QProcess& process, const QStringList& arguments, D
 
 Finished tst_daily_command::finish(QProcess& process)
 {
-    Finished finished;
-    if (!process.waitForFinished(RunLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("the program did not end in time");
-        return finished;
-    }
-    finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    finished.out = QString::fromUtf8(process.readAllStandardOutput());
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return testsupport::finishProgram(process, RunLimitMs);
 }
 
 Finished tst_daily_command::run(const QStringList& arguments, Desktop desktop,

@@ -6,6 +6,7 @@
 #include "../account/SessionGuard.h"
 #include "../support/NotificationServer.h"
 #include "../support/OutputLines.h"
+#include "../support/ProgramRun.h"
 
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"
@@ -30,11 +31,8 @@ const QString Password = QStringLiteral("One-program-pass");
 const QString AccountDialog = QStringLiteral("^Enter Account Information$");
 constexpr int RunLimitMs = 180000;
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+// How a run of the program ended (exit code -1: it crashed or did not end in time).
+using Finished = testsupport::ProgramRun;
 
 // xdotool's answer, one line a window; empty when it failed or found nothing in time.
 QStringList xdotool(const QStringList& arguments)
@@ -156,17 +154,7 @@ Finished tst_one_program::run(const QStringList& arguments, const QString& dataH
 {
     QProcess process;
     start(process, arguments, dataHome);
-    Finished finished;
-    if (!process.waitForFinished(RunLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("the program did not end in time");
-        return finished;
-    }
-    finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    finished.out = QString::fromUtf8(process.readAllStandardOutput());
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return testsupport::finishProgram(process, RunLimitMs);
 }
 
 void tst_one_program::startLoggedIn(QProcess& program)

@@ -16,18 +16,14 @@ struct ProgramRun {
     QString err;
 };
 
-// Runs the program to its end, killed when it outlasts the limit.
-inline ProgramRun runProgram(const QString& program, const QStringList& arguments,
-                             const QProcessEnvironment& environment, int limitMs)
+// Waits for a started program to end, killed when it outlasts the limit.
+inline ProgramRun finishProgram(QProcess& process, int limitMs)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForFinished(limitMs)) {
         process.kill();
         process.waitForFinished();
-        qWarning("%s did not end in time", qPrintable(program));
+        qWarning("%s did not end in time", qPrintable(process.program()));
         return run;
     }
     run.ended = true;
@@ -35,6 +31,16 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Runs the program to its end, killed when it outlasts the limit.
+inline ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& environment, int limitMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return finishProgram(process, limitMs);
 }
 
 } // namespace testsupport
