@@ -274,6 +274,7 @@ private:
 
     gamesim::GameSite site_;
     QTemporaryDir config_;
+    QTemporaryDir runtime_; // the runs' own runtime folder: no other test's program is there
     std::unique_ptr<QTemporaryDir> data_;
     // A profile left logged in as the remembered account, for the next run that needs one.
     std::unique_ptr<QTemporaryDir> loggedInProfile_;
@@ -283,6 +284,11 @@ private:
 void tst_daily_command::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
+    // A program another test left behind in the session's runtime folder would take these runs
+    // over as the player's running program: the runs, their locks and waits get a folder of
+    // their own.
+    QVERIFY(runtime_.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
     QVERIFY(site_.start());
     site_.addAccount(User.toStdString(), Password.toStdString());
     // The program reads its settings from XDG_CONFIG_HOME; the test writes the same file.
