@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <memory>
+#include <optional>
 
 using namespace sitefaults;
 using gamesim::Fault;
@@ -48,10 +49,24 @@ private:
     int posts(const std::string& path) const;
     std::unique_ptr<platform::BrowserView> loadedView(const QString& path);
     bool requested(const std::string& path) const;
+    // Logs in as the local site's demo account through the program's own login; how it ended,
+    // none when it did not end within the flow's time.
+    std::optional<account::frmlog2::LoginEnd> loginAsDemo();
 
     TestSettings settings_;
     GameSite site_;
 };
+
+std::optional<account::frmlog2::LoginEnd> tst_site_policy::loginAsDemo()
+{
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    account::frmlog2& login = program().frmlog2();
+    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
+    if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, FlowTimeoutMs))
+        return std::nullopt;
+    return finished.at(0).at(0).value<account::frmlog2::LoginEnd>();
+}
 
 void tst_site_policy::initTestCase()
 {
@@ -118,14 +133,10 @@ void tst_site_policy::loginFormPostingElsewhereGetsNothing()
     site_.setPasswordForm(form);
     // What the views may reach does not matter here: the password goes to the game alone.
     settings_.setAllowedHosts(QString::fromStdString(GameSite::pictureHost()) + " 127.0.0.2");
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    account::frmlog2& login = program().frmlog2();
-    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
-
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, FlowTimeoutMs);
-    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
-             account::frmlog2::LoginEnd::SentElsewhere);
+    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo();
+    const account::frmlog2& login = program().frmlog2();
+    QVERIFY2(ended, "the login did not end in time");
+    QCOMPARE(*ended, account::frmlog2::LoginEnd::SentElsewhere);
     QCOMPARE(popupText(), PasswordElsewhere);
     QCOMPARE(login.failureText(), PasswordElsewhere);
     QTest::qWait(SettleMs);
@@ -182,14 +193,9 @@ void tst_site_policy::loginRedirectedElsewhereNamesTheBlockedHost()
 {
     site_.setFault("/loginpage.phtml",
                    {Fault::Kind::Redirect, 0, 0, site_.thirdParty().baseUrl() + "/login"});
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    account::frmlog2& login = program().frmlog2();
-    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
-
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, FlowTimeoutMs);
-    QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),
-             account::frmlog2::LoginEnd::SiteFailed);
+    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo();
+    QVERIFY2(ended, "the login did not end in time");
+    QCOMPARE(*ended, account::frmlog2::LoginEnd::SiteFailed);
     QCOMPARE(popupText(),
              QStringLiteral("The game site sent Pawtend to a page that is not the game's. Pawtend "
                             "kept the page from loading from 127.0.0.2. If the game needs one of "
