@@ -4,6 +4,7 @@
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "game/AllowedHosts.h"
 #include "game/GreetedName.h"
 #include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
@@ -74,6 +75,13 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount(AccountProof proof)
         programWindows().outside();
     }
     return CheckResult::Answered;
+}
+
+QString frmcheckacc::failureText() const
+{
+    const QString words = game::siteFailureText(driver_.loadOutcome());
+    const QString note = game::blockedHostsNote(WebBrowser1->blockedHosts());
+    return note.isEmpty() ? words : words + QLatin1Char(' ') + note;
 }
 
 frmcheckacc::Doubt frmcheckacc::doubtAboutSession(const std::optional<QString>& greeted,

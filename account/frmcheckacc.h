@@ -41,8 +41,9 @@ public:
     // out, so that the caller logs in as AccountUser: the program never works on an account the
     // player did not ask for.
     CheckResult checkaccount(AccountProof proof);
-    // What the popup said of the last check that failed.
-    QString failureText() const { return game::siteFailureText(driver_.loadOutcome()); }
+    // What the popup said of the last check that failed, with the hosts its page was kept from:
+    // the page may have needed one the player can allow.
+    QString failureText() const;
     // Loads the logout page; once the site has answered, the account counts as logged out.
     void logout();
 

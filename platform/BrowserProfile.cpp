@@ -51,14 +51,25 @@ QWebEngineProfile* createProfile()
     return profile;
 }
 
+QPointer<QWebEngineProfile>& openProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    return profile;
+}
+
 } // namespace
 
 QWebEngineProfile* sharedBrowserProfile()
 {
-    static QPointer<QWebEngineProfile> profile;
+    QPointer<QWebEngineProfile>& profile = openProfile();
     if (!profile)
         profile = createProfile();
     return profile;
+}
+
+void closeBrowserProfile()
+{
+    delete openProfile().data();
 }
 
 SiteRequestFilter* siteRequestFilter()

@@ -17,6 +17,12 @@ class SiteRequestFilter;
 // user-interface thread, with a QApplication in place.
 QWebEngineProfile* sharedBrowserProfile();
 
+// Closes the shared profile, once every view using it is gone and while the browser engine
+// still runs: only a profile closed this way writes its last cookies to disk. Left to the
+// application's own end, a login made in the last seconds of a run could be lost, and the next
+// run would have to send the password again. A later sharedBrowserProfile() opens it anew.
+void closeBrowserProfile();
+
 // The request filter of the shared profile.
 SiteRequestFilter* siteRequestFilter();
 

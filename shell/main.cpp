@@ -3,6 +3,7 @@
 #include "game/GameServer.h"
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
+#include "platform/BrowserProfile.h"
 #include "platform/EngineCommandLine.h"
 #include "platform/EngineVersion.h"
 #include "platform/Logging.h"
@@ -192,5 +193,6 @@ int main(int argc, char* argv[])
     QList<QPointer<QWidget>> windows(remaining.begin(), remaining.end());
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
+    platform::closeBrowserProfile();
     return unattended ? unattended->exitCode() : status;
 }

@@ -559,7 +559,10 @@ void tst_daily_command::theRunWorksOnTheGreetedAccountOnly()
     const QStringList kept = {"GET /loginpage.phtml " + before};
     const QStringList ended = {"GET /loginpage.phtml " + before, "GET /logout.phtml " + before,
                                "GET /loginpage.phtml "};
-    QCOMPARE(beforeChores, loggedOut ? ended : kept);
+    const QStringList expected = loggedOut ? ended : kept;
+    QVERIFY2(beforeChores == expected,
+             qPrintable(beforeChores.join(QLatin1String(" | ")) + QLatin1String("\nexpected: ")
+                        + expected.join(QLatin1String(" | ")) + QLatin1Char('\n') + finished.err));
     QCOMPARE(passwordPosts, loggedOut ? 1 : 0);
     QCOMPARE(finished.err.contains(QLatin1String("the greeting names no account to read")),
              nameless);

@@ -486,32 +486,42 @@ void tst_form1::failedPageLeavesTheLoginState_data()
     QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QString>("loginState");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("blockedHosts"); // kept from the page that failed
 
     using platform::LoadOutcome;
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     QTest::newRow("check, unreachable, logged in")
-        << "/loginpage.phtml" << LoadOutcome::Unreachable << "in" << unreachable;
+        << "/loginpage.phtml" << LoadOutcome::Unreachable << "in" << unreachable << QStringList{};
     QTest::newRow("check, unreachable, never checked")
-        << "/loginpage.phtml" << LoadOutcome::Unreachable << "" << unreachable;
+        << "/loginpage.phtml" << LoadOutcome::Unreachable << "" << unreachable << QStringList{};
     QTest::newRow("check, server error")
         << "/loginpage.phtml" << LoadOutcome::ServerError << "out"
-        << "The game site is having trouble. Please try again later.";
+        << "The game site is having trouble. Please try again later." << QStringList{};
+    QTest::newRow("check, server error, hosts kept from the page")
+        << "/loginpage.phtml" << LoadOutcome::ServerError << "out"
+        << "The game site is having trouble. Please try again later. Pawtend kept the page from "
+           "loading from login.example.net. If the game needs one of them, add it to "
+           "Settings/AllowedHosts."
+        << QStringList{"login.example.net"};
     QTest::newRow("check, no answer")
-        << "/loginpage.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer.";
+        << "/loginpage.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer."
+        << QStringList{};
     QTest::newRow("logout, unreachable")
-        << "/logout.phtml" << LoadOutcome::Unreachable << "in" << unreachable;
+        << "/logout.phtml" << LoadOutcome::Unreachable << "in" << unreachable << QStringList{};
     QTest::newRow("logout, no answer")
-        << "/logout.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer.";
+        << "/logout.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer."
+        << QStringList{};
 }
 
 // A page that could not be had tells nothing of the account: the state stays what it was, and
-// the popup says what went wrong.
+// the popup says what went wrong, naming any host the page was kept from.
 void tst_form1::failedPageLeavesTheLoginState()
 {
     QFETCH(QString, path);
     QFETCH(platform::LoadOutcome, outcome);
     QFETCH(QString, loginState);
     QFETCH(QString, message);
+    QFETCH(QStringList, blockedHosts);
     pages_.insert("/loginpage.phtml", "<p>Hi demo!</p>");
     account::session().AccountUser = QStringLiteral("demo");
     Form1& form = startedBar();
@@ -525,6 +535,7 @@ void tst_form1::failedPageLeavesTheLoginState()
         view->setUnanswered(address);
     else
         view->setLoadOutcome(address, outcome);
+    view->setBlockedHosts(address, blockedHosts);
 
     // The flow waits inside the click: time moves on from there until the popup tells.
     QTimer clockHand;
