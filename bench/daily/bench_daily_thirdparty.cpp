@@ -1,8 +1,8 @@
 // What another site's slow content costs a Daily To Dos run: the full eight-chore run against
-// the local game site, once with plain pages and once with every page pulling a script, a frame
-// and a picture from the third-party host, whose picture takes 2 s. The views never ask that host,
-// so the run should take as long as without it. For comparison, one run with the host allowed
-// (as Settings/AllowedHosts would), where every page waits for the picture.
+// the local game site with plain pages, and with every page pulling a script, a frame and a
+// picture from the third-party host, that picture coming at once or taking 2 s. The views never
+// ask that host, so the slow picture should cost the run nothing. For comparison, one run with
+// the host allowed (as Settings/AllowedHosts would), where every page waits for the picture.
 //
 // Needs a display (run it under scripts/test-session). Not part of scripts/bench: the allowed run
 // alone takes half a minute. Prints one table of medians.
@@ -59,7 +59,6 @@ public:
     {
         if (!local_.start())
             return false;
-        site_.thirdParty().setPictureDelay(SlowPictureMs);
         site_.setBankBalance("demo", 50000);
         account::session().AccountUser = QStringLiteral("demo");
         account::session().AccountPassword = QStringLiteral("demo");
@@ -69,11 +68,12 @@ public:
     }
 
     // Seconds from Start to the end of a run on a fresh game day.
-    double run(bool thirdPartyContent)
+    double run(bool thirdPartyContent, int pictureDelayMs = 0)
     {
         site_.advanceDay();
         site_.setTill("demo", 1234);
         site_.setThirdPartyContent(thirdPartyContent);
+        site_.thirdParty().setPictureDelay(pictureDelayMs);
         site_.thirdParty().clearRequestLog();
         daily::frmdaily& window = program().frmdaily();
         window.show();
@@ -108,30 +108,36 @@ int main(int argc, char* argv[])
         return 1;
     }
     // The first round warms the engine up and is not counted.
-    std::vector<double> plain, pulled;
+    std::vector<double> plain, pulledAtOnce, pulledSlow;
     std::size_t asked = 0;
     for (int round = 0; round <= Rounds; ++round) {
         const double plainRun = bench.run(false);
-        const double pulledRun = bench.run(true);
+        const double atOnceRun = bench.run(true);
+        asked += bench.thirdPartyRequests();
+        const double slowRun = bench.run(true, SlowPictureMs);
         asked += bench.thirdPartyRequests();
         if (round == 0)
             continue;
         plain.push_back(plainRun);
-        pulled.push_back(pulledRun);
+        pulledAtOnce.push_back(atOnceRun);
+        pulledSlow.push_back(slowRun);
     }
     allowHosts(QStringLiteral("localhost 127.0.0.2"));
-    const double allowed = bench.run(true);
+    const double allowed = bench.run(true, SlowPictureMs);
 
     std::printf("Daily To Dos, full eight-chore run, median of %d rounds\n", Rounds);
     std::printf("| %-58s | %9s |\n", "", "wall");
     std::printf("| %-58s | %7.3f s |\n", "plain pages", median(plain));
-    std::printf("| %-58s | %7.3f s |\n", "pages pulling a third-party picture that takes 2 s",
-                median(pulled));
+    std::printf("| %-58s | %7.3f s |\n", "pages pulling third-party content, its picture at once",
+                median(pulledAtOnce));
+    std::printf("| %-58s | %7.3f s |\n", "the same, the picture taking 2 s", median(pulledSlow));
     std::printf("| %-58s | %7.3f s |\n", "the same with the third-party host allowed (one run)",
                 allowed);
     std::printf("Requests that reached the third-party host while it was not allowed: %zu\n",
                 asked);
-    std::printf("Slower with third-party content: %+.0f %%\n",
-                (median(pulled) / median(plain) - 1) * 100);
+    std::printf("Slower with the 2 s picture than with it at once: %+.0f %%\n",
+                (median(pulledSlow) / median(pulledAtOnce) - 1) * 100);
+    std::printf("Slower with third-party content than with plain pages: %+.0f %%\n",
+                (median(pulledSlow) / median(plain) - 1) * 100);
     return 0;
 }
