@@ -67,10 +67,7 @@ QWebEngineProfile* sharedBrowserProfile()
     return profile;
 }
 
-void closeBrowserProfile()
-{
-    delete openProfile().data();
-}
+void closeBrowserProfile() { delete openProfile().data(); }
 
 SiteRequestFilter* siteRequestFilter()
 {

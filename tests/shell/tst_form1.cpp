@@ -503,14 +503,12 @@ void tst_form1::failedPageLeavesTheLoginState_data()
            "loading from login.example.net. If the game needs one of them, add it to "
            "Settings/AllowedHosts."
         << QStringList{"login.example.net"};
-    QTest::newRow("check, no answer")
-        << "/loginpage.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer."
-        << QStringList{};
+    QTest::newRow("check, no answer") << "/loginpage.phtml" << LoadOutcome::TimedOut << "in"
+                                      << "The game site did not answer." << QStringList{};
     QTest::newRow("logout, unreachable")
         << "/logout.phtml" << LoadOutcome::Unreachable << "in" << unreachable << QStringList{};
-    QTest::newRow("logout, no answer")
-        << "/logout.phtml" << LoadOutcome::TimedOut << "in" << "The game site did not answer."
-        << QStringList{};
+    QTest::newRow("logout, no answer") << "/logout.phtml" << LoadOutcome::TimedOut << "in"
+                                       << "The game site did not answer." << QStringList{};
 }
 
 // A page that could not be had tells nothing of the account: the state stays what it was, and
