@@ -20,8 +20,16 @@ lintian --fail-on error,warning --info "$package" 2> "$scratch/lintian.err" \
 desktop-file-validate "$root/usr/share/applications/pawtend.desktop" \
     || fail "the desktop entry is not valid (above)"
 # Every remark fails, but one: the component's ID is on the name reserved for the project until
-# it has a domain, whose top level the validator does not know.
-appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$root" \
+# it has a domain, whose top level the validator does not know. And AppStream 1.0 (Debian 13)
+# wants the developer named in a <developer> element, which 0.16 (Debian 12) does not know: the
+# one metadata file serves both releases, so it keeps <developer_name>, and the newer
+# validator's two remarks on that are lowered too.
+lowered=cid-maybe-not-rdns=pedantic
+case "$(appstreamcli --version)" in
+*" 0."*) ;;
+*) lowered+=,developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic ;;
+esac
+appstreamcli validate-tree --no-net --strict --override="$lowered" "$root" \
     > "$scratch/appstream.log" 2>&1 || fail "the AppStream metadata is not valid: $(cat "$scratch/appstream.log")"
 
 page="$root/usr/share/man/man1/pawtend.1.gz"
