@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 15;
 constexpr int SlowPictureMs = 2000;
 constexpr int GiveUpAfterMs = 300000;
 
