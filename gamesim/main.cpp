@@ -20,12 +20,17 @@ int usage()
 {
     std::cerr
         << "usage: pawtend-gamesim [--port N] [--accounts FILE] [--fault PATH=KIND[:N]]...\n"
-           "                       [--picture-delay MS]\n"
+           "                       [--picture-delay MS] [--third-party]\n"
+           "                       [--password-form own|elsewhere|button-elsewhere]\n"
            "Serves the local game site on 127.0.0.1 (port 0 or none: a free port) and prints "
            "its address.\n"
            "KIND: forbidden, toomany[:SECONDS], unavailable[:SECONDS], neveryields, redirectloop,\n"
            "maintenance, loggedout, http500, reset, neveranswer, delay:MS. SECONDS is sent as\n"
-           "Retry-After. PATH * stands for every path without a fault of its own.\n";
+           "Retry-After. PATH * stands for every path without a fault of its own.\n"
+           "--third-party: every page pulls a script, a frame and a picture from another host\n"
+           "(127.0.0.2). --password-form: where the password form sends to: the site's own\n"
+           "login (own), the other host (elsewhere), or the other host by its button's\n"
+           "formaction (button-elsewhere).\n";
     return 2;
 }
 
@@ -96,6 +101,23 @@ std::optional<std::pair<std::string, Fault>> parseFault(std::string_view text)
     return std::nullopt;
 }
 
+using PasswordForm = gamesim::GameSite::PasswordForm;
+
+constexpr std::pair<std::string_view, PasswordForm> kPasswordForms[] = {
+    {"own", PasswordForm::Own},
+    {"elsewhere", PasswordForm::PostsElsewhere},
+    {"button-elsewhere", PasswordForm::ButtonPostsElsewhere},
+};
+
+std::optional<PasswordForm> parsePasswordForm(std::string_view text)
+{
+    for (const auto& [name, form] : kPasswordForms) {
+        if (name == text)
+            return form;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,11 +126,17 @@ int main(int argc, char** argv)
     const char* accounts = nullptr;
     std::vector<std::pair<std::string, Fault>> faults;
     int pictureDelayMs = 0;
+    bool thirdPartyContent = false;
+    PasswordForm passwordForm = PasswordForm::Own;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
             usage();
             return 0;
+        }
+        if (option == "--third-party") {
+            thirdPartyContent = true;
+            continue;
         }
         if (i + 1 >= argc)
             return usage();
@@ -130,6 +158,11 @@ int main(int argc, char** argv)
             if (!number)
                 return usage();
             pictureDelayMs = *number;
+        } else if (option == "--password-form") {
+            const auto form = parsePasswordForm(value);
+            if (!form)
+                return usage();
+            passwordForm = *form;
         } else {
             return usage();
         }
@@ -151,6 +184,11 @@ int main(int argc, char** argv)
     for (const auto& [path, fault] : faults)
         site.setFault(path, fault);
     site.setPictureDelay(pictureDelayMs);
+    // The other host starts only when a page is to name it.
+    if (thirdPartyContent)
+        site.setThirdPartyContent(true);
+    if (passwordForm != PasswordForm::Own)
+        site.setPasswordForm(passwordForm);
     if (!site.start(port)) {
         std::cerr << "pawtend-gamesim: cannot serve on port " << port << "\n";
         return 1;

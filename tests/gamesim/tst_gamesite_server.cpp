@@ -120,6 +120,7 @@ private slots:
     void programServesUntilSignalled_data();
     void programServesUntilSignalled();
     void programServesFaults();
+    void programServesOtherHostsContent();
     void programRefusesBadArguments_data();
     void programRefusesBadArguments();
 
@@ -709,6 +710,27 @@ void tst_gamesite_server::programServesFaults()
     QCOMPARE(program.exitCode(), 0);
 }
 
+// The trials of what a page may hand the program, from the command line: pages pulling another
+// host's content, a password form sending there.
+void tst_gamesite_server::programServesOtherHostsContent()
+{
+    QProcess program;
+    program.start(GAMESIM_EXECUTABLE, {"--third-party", "--password-form", "elsewhere"});
+    QVERIFY(program.waitForReadyRead(10000));
+    SiteBrowser browser(QUrl(QString::fromUtf8(program.readLine()).trimmed()).port());
+
+    const Page login = browser.get("/loginpage.phtml");
+    QVERIFY2(login.body.find("<iframe src=\"http://127.0.0.2:") != std::string::npos,
+             login.body.c_str());
+    const Page password = browser.post("/hi.phtml", {{"username", "demo"}});
+    QVERIFY2(password.body.find("action=\"http://127.0.0.2:") != std::string::npos,
+             password.body.c_str());
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
 void tst_gamesite_server::programRefusesBadArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -717,6 +739,7 @@ void tst_gamesite_server::programRefusesBadArguments_data()
     QTest::newRow("port out of range") << QStringList{"--port", "65536"} << 2;
     QTest::newRow("port missing") << QStringList{"--port"} << 2;
     QTest::newRow("unknown option") << QStringList{"--verbose", "1"} << 2;
+    QTest::newRow("unknown password form") << QStringList{"--password-form", "nowhere"} << 2;
     QTest::newRow("fault without path") << QStringList{"--fault", "=forbidden"} << 2;
     QTest::newRow("fault without kind") << QStringList{"--fault", "/bank.phtml"} << 2;
     QTest::newRow("unknown fault") << QStringList{"--fault", "/bank.phtml=sulk"} << 2;
