@@ -1,3 +1,8 @@
+# How unit tests and fuzz targets run: offscreen, their windows painted in memory. Without
+# QT_QPA_OFFSCREEN_NO_GLX the plugin still opens the display's GLX, whose Mesa driver is unloaded
+# at exit with allocations LeakSanitizer can no longer name (or, in Debian 13's Mesa, leaks them).
+set(PAWTEND_OFFSCREEN_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1")
+
 # pawtend_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
 #
 # Unit tests carry the label "unit" and run offscreen; tests that need real browser views
@@ -15,10 +20,7 @@ function(pawtend_add_test)
     endif()
     set(env "")
     if("unit" IN_LIST T_LABELS)
-        # Offscreen windows are painted in memory; without this the plugin still opens the
-        # display's GLX, whose driver Mesa unloads at exit with allocations LeakSanitizer can
-        # no longer name.
-        set(env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1")
+        set(env "${PAWTEND_OFFSCREEN_ENVIRONMENT}")
     endif()
     # The program looks for ".\\resources\\..." in the working directory first, as players run it.
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
