@@ -21,6 +21,9 @@ public:
     void setInterval(int ms);
     int interval() const { return interval_; }
     void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
+    // Qt's timers are coarse by default and may fire up to 5 % early; a wait that a site asked
+    // for (Retry-After) must not end before its time, so its timer is made precise.
+    void setTimerType(Qt::TimerType type) { timer_.setTimerType(type); }
 
     // (Re)starts the countdown from now with the current interval.
     void start();

@@ -104,7 +104,8 @@ void UnattendedDaily::start()
                                "in %1 s.")
                     .arg((wait.count() + 999) / 1000)
              << Qt::endl;
-        QTimer::singleShot(wait, this, &UnattendedDaily::run);
+        // Precise: Qt's default timer for a wait this long may fire up to 5 % early.
+        QTimer::singleShot(wait, Qt::PreciseTimer, this, &UnattendedDaily::run);
         return;
     }
     run();

@@ -23,6 +23,7 @@ RetryPause::RetryPause(QObject* parent)
     , nextUntoldSeconds_(FirstUntoldWaitSeconds)
 {
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &platform::UiTimer::timeout, this, &RetryPause::over);
 }
 
