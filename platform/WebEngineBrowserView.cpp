@@ -176,12 +176,12 @@ WebEngineBrowserView::~WebEngineBrowserView()
 
 void WebEngineBrowserView::Navigate(const QString& address)
 {
-    // A snapshot still on its way describes the page being left. The engine reports this
-    // load's start later, or not at all when another load is under way, so that report cannot
-    // be what retires the snapshot.
     // A page reported complete once parsed whose pictures still load is left as a click leaves
     // it (see press): the engine may still report its end before this load's page arrives.
     leftDocument_ = loadingAfterReport_ ? shownDocument() : std::nullopt;
+    // A snapshot still on its way describes the page being left. The engine reports this
+    // load's start later, or not at all when another load is under way, so that report cannot
+    // be what retires the snapshot.
     ++loadSerial_;
     askedFor_ = QUrl(address);
     navigations_ = 0;
@@ -297,7 +297,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
     }
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         askedFor_.reset();
-        readPage(LoadOutcome::Loaded, {});
+        readPage(info.url(), LoadOutcome::Loaded, {});
         return;
     }
     // The engine ends a load whose renderer died as a failed one: that page did not answer, and
@@ -314,7 +314,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
     // with nothing to read.
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
         const int status = info.errorCode();
-        readPage(outcomeOfStatus(status), askedWait(status, info));
+        readPage(info.url(), outcomeOfStatus(status), askedWait(status, info));
         return;
     }
     // A redirect the filter kept to a host the views may not reach ends as such a page.
@@ -486,13 +486,10 @@ WebEngineBrowserView::AskedWait WebEngineBrowserView::askedWait(int status,
                                         MaxRetryAfterSeconds)};
 }
 
-void WebEngineBrowserView::readPage(LoadOutcome outcome, const AskedWait& wait)
+void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, const AskedWait& wait)
 {
-    // The address is the shown document's: the engine reports the end of a load that another
-    // went on within (one asked for or clicked while the first was under way) with the first
-    // one's address.
     reading_ = true;
-    runReader(Answer{loadSerial_, view_->url().toString(), outcome, PageSnapshot(), wait.seconds},
+    runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), wait.seconds},
               wait.askCache, Reader::Installed);
 }
 
@@ -504,23 +501,29 @@ void WebEngineBrowserView::runReader(Answer answer, bool askCache, Reader reader
                                : PageSnapshot::installAndReadScript(answer.list);
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(script, scriptWorld,
-                                 [self, answer, askCache, reader](const QVariant& result) mutable {
-                                     if (!self || answer.loadSerial != self->loadSerial_)
-                                         return;
-                                     // Every document gets the reader once parsed; one that has
-                                     // none is read all the same.
-                                     if (PageSnapshot::lacksReader(result)) {
-                                         self->runReader(answer, askCache, Reader::Missing);
-                                         return;
-                                     }
-                                     self->reading_ = false;
-                                     answer.snapshot = PageSnapshot::fromScriptResult(result);
-                                     if (self->isEndOfLeftPage(answer.snapshot)) {
-                                         self->passOverLeftPage(answer, reader);
-                                         return;
-                                     }
-                                     self->completeAnswer(answer, askCache);
+                                 [self, answer, askCache, reader](const QVariant& result) {
+                                     if (self)
+                                         self->onPageRead(answer, askCache, reader, result);
                                  });
+}
+
+void WebEngineBrowserView::onPageRead(Answer answer, bool askCache, Reader reader,
+                                      const QVariant& result)
+{
+    if (answer.loadSerial != loadSerial_)
+        return;
+    // Every document gets the reader once parsed; one that has none is read all the same.
+    if (PageSnapshot::lacksReader(result)) {
+        runReader(answer, askCache, Reader::Missing);
+        return;
+    }
+    reading_ = false;
+    answer.snapshot = PageSnapshot::fromScriptResult(result);
+    if (isEndOfLeftPage(answer.snapshot)) {
+        passOverLeftPage(answer, reader);
+        return;
+    }
+    completeAnswer(std::move(answer), askCache);
 }
 
 void WebEngineBrowserView::completeAnswer(Answer answer, bool askCache)
@@ -556,20 +559,41 @@ void WebEngineBrowserView::onConsoleMessage(const QString& message)
 void WebEngineBrowserView::onDocumentParsed()
 {
     // A document parsed after its load was reported (one a page's script writes anew, say) or
-    // while no load is under way is no news.
-    if (!isAwaitingEnd(loadSerial_))
+    // while no load is under way is no news, unless the page was reported once parsed and may
+    // have sent itself on since (see followOwnLoad) without being given up for doing so too
+    // often (see admitNavigation).
+    const bool mayBeOwnLoad = loadingAfterReport_ && loadSerial_ == reportedSerial_
+                              && navigations_ <= MaxNavigationsPerLoad;
+    if (!mayBeOwnLoad && !isAwaitingEnd(loadSerial_))
         return;
     Answer answer{loadSerial_, view_->url().toString(), outcome_, PageSnapshot(), std::nullopt,
                   ++lastList_};
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(PageSnapshot::readScript(answer.list), scriptWorld,
-                                 [self, answer](const QVariant& result) mutable {
+                                 [self, answer, mayBeOwnLoad](const QVariant& result) mutable {
                                      if (!self || PageSnapshot::lacksReader(result))
                                          return;
                                      answer.snapshot = PageSnapshot::fromScriptResult(result);
-                                     QTimer::singleShot(
-                                         0, self, [self, answer] { self->publishParsed(answer); });
+                                     QTimer::singleShot(0, self, [self, answer, mayBeOwnLoad] {
+                                         if (mayBeOwnLoad)
+                                             self->followOwnLoad(answer);
+                                         else
+                                             self->publishParsed(answer);
+                                     });
                                  });
+}
+
+void WebEngineBrowserView::followOwnLoad(Answer answer)
+{
+    // The page reported once parsed sent itself on (a script's redirect), and the engine
+    // reports no start of that load, which goes on within the first: another document parsed
+    // is that start. The page reported may also be this document, read to its end before its
+    // report of being parsed came.
+    if (answer.loadSerial != loadSerial_ || answer.snapshot.documentId == shownDocument())
+        return;
+    onLoadStarted();
+    answer.loadSerial = loadSerial_;
+    publishParsed(answer);
 }
 
 bool WebEngineBrowserView::isAwaitingEnd(quint64 serial) const
@@ -664,7 +688,10 @@ void WebEngineBrowserView::publish(const Answer& answer)
         return;
     reportedSerial_ = answer.loadSerial;
     leftDocument_.reset();
-    navigations_ = 0;
+    // A page reported once parsed may still send itself on within the engine's load: its
+    // navigations count on, so that one that keeps doing so is given up all the same.
+    if (!loadingAfterReport_)
+        navigations_ = 0;
     timeLimit_->disarm();
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;

@@ -117,15 +117,20 @@ private:
     // Takes the address by value: the caller passes the asked-for address, which this clears.
     void askAgain(QUrl address);
     // A load that finished with a document to read; a refusal may also tell how long to wait.
-    void readPage(LoadOutcome outcome, const AskedWait& wait);
+    void readPage(const QUrl& address, LoadOutcome outcome, const AskedWait& wait);
     enum class Reader { Installed, Missing };
     void runReader(Answer answer, bool askCache, Reader reader);
+    // The reader's answer for a load's end (see runReader).
+    void onPageRead(Answer answer, bool askCache, Reader reader, const QVariant& result);
     // The document of the load under way is parsed: it is read, for DocumentParsed or, where the
     // engine tells the answer's status, as the load's end.
     void onDocumentParsed();
     // Whether the load of serial is still under way and its end not being read yet.
     bool isAwaitingEnd(quint64 serial) const;
     void publishParsed(const Answer& answer);
+    // A document parsed after the page now shown was reported once parsed, while the engine
+    // still loaded it: the start of a load of the page's own.
+    void followOwnLoad(Answer answer);
     // The parsed page told its answer's status: the load ends with it now.
     void completeAtParse(Answer answer, int status);
     // The end report of a refusal's load stopped once parsed (see completeAtParse).

@@ -618,6 +618,32 @@ private slots:
         QCOMPARE(watch.count(), 1);
     }
 
+    // A page that sends itself on once parsed, while its picture still loads, ends at the page
+    // it went to, which is read and reported; where the engine tells the page its status, the
+    // page it left was reported first.
+    void pageThatSendsItselfOnIsFollowed()
+    {
+        site_->setPage("arrival", htmlPage("Arrived"));
+        site_->setPictureDelay(2000);
+        const QString start = site_->setPage(
+            "sendson", htmlPage(QStringLiteral("<script>addEventListener('DOMContentLoaded', () "
+                                               "=> setTimeout(() => location.href = "
+                                               "'/page/arrival', 300))</script>%1")
+                                    .arg(QLatin1String(LocalSite::latePictureTag))));
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        view.Navigate(start);
+        QTRY_VERIFY_WITH_TIMEOUT(view.documentMarkup().contains(QStringLiteral("Arrived")),
+                                 viewtest::pageLoadTimeoutMs);
+        site_->setPictureDelay(0);
+        QTest::qWait(500);
+        QCOMPARE(watch.count(), engine_.answerStatus ? 2 : 1);
+        QCOMPARE(watch.address(watch.count() - 1), site_->url("/page/arrival"));
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::Loaded);
+        if (engine_.answerStatus)
+            QCOMPARE(watch.address(0), start);
+    }
+
     void failedLoadStillRaisesThePageLoadEvent_data()
     {
         QTest::addColumn<QString>("address");
@@ -781,22 +807,38 @@ private slots:
         platform::setPageTimeLimit(30);
     }
 
+    // Every page of the loop is reported where the engine tells the page its status and the
+    // page loads itself again only once parsed; the loop ends as a page that did not come.
+    void pageThatKeepsLoadingItselfIsGivenUp_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("while parsed") << "loop" << "location.replace(location.href);";
+        QTest::newRow("once parsed")
+            << "parsedloop"
+            << "addEventListener('DOMContentLoaded', () => location.replace(location.href));";
+    }
     void pageThatKeepsLoadingItselfIsGivenUp()
     {
+        QFETCH(QString, page);
+        QFETCH(QString, script);
+        const std::string name = page.toStdString();
         const QString loop =
-            site_->setPage("loop", htmlPage("<script>location.replace(location.href);</script>"));
+            site_->setPage(name, htmlPage(QStringLiteral("<script>%1</script>").arg(script)));
         WebEngineBrowserView view;
         PageLoadWatch watch(view);
         view.Navigate(loop);
-        QVERIFY(watch.wait());
-        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(view.loadOutcome(), platform::LoadOutcome::TimedOut,
+                                  viewtest::pageLoadTimeoutMs);
         // A few loads, not as many as fit in the page time limit.
-        QVERIFY2(site_->pageRequests("loop") <= 10,
-                 qPrintable(QString::number(site_->pageRequests("loop"))));
+        QVERIFY2(site_->pageRequests(name) <= 10,
+                 qPrintable(QString::number(site_->pageRequests(name))));
         QTest::qWait(500);
-        const int requestsAfterEnd = site_->pageRequests("loop");
+        const int requestsAfterEnd = site_->pageRequests(name);
+        const int reportsAfterEnd = watch.count();
         QTest::qWait(500);
-        QCOMPARE(site_->pageRequests("loop"), requestsAfterEnd);
+        QCOMPARE(site_->pageRequests(name), requestsAfterEnd);
+        QCOMPARE(watch.count(), reportsAfterEnd);
     }
 
     void viewDestroyedWhileLoadingLeavesNoTrace()
