@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace platform {
 
@@ -108,7 +109,7 @@ const char installReaderScript[] = R"JS(
         const out = [];
         writeChildren(root, out);
         return { elements, snapshot: { markup: out.join(''), elements: elements.map(describe),
-            document: documentId, status: responseStatus(),
+            document: documentId, address: location.href, status: responseStatus(),
             loaded: document.readyState === 'complete' } };
     }
 
@@ -242,6 +243,7 @@ PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)
     PageSnapshot snapshot;
     snapshot.markup = fields.value(QStringLiteral("markup")).toString();
     snapshot.documentId = fields.value(QStringLiteral("document")).toString();
+    snapshot.address = QUrl(fields.value(QStringLiteral("address")).toString()).toString();
     snapshot.responseStatus = statusFromField(fields.value(QStringLiteral("status")));
     snapshot.loadEnded = fields.value(QStringLiteral("loaded")).toBool();
     const QVariantList elements = fields.value(QStringLiteral("elements")).toList();

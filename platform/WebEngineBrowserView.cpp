@@ -523,6 +523,9 @@ void WebEngineBrowserView::onPageRead(Answer answer, bool askCache, Reader reade
         passOverLeftPage(answer, reader);
         return;
     }
+    // Its report is on its way: a read of the page once parsed that is still on its way too
+    // must not report the load a second time.
+    reportedSerial_ = answer.loadSerial;
     completeAnswer(std::move(answer), askCache);
 }
 
@@ -574,6 +577,8 @@ void WebEngineBrowserView::onDocumentParsed()
                                      if (!self || PageSnapshot::lacksReader(result))
                                          return;
                                      answer.snapshot = PageSnapshot::fromScriptResult(result);
+                                     // The view's address follows a new document only later.
+                                     answer.address = answer.snapshot.address;
                                      QTimer::singleShot(0, self, [self, answer, mayBeOwnLoad] {
                                          if (mayBeOwnLoad)
                                              self->followOwnLoad(answer);

@@ -33,6 +33,8 @@ class DownloadGuard;
 // at once with DocumentComplete, and the engine's own later end of that load is passed over; a
 // refusal's load is stopped at once, and reported once the stop's end report is in, since that
 // report carries the answer's headers (Retry-After) where Qt passes them on (6.6 and later).
+// The engine reports no start of what follows a page reported that way while it still loads
+// (a click, a load asked for, the page's own redirect), which the view then tracks itself.
 // Where the engine does not tell, the parsed page is raised as DocumentParsed and the load's
 // end awaited as ever.
 //
@@ -177,8 +179,9 @@ private:
     // Counts loads asked for or started; a snapshot taken for an older load than the newest is
     // dropped.
     quint64 loadSerial_ = 0;
-    // The load last reported (or ended without a page): the engine's own later report of it,
-    // such as that of the stop at the time limit, is passed over.
+    // The load last reported (or ended without a page, or whose report is on its way): the
+    // engine's own later report of it, such as that of the stop at the time limit, is passed
+    // over.
     quint64 reportedSerial_ = 0;
     // Navigations of the top-level document since the last load asked for, click or report: a
     // page that keeps loading itself again is given up after a few.
