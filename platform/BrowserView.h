@@ -42,8 +42,9 @@ constexpr int MaxRetryAfterSeconds = 3600;
 // An embedded browser view as the automation windows use it: one page at a time, a page-load
 // event for every finished load, and the loaded document read as markup and as its list of
 // elements. Element indexes count from 0 in document order (0 is the root element) and refer to
-// the page as it was last read: when its load finished, or, between DocumentParsed and
-// DocumentComplete, as it was once parsed.
+// the page as it was last read: when its load finished, or as it was once parsed (between
+// DocumentParsed and DocumentComplete, or for a load reported once parsed; see
+// DocumentComplete).
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -89,10 +90,14 @@ public:
     virtual QStringList blockedHosts() const = 0;
 
 signals:
-    // A document finished loading, successfully or not (loadOutcome tells which). A load that
-    // does not finish within the page time limit is stopped and reported here as TimedOut; so
-    // is a click after which no load finishes in time. topLevel is false for a frame's own
-    // document; address is that of the document that finished.
+    // A document finished loading, successfully or not (loadOutcome tells which). Where the
+    // view learns how the load ends as soon as the document is parsed (where the engine tells
+    // the page its answer's status), the load is reported then, once for each load, while its
+    // pictures may still be coming: a page as loaded; a refusal's load is stopped and reported
+    // as the refusal, with its Retry-After. A load that does not finish within the page time
+    // limit is stopped and reported here as TimedOut; so is a click after which no load
+    // finishes in time. topLevel is false for a frame's own document; address is that of the
+    // document that finished.
     void DocumentComplete(bool topLevel, const QString& address);
     // The top-level document of the load under way has been parsed, and the readers now answer
     // from it as it was then. Its pictures are still loading and its scripts may still add to
@@ -100,7 +105,8 @@ signals:
     // and loadOutcome still tells of the page before. So a flow acts on a parsed page only on
     // what no refusal carries (the game's own links and buttons, say); for anything else it
     // waits for DocumentComplete, which follows as for every load unless a click leaves the
-    // page first. Not every load has one: a page read only at its end raises none.
+    // page first. Not every load has one: a page read only at its end raises none, and neither
+    // does one whose load is reported once parsed (see DocumentComplete).
     void DocumentParsed(const QString& address);
 };
 

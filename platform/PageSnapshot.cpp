@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace platform {
 
@@ -90,6 +91,15 @@ const char installReaderScript[] = R"JS(
     // Tells this document from the others the view has shown, the same address's included.
     const documentId = Math.random().toString(36).slice(2) + '-' + performance.timeOrigin;
 
+    // The status of the answer that brought the document, where the engine tells its pages
+    // (newer engines do, once the document is parsed); null where it does not, or has no answer
+    // to tell of (an engine's own error page says 0).
+    function responseStatus() {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        const status = navigation ? navigation.responseStatus : undefined;
+        return typeof status === 'number' && status > 0 ? status : null;
+    }
+
     // The page as it is now, and the elements that its element list describes.
     function readPage() {
         const root = document.documentElement;
@@ -99,7 +109,8 @@ const char installReaderScript[] = R"JS(
         const out = [];
         writeChildren(root, out);
         return { elements, snapshot: { markup: out.join(''), elements: elements.map(describe),
-            document: documentId } };
+            document: documentId, address: location.href, status: responseStatus(),
+            loaded: document.readyState === 'complete' } };
     }
 
     // The lists of the last two reads: an action the view sent before it learnt of a newer
@@ -178,6 +189,15 @@ const char elementActionTemplate[] = R"JS(
 
 enum ElementField { TagName, Type, Name, Value, Href };
 
+// The answer's status as the reader gave it: a number, or null where the engine did not tell.
+std::optional<int> statusFromField(const QVariant& field)
+{
+    const int type = field.typeId();
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double)
+        return std::nullopt;
+    return field.toInt();
+}
+
 DomElement elementFromFields(const QVariantList& fields)
 {
     DomElement element;
@@ -223,6 +243,9 @@ PageSnapshot PageSnapshot::fromScriptResult(const QVariant& result)
     PageSnapshot snapshot;
     snapshot.markup = fields.value(QStringLiteral("markup")).toString();
     snapshot.documentId = fields.value(QStringLiteral("document")).toString();
+    snapshot.address = QUrl(fields.value(QStringLiteral("address")).toString()).toString();
+    snapshot.responseStatus = statusFromField(fields.value(QStringLiteral("status")));
+    snapshot.loadEnded = fields.value(QStringLiteral("loaded")).toBool();
     const QVariantList elements = fields.value(QStringLiteral("elements")).toList();
     snapshot.elements.reserve(elements.size());
     for (const QVariant& element : elements)

@@ -17,6 +17,14 @@ struct PageSnapshot {
     QList<DomElement> elements;
     // Tells the document read from every other document, whatever their addresses.
     QString documentId;
+    // The document's own address.
+    QString address;
+    // The HTTP status of the answer that brought the document, where the engine tells it to the
+    // page (Qt 6.8's engine does, Qt 6.4's does not): then how the load ends is known as soon as
+    // the document is parsed. None where the engine does not tell.
+    std::optional<int> responseStatus;
+    // Whether the document had finished loading (its load event had come) when it was read.
+    bool loadEnded = false;
 
     // The script that installs the page reader in the application's own script world. It is
     // meant to run in every document once it is parsed; it then logs parsedReportLiteral (a

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
+#include <QWebEngineLoadingInfo>
 #include <algorithm>
 
 namespace platform {
@@ -37,6 +38,22 @@ std::optional<QDateTime> httpDate(const QString& text)
 }
 
 } // namespace
+
+std::optional<QString> retryAfterHeader(const QWebEngineLoadingInfo& info)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Header names are not case sensitive.
+    const QMultiMap<QByteArray, QByteArray> headers = info.responseHeaders();
+    for (auto header = headers.cbegin(); header != headers.cend(); ++header) {
+        if (header.key().compare("Retry-After", Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(header.value());
+    }
+    return QString();
+#else
+    Q_UNUSED(info)
+    return std::nullopt;
+#endif
+}
 
 RetryAfterReading::RetryAfterReading()
     : report_(QStringLiteral("retry-after"))

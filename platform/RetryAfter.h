@@ -6,11 +6,19 @@
 #include <QString>
 #include <optional>
 
+class QWebEngineLoadingInfo;
+
 namespace platform {
 
-// Reading the wait a site asks for with a refusal (its Retry-After header).
+// The Retry-After header of the answer a load ended with, as sent (empty when the answer had
+// none), from the load's end report. None where the engine's end reports carry no headers (Qt
+// before 6.6): then only the cache can tell (see RetryAfterReading).
+std::optional<QString> retryAfterHeader(const QWebEngineLoadingInfo& info);
+
+// Reading the wait a site asks for with a refusal (its Retry-After header) where the load's end
+// report does not carry it.
 //
-// The engine tells a page's status but not its headers. The answer is in the engine's cache
+// Such an engine tells a page's status but not its headers. The answer is in the engine's cache
 // all the same (a refusal is kept there unless it forbids it), and a script of the view's own
 // can read it back from there without asking the site again: a fetch that may only be answered
 // from the cache never goes out. The script tells its finding on the page's console, marked

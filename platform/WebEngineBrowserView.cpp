@@ -176,12 +176,14 @@ WebEngineBrowserView::~WebEngineBrowserView()
 
 void WebEngineBrowserView::Navigate(const QString& address)
 {
+    // A page reported complete once parsed whose pictures still load is left as a click leaves
+    // it (see press): the engine may still report its end before this load's page arrives.
+    leftDocument_ = loadingAfterReport_ ? shownDocument() : std::nullopt;
     // A snapshot still on its way describes the page being left. The engine reports this
     // load's start later, or not at all when another load is under way, so that report cannot
     // be what retires the snapshot.
     ++loadSerial_;
     askedFor_ = QUrl(address);
-    leftDocument_.reset();
     navigations_ = 0;
     reading_ = false;
     awaitingWait_.reset();
@@ -258,15 +260,15 @@ ViewStatus WebEngineBrowserView::press(int index, const std::optional<QStringLis
 {
     const ViewStatus status = checkIndex(index);
     if (status.ok()) {
-        // A click on a page reported once parsed leaves its load behind: the engine reports no
+        // A click on a page reported once parsed (with DocumentParsed, or with DocumentComplete
+        // where the parsed page told its status) leaves its load behind: the engine reports no
         // end of it, nor a start of the click's own load, but the click's page as the load's
         // end. A reading of the page left that is still on its way is dropped, and so is the
         // page left should the engine still report its end (see leftDocument_).
-        if (timeLimit_->isArmed() && loadSerial_ != reportedSerial_) {
+        if (isShownPageStillLoading()) {
             ++loadSerial_;
             reading_ = false;
-            if (!snapshot_->documentId.isEmpty())
-                leftDocument_ = snapshot_->documentId;
+            leftDocument_ = shownDocument();
         }
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
@@ -284,12 +286,18 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         onLoadStarted();
         return;
     }
+    // Whichever load this report ends, the engine loads nothing now.
+    loadingAfterReport_ = false;
     // The load was reported already, or ended without a page: this is the engine catching up.
     if (loadSerial_ == reportedSerial_)
         return;
+    if (awaitingWait_ && awaitingWait_->teller == AwaitedWait::Teller::LoadEnd) {
+        completeStoppedRefusal(info);
+        return;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         askedFor_.reset();
-        readPage(info.url(), LoadOutcome::Loaded, false);
+        readPage(info.url(), LoadOutcome::Loaded, {});
         return;
     }
     // The engine ends a load whose renderer died as a failed one: that page did not answer, and
@@ -306,7 +314,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
     // with nothing to read.
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
         const int status = info.errorCode();
-        readPage(info.url(), outcomeOfStatus(status), status == 429 || status == 503);
+        readPage(info.url(), outcomeOfStatus(status), askedWait(status, info));
         return;
     }
     // A redirect the filter kept to a host the views may not reach ends as such a page.
@@ -335,6 +343,7 @@ void WebEngineBrowserView::onRendererEnded()
 void WebEngineBrowserView::onLoadStarted()
 {
     ++loadSerial_;
+    loadingAfterReport_ = false;
     reading_ = false;
     awaitingWait_.reset();
     forgetBlockedHosts();
@@ -389,7 +398,7 @@ void WebEngineBrowserView::onTimeLimitExpired()
     if (awaitingWait_) {
         // The cache did not say in time how long the site asked to wait: the answer goes out
         // without it.
-        publishSoon(*std::exchange(awaitingWait_, std::nullopt));
+        publishSoon(std::exchange(awaitingWait_, std::nullopt)->answer);
         return;
     }
     const QString address = askedFor_ ? askedFor_->toString() : view_->url().toString();
@@ -407,6 +416,7 @@ void WebEngineBrowserView::endWithoutPage(LoadOutcome outcome, const QString& ad
     askedFor_.reset();
     reading_ = false;
     awaitingWait_.reset();
+    loadingAfterReport_ = false;
     timeLimit_->disarm();
     view_->stop();
     Answer answer{loadSerial_, address, outcome, PageSnapshot(), std::nullopt};
@@ -464,45 +474,72 @@ void WebEngineBrowserView::askAgain(QUrl address)
     });
 }
 
-void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, bool mayAskToWait)
+WebEngineBrowserView::AskedWait WebEngineBrowserView::askedWait(int status,
+                                                                const QWebEngineLoadingInfo& info)
 {
-    reading_ = true;
-    runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), std::nullopt},
-              mayAskToWait, Reader::Installed);
+    if (status != 429 && status != 503)
+        return {};
+    const std::optional<QString> header = retryAfterHeader(info);
+    if (!header)
+        return {std::nullopt, true};
+    return {platform::retryAfterSeconds(*header, QDateTime::currentDateTimeUtc(),
+                                        MaxRetryAfterSeconds)};
 }
 
-void WebEngineBrowserView::runReader(Answer answer, bool mayAskToWait, Reader reader)
+void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, const AskedWait& wait)
+{
+    reading_ = true;
+    runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), wait.seconds},
+              wait.askCache, Reader::Installed);
+}
+
+void WebEngineBrowserView::runReader(Answer answer, bool askCache, Reader reader)
 {
     answer.list = ++lastList_;
     const QString script = reader == Reader::Installed
                                ? PageSnapshot::readScript(answer.list)
                                : PageSnapshot::installAndReadScript(answer.list);
     const QPointer<WebEngineBrowserView> self(this);
-    view_->page()->runJavaScript(
-        script, scriptWorld, [self, answer, mayAskToWait](const QVariant& result) mutable {
-            if (!self || answer.loadSerial != self->loadSerial_)
-                return;
-            // Every document gets the reader once parsed; one that has none is read all the same.
-            if (PageSnapshot::lacksReader(result)) {
-                self->runReader(answer, mayAskToWait, Reader::Missing);
-                return;
-            }
-            self->reading_ = false;
-            answer.snapshot = PageSnapshot::fromScriptResult(result);
-            if (self->leftDocument_ && answer.snapshot.documentId == *self->leftDocument_) {
-                qCDebug(lcPlatform) << "the page a click left has finished loading";
-                return;
-            }
-            if (mayAskToWait)
-                self->askHowLongToWait(answer);
-            else
-                self->publishSoon(answer);
-        });
+    view_->page()->runJavaScript(script, scriptWorld,
+                                 [self, answer, askCache, reader](const QVariant& result) {
+                                     if (self)
+                                         self->onPageRead(answer, askCache, reader, result);
+                                 });
+}
+
+void WebEngineBrowserView::onPageRead(Answer answer, bool askCache, Reader reader,
+                                      const QVariant& result)
+{
+    if (answer.loadSerial != loadSerial_)
+        return;
+    // Every document gets the reader once parsed; one that has none is read all the same.
+    if (PageSnapshot::lacksReader(result)) {
+        runReader(answer, askCache, Reader::Missing);
+        return;
+    }
+    reading_ = false;
+    answer.snapshot = PageSnapshot::fromScriptResult(result);
+    if (isEndOfLeftPage(answer.snapshot)) {
+        passOverLeftPage(answer, reader);
+        return;
+    }
+    // Its report is on its way: a read of the page once parsed that is still on its way too
+    // must not report the load a second time.
+    reportedSerial_ = answer.loadSerial;
+    completeAnswer(std::move(answer), askCache);
+}
+
+void WebEngineBrowserView::completeAnswer(Answer answer, bool askCache)
+{
+    if (askCache)
+        askHowLongToWait(std::move(answer));
+    else
+        publishSoon(std::move(answer));
 }
 
 void WebEngineBrowserView::askHowLongToWait(Answer answer)
 {
-    awaitingWait_ = std::move(answer);
+    awaitingWait_ = AwaitedWait{std::move(answer), AwaitedWait::Teller::Cache};
     view_->page()->runJavaScript(retryAfterReading_.script(), scriptWorld);
 }
 
@@ -513,9 +550,10 @@ void WebEngineBrowserView::onConsoleMessage(const QString& message)
         onDocumentParsed();
         return;
     }
-    if (!awaitingWait_ || !retryAfterReading_.isReport(message, &value))
+    if (!awaitingWait_ || awaitingWait_->teller != AwaitedWait::Teller::Cache
+        || !retryAfterReading_.isReport(message, &value))
         return;
-    Answer answer = *std::exchange(awaitingWait_, std::nullopt);
+    Answer answer = std::exchange(awaitingWait_, std::nullopt)->answer;
     answer.retryAfter =
         platform::retryAfterSeconds(value, QDateTime::currentDateTimeUtc(), MaxRetryAfterSeconds);
     publishSoon(answer);
@@ -524,20 +562,43 @@ void WebEngineBrowserView::onConsoleMessage(const QString& message)
 void WebEngineBrowserView::onDocumentParsed()
 {
     // A document parsed after its load was reported (one a page's script writes anew, say) or
-    // while no load is under way is no news.
-    if (!isAwaitingEnd(loadSerial_))
+    // while no load is under way is no news, unless the page was reported once parsed and may
+    // have sent itself on since (see followOwnLoad) without being given up for doing so too
+    // often (see admitNavigation).
+    const bool mayBeOwnLoad = loadingAfterReport_ && loadSerial_ == reportedSerial_
+                              && navigations_ <= MaxNavigationsPerLoad;
+    if (!mayBeOwnLoad && !isAwaitingEnd(loadSerial_))
         return;
     Answer answer{loadSerial_, view_->url().toString(), outcome_, PageSnapshot(), std::nullopt,
                   ++lastList_};
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(PageSnapshot::readScript(answer.list), scriptWorld,
-                                 [self, answer](const QVariant& result) mutable {
+                                 [self, answer, mayBeOwnLoad](const QVariant& result) mutable {
                                      if (!self || PageSnapshot::lacksReader(result))
                                          return;
                                      answer.snapshot = PageSnapshot::fromScriptResult(result);
-                                     QTimer::singleShot(
-                                         0, self, [self, answer] { self->publishParsed(answer); });
+                                     // The view's address follows a new document only later.
+                                     answer.address = answer.snapshot.address;
+                                     QTimer::singleShot(0, self, [self, answer, mayBeOwnLoad] {
+                                         if (mayBeOwnLoad)
+                                             self->followOwnLoad(answer);
+                                         else
+                                             self->publishParsed(answer);
+                                     });
                                  });
+}
+
+void WebEngineBrowserView::followOwnLoad(Answer answer)
+{
+    // The page reported once parsed sent itself on (a script's redirect), and the engine
+    // reports no start of that load, which goes on within the first: another document parsed
+    // is that start. The page reported may also be this document, read to its end before its
+    // report of being parsed came.
+    if (answer.loadSerial != loadSerial_ || answer.snapshot.documentId == shownDocument())
+        return;
+    onLoadStarted();
+    answer.loadSerial = loadSerial_;
+    publishParsed(answer);
 }
 
 bool WebEngineBrowserView::isAwaitingEnd(quint64 serial) const
@@ -551,10 +612,73 @@ void WebEngineBrowserView::publishParsed(const Answer& answer)
     // Once the load has ended, its page is read again and reported as it then is.
     if (!isAwaitingEnd(answer.loadSerial))
         return;
+    if (const std::optional<int> status = answer.snapshot.responseStatus) {
+        completeAtParse(answer, *status);
+        return;
+    }
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;
     qCDebug(lcPlatform) << "parsed" << answer.address;
     emit DocumentParsed(answer.address);
+}
+
+void WebEngineBrowserView::completeAtParse(Answer answer, int status)
+{
+    askedFor_.reset();
+    answer.outcome = outcomeOfStatus(status);
+    if (answer.outcome == LoadOutcome::Loaded) {
+        // What is still on its way (pictures, frames) changes nothing a flow reads. The engine
+        // goes on loading it, and its end report of this load is passed over.
+        loadingAfterReport_ = true;
+        publish(answer);
+        return;
+    }
+    // A refusal's pictures are not worth the wait. The stop ends the load with an end report
+    // that carries the answer's headers where Qt passes them on; the refusal goes out with it.
+    qCDebug(lcPlatform) << "stopping a refusal" << status << answer.address;
+    awaitingWait_ = AwaitedWait{std::move(answer), AwaitedWait::Teller::LoadEnd};
+    view_->stop();
+}
+
+void WebEngineBrowserView::completeStoppedRefusal(const QWebEngineLoadingInfo& info)
+{
+    // The stop leaves the load's end report saying only that it was stopped: the status is
+    // the one the page told.
+    Answer answer = std::exchange(awaitingWait_, std::nullopt)->answer;
+    const AskedWait wait = askedWait(*answer.snapshot.responseStatus, info);
+    answer.retryAfter = wait.seconds;
+    completeAnswer(std::move(answer), wait.askCache);
+}
+
+bool WebEngineBrowserView::isShownPageStillLoading() const
+{
+    return loadingAfterReport_ || (timeLimit_->isArmed() && loadSerial_ != reportedSerial_);
+}
+
+bool WebEngineBrowserView::isEndOfLeftPage(const PageSnapshot& snapshot) const
+{
+    // The end of the page left may also be reported once the next page is there. Where the
+    // engine tells that page its status, the page's own load ends once it is parsed, so a
+    // report that finds it still loading is the page left's.
+    return leftDocument_
+           && (snapshot.documentId == *leftDocument_
+               || (snapshot.responseStatus && !snapshot.loadEnded));
+}
+
+void WebEngineBrowserView::passOverLeftPage(const Answer& answer, Reader reader)
+{
+    qCDebug(lcPlatform) << "the page left has finished loading";
+    // What was read is the next page, parsed already: its report of that may have come while
+    // this read was on its way, when no parsed page was awaited, so the read stands in for it.
+    if (reader == Reader::Installed && answer.snapshot.documentId != *leftDocument_)
+        QTimer::singleShot(0, this, [this, answer] { publishParsed(answer); });
+}
+
+std::optional<QString> WebEngineBrowserView::shownDocument() const
+{
+    if (!snapshot_ || snapshot_->documentId.isEmpty())
+        return std::nullopt;
+    return snapshot_->documentId;
 }
 
 void WebEngineBrowserView::publishSoon(Answer answer)
@@ -569,7 +693,10 @@ void WebEngineBrowserView::publish(const Answer& answer)
         return;
     reportedSerial_ = answer.loadSerial;
     leftDocument_.reset();
-    navigations_ = 0;
+    // A page reported once parsed may still send itself on within the engine's load: its
+    // navigations count on, so that one that keeps doing so is given up all the same.
+    if (!loadingAfterReport_)
+        navigations_ = 0;
     timeLimit_->disarm();
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;

@@ -1,6 +1,8 @@
 // What the Daily To Dos cost beyond the page loads themselves: a full eight-chore run against
 // the local game site, next to the same requests loaded by a bare engine view and sent straight
-// to the site over HTTP; and the same run with every picture of the site 300 ms late.
+// to the site over HTTP; and the same run with every picture of the site 300 ms late. Also
+// whether the program's view obeys a request to slow down (429 with Retry-After) on a page the
+// browser may not keep, with its pictures late, and how soon it reports it.
 //
 // Needs a display (run it under scripts/test-session). Prints one table; the figures are medians
 // over the measured rounds, each round on a fresh game day.
@@ -14,6 +16,7 @@
 #include "platform/PageSnapshot.h"
 #include "platform/ViewPainting.h"
 #include "platform/Wait.h"
+#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,6 +46,8 @@ constexpr int Rounds = 5;
 constexpr int GiveUpAfterMs = 300000;
 // How late every picture of the site comes in the run with late pictures.
 constexpr int LatePictureMs = 300;
+// The wait the site asks for with its request to slow down.
+constexpr int ThrottleSeconds = 120;
 
 struct Cost {
     double wallSeconds = 0;
@@ -195,6 +201,39 @@ public:
 
     std::size_t requestCount() const { return requests_.size(); }
 
+    // What the program's view made of a request to slow down, and how long it took to say so.
+    struct Throttling {
+        platform::LoadOutcome outcome = platform::LoadOutcome::Loaded;
+        std::optional<int> retryAfter;
+        double seconds = 0;
+        bool obeyed() const
+        {
+            return outcome == platform::LoadOutcome::Throttled && retryAfter == ThrottleSeconds;
+        }
+    };
+
+    // The bank page answers 429 with Retry-After and Cache-Control: no-store, its banner
+    // LatePictureMs late; a view of the program's kind loads it.
+    Throttling throttledPage()
+    {
+        const std::string path = "/bank.phtml";
+        gamesim::Fault fault{gamesim::Fault::Kind::TooManyRequests};
+        fault.retryAfterSeconds = ThrottleSeconds;
+        fault.noStore = true;
+        site_.setFault(path, fault);
+        site_.setPictureDelay(LatePictureMs);
+        platform::WebEngineBrowserView view;
+        bool complete = false;
+        QObject::connect(&view, &platform::BrowserView::DocumentComplete, [&] { complete = true; });
+        const Cost cost = measure([&] {
+            view.Navigate(local_.pageAddress(QString::fromStdString(path)));
+            waitFor([&] { return complete; });
+        });
+        site_.setPictureDelay(0);
+        site_.clearFault(path);
+        return {view.loadOutcome(), view.retryAfterSeconds(), cost.wallSeconds};
+    }
+
 private:
     std::vector<gamesim::LoggedRequest> siteRequests() const
     {
@@ -240,7 +279,9 @@ int main(int argc, char* argv[])
     }
     // The first round warms the engine up and is not counted.
     std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu,
-        readingWall, readingCpu, site, latePicturesWall;
+        readingWall, readingCpu, site, latePicturesWall, throttledWall;
+    int throttlesObeyed = 0;
+    Bench::Throttling lastThrottling;
     for (int round = 0; round <= Rounds; ++round) {
         bench.newDay();
         const Cost run = bench.programRun();
@@ -256,8 +297,12 @@ int main(int argc, char* argv[])
         const Cost reading = bench.engineLoads(Bench::Loads::ShownReading);
         bench.newDay();
         const double siteTime = bench.siteSeconds();
+        const Bench::Throttling throttling = bench.throttledPage();
         if (round == 0)
             continue;
+        throttledWall.push_back(throttling.seconds);
+        throttlesObeyed += throttling.obeyed() ? 1 : 0;
+        lastThrottling = throttling;
         programWall.push_back(run.wallSeconds);
         programCpu.push_back(run.cpuSeconds);
         latePicturesWall.push_back(latePictures.wallSeconds);
@@ -293,6 +338,13 @@ int main(int argc, char* argv[])
     std::printf("Late pictures: %.2f times the run with pictures at once (target: at most 1.2): "
                 "%s\n",
                 lateRatio, lateRatio <= 1.2 ? "met" : "NOT met");
+    std::printf("429 with Retry-After %d on a no-store page, pictures %d ms late: obeyed in %d of "
+                "%d rounds (last: %s, wait %d s), reported after %.3f s (median): %s\n",
+                ThrottleSeconds, LatePictureMs, throttlesObeyed, Rounds,
+                lastThrottling.outcome == platform::LoadOutcome::Throttled ? "throttled"
+                                                                           : "not throttled",
+                lastThrottling.retryAfter.value_or(-1), median(throttledWall),
+                throttlesObeyed == Rounds ? "met" : "NOT met");
     std::printf("Over the never-shown view: %+.1f %%\n",
                 100 * (median(programWall) / median(hiddenWall) - 1));
     std::printf("Reading the pages alone: %+.1f %% over the bare view; the program %+.1f %% over "

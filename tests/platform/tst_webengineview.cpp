@@ -203,6 +203,53 @@ QString htmlPage(const QString& body)
     return QStringLiteral("<html><head></head><body>%1</body></html>").arg(body);
 }
 
+// What the engine tells of a load, asked of it with a page of its own: whether its pages know
+// their answer's status, which lets the view report a load once its page is parsed, and
+// whether its end reports carry the answer's headers, which tell a Retry-After the cache
+// cannot keep.
+struct EngineTells {
+    bool answerStatus = false;
+    bool answerHeaders = false;
+};
+
+EngineTells askEngine(const QString& address)
+{
+    EngineTells tells;
+    WebEngineBrowserView view;
+    QWebEnginePage* page = view.findChild<QWebEnginePage*>();
+    const QMetaObject& info = QWebEngineLoadingInfo::staticMetaObject;
+    const QMetaProperty headers = info.property(info.indexOfProperty("responseHeaders"));
+    QObject::connect(
+        page, &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& loading) {
+            if (loading.status() != QWebEngineLoadingInfo::LoadStartedStatus && headers.isValid())
+                tells.answerHeaders = !headers.readOnGadget(&loading)
+                                           .value<QMultiMap<QByteArray, QByteArray>>()
+                                           .isEmpty();
+        });
+    if (!navigateAndWait(view, address))
+        qFatal("the engine did not load %s", qPrintable(address));
+    bool answered = false;
+    page->runJavaScript(
+        QStringLiteral("typeof performance.getEntriesByType('navigation')[0].responseStatus"),
+        [&](const QVariant& type) {
+            tells.answerStatus = type.toString() == QLatin1String("number");
+            answered = true;
+        });
+    if (!QTest::qWaitFor([&] { return answered; }))
+        qFatal("the engine did not answer a script");
+    return tells;
+}
+
+// Waits for the view's first read of the page under way: DocumentParsed, or DocumentComplete
+// where the engine tells the page its status. False on time-out.
+bool waitForParsedRead(platform::BrowserView& view)
+{
+    QSignalSpy parsed(&view, &platform::BrowserView::DocumentParsed);
+    PageLoadWatch complete(view);
+    return QTest::qWaitFor([&] { return !parsed.isEmpty() || complete.count() > 0; },
+                           viewtest::pageLoadTimeoutMs);
+}
+
 } // namespace
 
 class tst_webengineview : public viewtest::ViewTestCase {
@@ -212,6 +259,9 @@ private slots:
     {
         viewtest::useFreshBrowserData();
         site_ = std::make_unique<LocalSite>();
+        engine_ = askEngine(site_->setPage("engine", htmlPage("Engine")));
+        qInfo("The engine tells pages their status: %s; its end reports carry headers: %s",
+              engine_.answerStatus ? "yes" : "no", engine_.answerHeaders ? "yes" : "no");
     }
     void cleanupTestCase() { site_.reset(); }
 
@@ -401,44 +451,76 @@ private slots:
         QCOMPARE(site_->receivedFields().last(), value);
     }
 
-    // A page is reported once parsed, before its pictures have come; how its load ended is
-    // known (and reported) only at its end, so a refusal is still told apart from a page.
-    void pageIsReportedOnceParsedAndAgainAtItsEnd_data()
+    // A page is read once parsed, before its pictures have come. Where the engine tells the
+    // page its answer's status, that read ends the load: DocumentComplete comes then (a
+    // refusal's load is stopped) with the wait a refusal asked for, even one the cache may not
+    // keep, and the engine's own later end brings nothing more. Otherwise the page is raised
+    // as DocumentParsed, and how its load ended is known (and reported) only at its end, so a
+    // refusal is still told apart from a page.
+    void pageIsReportedOnceParsed_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<platform::LoadOutcome>("outcome");
+        QTest::addColumn<int>("retryAfter"); // -1: none
+        // The wait can be read only from the load's end report, not from the cache.
+        QTest::addColumn<bool>("waitNotKept");
         using platform::LoadOutcome;
-        QTest::newRow("page") << "/status/200?picture" << LoadOutcome::Loaded;
-        QTest::newRow("refusal") << "/status/403?picture" << LoadOutcome::Refused;
-        QTest::newRow("asked to wait") << "/status/429?picture&retry=5" << LoadOutcome::Throttled;
-        QTest::newRow("server error") << "/status/503?picture" << LoadOutcome::ServerError;
+        QTest::newRow("page") << "/status/200?picture" << LoadOutcome::Loaded << -1 << false;
+        QTest::newRow("refusal") << "/status/403?picture" << LoadOutcome::Refused << -1 << false;
+        QTest::newRow("asked to wait")
+            << "/status/429?picture&retry=5" << LoadOutcome::Throttled << 5 << false;
+        QTest::newRow("asked to wait, not to be kept")
+            << "/status/429?picture&retry=5&store=no-store" << LoadOutcome::Throttled << 5 << true;
+        QTest::newRow("server error asking to wait, not to be kept")
+            << "/status/503?picture&retry=7&store=no-store" << LoadOutcome::ServerError << 7
+            << true;
+        QTest::newRow("server error")
+            << "/status/500?picture" << LoadOutcome::ServerError << -1 << false;
     }
-    void pageIsReportedOnceParsedAndAgainAtItsEnd()
+    void pageIsReportedOnceParsed()
     {
         QFETCH(QString, path);
         QFETCH(platform::LoadOutcome, outcome);
+        QFETCH(int, retryAfter);
+        QFETCH(bool, waitNotKept);
         site_->setPictureDelay(2000);
         WebEngineBrowserView view;
         QSignalSpy parsed(&view, &platform::BrowserView::DocumentParsed);
         int picturesAtParse = -1;
+        int picturesAtEnd = -1;
         connect(&view, &platform::BrowserView::DocumentParsed, this, [&] {
             picturesAtParse = site_->picturesAnswered();
             QVERIFY(view.documentMarkup().contains(QStringLiteral("Status page")));
         });
+        connect(&view, &platform::BrowserView::DocumentComplete, this,
+                [&] { picturesAtEnd = site_->picturesAnswered(); });
         const int picturesBefore = site_->picturesAnswered();
         PageLoadWatch watch(view);
         view.Navigate(site_->url(path));
         QVERIFY(watch.wait());
         site_->setPictureDelay(0);
-        QCOMPARE(parsed.size(), 1);
-        QCOMPARE(parsed.at(0).at(0).toString(), site_->url(path));
-        QCOMPARE(picturesAtParse, picturesBefore);
-        QCOMPARE(site_->picturesAnswered(), picturesBefore + 1);
-        QCOMPARE(watch.count(), 1);
         QCOMPARE(view.loadOutcome(), outcome);
+        QVERIFY(view.documentMarkup().contains(QStringLiteral("Status page")));
+        const bool waitKnown = !waitNotKept || engine_.answerHeaders;
+        QCOMPARE(view.retryAfterSeconds().value_or(-1), waitKnown ? retryAfter : -1);
+        if (engine_.answerStatus) {
+            QCOMPARE(parsed.size(), 0);
+            QCOMPARE(picturesAtEnd, picturesBefore);
+        } else {
+            QCOMPARE(parsed.size(), 1);
+            QCOMPARE(parsed.at(0).at(0).toString(), site_->url(path));
+            QCOMPARE(picturesAtParse, picturesBefore);
+            QCOMPARE(picturesAtEnd, picturesBefore + 1);
+        }
+        // The picture's late answer, or the end of a load stopped, brings no second report.
+        QTest::qWait(2500);
+        QCOMPARE(watch.count(), 1);
+        QCOMPARE(watch.address(), site_->url(path));
     }
 
-    // What a page's script adds after the document is parsed is read at the end of its load.
+    // What a page's script adds after the document is parsed is read at the end of its load;
+    // where the engine tells the page its status, that end comes once the page is parsed, and
+    // what a script adds later is not waited for.
     void whatAScriptAddsLaterIsReadAtTheEnd()
     {
         const QString page = site_->setPage(
@@ -449,38 +531,62 @@ private slots:
                          .arg(QLatin1String(LocalSite::latePictureTag))));
         site_->setPictureDelay(1000);
         WebEngineBrowserView view;
-        QString markupAtParse;
+        QString parsedMarkup;
         connect(&view, &platform::BrowserView::DocumentParsed, this,
-                [&] { markupAtParse = view.documentMarkup(); });
+                [&] { parsedMarkup = view.documentMarkup(); });
         QVERIFY(navigateAndWait(view, page));
         site_->setPictureDelay(0);
+        const QString markupAtParse = engine_.answerStatus ? view.documentMarkup() : parsedMarkup;
         QVERIFY2(markupAtParse.contains(QStringLiteral("Before")), qPrintable(markupAtParse));
         QVERIFY(!markupAtParse.contains(QStringLiteral(">added</A>")));
-        QVERIFY(view.documentMarkup().contains(QStringLiteral(">added</A>")));
+        QCOMPARE(view.documentMarkup().contains(QStringLiteral(">added</A>")),
+                 !engine_.answerStatus);
     }
 
-    // A click on a page reported once parsed leaves it while its pictures still load: what is
-    // reported next is the page the click loads, and that page only.
-    void clickOnAParsedPageReportsThePageItLoads_data()
+    // A click on a page reported once parsed (raised as parsed, or as complete where the engine
+    // tells the page its status) leaves it while its pictures still load, and so does a load
+    // asked for: what is reported next is the page the click or the load brings, and that page
+    // only.
+    void leavingAParsedPageReportsThePageArrivedAt_data()
     {
+        QTest::addColumn<bool>("byClick");
         QTest::addColumn<QString>("linkTarget");
         QTest::addColumn<QString>("arrival");
         QTest::addColumn<int>("pictureDelayMs");
-        QTest::newRow("plain page") << "/page/arrival" << "/page/arrival" << 2000;
-        QTest::newRow("through a redirect") << "/redirect" << "/page/target" << 2000;
-        QTest::newRow("page with a late picture of its own")
-            << "/status/200?picture" << "/status/200?picture" << 2000;
-        QTest::newRow("the same page again") << "/page/parsedclick" << "/page/parsedclick" << 2000;
-        // The engine may report the end of the page left before the click's page comes.
-        QTest::newRow("page left as its load ends") << "/page/arrival" << "/page/arrival" << 50;
-        QTest::newRow("same page left as its load ends")
-            << "/page/parsedclick" << "/page/parsedclick" << 50;
+        // Where the engine does not tell the page its status, the page left is raised as
+        // parsed only, and a load asked for then is reported as a load under way always was:
+        // should the engine report the end of the page left just as the next one arrives, that
+        // page is reported under the address of the page left, and no end of it follows.
+        QTest::addColumn<bool>("needsStatus");
+        QTest::newRow("click: plain page")
+            << true << "/page/arrival" << "/page/arrival" << 2000 << false;
+        QTest::newRow("click: through a redirect")
+            << true << "/redirect" << "/page/target" << 2000 << false;
+        QTest::newRow("click: page with a late picture of its own")
+            << true << "/status/200?picture" << "/status/200?picture" << 2000 << false;
+        QTest::newRow("click: the same page again")
+            << true << "/page/parsedclick" << "/page/parsedclick" << 2000 << false;
+        // The engine may report the end of the page left before the next page comes.
+        QTest::newRow("click: page left as its load ends")
+            << true << "/page/arrival" << "/page/arrival" << 50 << false;
+        QTest::newRow("click: same page left as its load ends")
+            << true << "/page/parsedclick" << "/page/parsedclick" << 50 << false;
+        QTest::newRow("load: plain page")
+            << false << "/page/arrival" << "/page/arrival" << 2000 << false;
+        QTest::newRow("load: the same page again")
+            << false << "/page/parsedclick" << "/page/parsedclick" << 2000 << false;
+        QTest::newRow("load: page left as its load ends")
+            << false << "/page/arrival" << "/page/arrival" << 50 << true;
     }
-    void clickOnAParsedPageReportsThePageItLoads()
+    void leavingAParsedPageReportsThePageArrivedAt()
     {
+        QFETCH(bool, byClick);
         QFETCH(QString, linkTarget);
         QFETCH(QString, arrival);
         QFETCH(int, pictureDelayMs);
+        QFETCH(bool, needsStatus);
+        if (needsStatus && !engine_.answerStatus)
+            QSKIP("This engine does not tell the page its status");
         site_->setPage("arrival", htmlPage("Arrived"));
         site_->setPage("target", htmlPage("Arrived"));
         site_->setPictureDelay(pictureDelayMs);
@@ -489,21 +595,53 @@ private slots:
             htmlPage(QStringLiteral("<a href=\"%1\">go</a>%2")
                          .arg(linkTarget, QLatin1String(LocalSite::latePictureTag))));
         WebEngineBrowserView view;
-        QSignalSpy parsed(&view, &platform::BrowserView::DocumentParsed);
         view.Navigate(start);
-        QVERIFY(parsed.wait());
+        QVERIFY(waitForParsedRead(view));
         PageLoadWatch watch(view);
-        const int link = viewtest::findElement(
-            view, [](const platform::DomElement& element) { return element.tagName == "A"; });
-        QVERIFY(link > 0);
-        QVERIFY(view.Click(link).ok());
+        if (byClick) {
+            const int link = viewtest::findElement(
+                view, [](const platform::DomElement& element) { return element.tagName == "A"; });
+            QVERIFY(link > 0);
+            QVERIFY(view.Click(link).ok());
+        } else {
+            view.Navigate(site_->url(linkTarget));
+        }
         QVERIFY(watch.wait());
         site_->setPictureDelay(0);
         QCOMPARE(watch.address(), site_->url(arrival));
         QCOMPARE(view.loadOutcome(), platform::LoadOutcome::Loaded);
+        QVERIFY2(!view.documentMarkup().contains(QStringLiteral(">go</A>"))
+                     || arrival == QLatin1String("/page/parsedclick"),
+                 qPrintable(view.documentMarkup()));
         // Nothing more is reported of the page left or the one arrived at.
         QTest::qWait(2500);
         QCOMPARE(watch.count(), 1);
+    }
+
+    // A page that sends itself on once parsed, while its picture still loads, ends at the page
+    // it went to, which is read and reported; where the engine tells the page its status, the
+    // page it left was reported first.
+    void pageThatSendsItselfOnIsFollowed()
+    {
+        site_->setPage("arrival", htmlPage("Arrived"));
+        site_->setPictureDelay(2000);
+        const QString start = site_->setPage(
+            "sendson", htmlPage(QStringLiteral("<script>addEventListener('DOMContentLoaded', () "
+                                               "=> setTimeout(() => location.href = "
+                                               "'/page/arrival', 300))</script>%1")
+                                    .arg(QLatin1String(LocalSite::latePictureTag))));
+        WebEngineBrowserView view;
+        PageLoadWatch watch(view);
+        view.Navigate(start);
+        QTRY_VERIFY_WITH_TIMEOUT(view.documentMarkup().contains(QStringLiteral("Arrived")),
+                                 viewtest::pageLoadTimeoutMs);
+        site_->setPictureDelay(0);
+        QTest::qWait(500);
+        QCOMPARE(watch.count(), engine_.answerStatus ? 2 : 1);
+        QCOMPARE(watch.address(watch.count() - 1), site_->url("/page/arrival"));
+        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::Loaded);
+        if (engine_.answerStatus)
+            QCOMPARE(watch.address(0), start);
     }
 
     void failedLoadStillRaisesThePageLoadEvent_data()
@@ -579,8 +717,10 @@ private slots:
             << "/status/429?retry=20" << LoadOutcome::Throttled << 20;
         QTest::newRow("429 without Retry-After") << "/status/429" << LoadOutcome::Throttled << -1;
         // The engine keeps no answer that forbids it, so the wait cannot be read back: none.
+        // Where the load's end report does not carry the answer's headers, the wait of an answer
+        // the engine may not keep cannot be read back: none.
         QTest::newRow("429 that may not be kept")
-            << "/status/429?retry=20&store=no-store" << LoadOutcome::Throttled << -1;
+            << "/status/429?retry=20&store=no-store" << LoadOutcome::Throttled << 20;
         QTest::newRow("503 asking for more than an hour")
             << "/status/503?retry=7200" << LoadOutcome::ServerError << 3600;
         QTest::newRow("500") << "/status/500?retry=20" << LoadOutcome::ServerError << -1;
@@ -594,7 +734,8 @@ private slots:
         const int requestsBefore = site_->statusRequests();
         QVERIFY(navigateAndWait(view, site_->url(path)));
         QCOMPARE(view.loadOutcome(), outcome);
-        QCOMPARE(view.retryAfterSeconds().value_or(-1), retryAfter);
+        const bool waitKnown = engine_.answerHeaders || !path.contains(QLatin1String("no-store"));
+        QCOMPARE(view.retryAfterSeconds().value_or(-1), waitKnown ? retryAfter : -1);
         // The answer's own page is read (it may say that the session has ended) ...
         QVERIFY2(view.documentMarkup().contains(QStringLiteral("Status page")),
                  qPrintable(view.documentMarkup()));
@@ -666,22 +807,38 @@ private slots:
         platform::setPageTimeLimit(30);
     }
 
+    // Every page of the loop is reported where the engine tells the page its status and the
+    // page loads itself again only once parsed; the loop ends as a page that did not come.
+    void pageThatKeepsLoadingItselfIsGivenUp_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("while parsed") << "loop" << "location.replace(location.href);";
+        QTest::newRow("once parsed")
+            << "parsedloop"
+            << "addEventListener('DOMContentLoaded', () => location.replace(location.href));";
+    }
     void pageThatKeepsLoadingItselfIsGivenUp()
     {
+        QFETCH(QString, page);
+        QFETCH(QString, script);
+        const std::string name = page.toStdString();
         const QString loop =
-            site_->setPage("loop", htmlPage("<script>location.replace(location.href);</script>"));
+            site_->setPage(name, htmlPage(QStringLiteral("<script>%1</script>").arg(script)));
         WebEngineBrowserView view;
         PageLoadWatch watch(view);
         view.Navigate(loop);
-        QVERIFY(watch.wait());
-        QCOMPARE(view.loadOutcome(), platform::LoadOutcome::TimedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(view.loadOutcome(), platform::LoadOutcome::TimedOut,
+                                  viewtest::pageLoadTimeoutMs);
         // A few loads, not as many as fit in the page time limit.
-        QVERIFY2(site_->pageRequests("loop") <= 10,
-                 qPrintable(QString::number(site_->pageRequests("loop"))));
+        QVERIFY2(site_->pageRequests(name) <= 10,
+                 qPrintable(QString::number(site_->pageRequests(name))));
         QTest::qWait(500);
-        const int requestsAfterEnd = site_->pageRequests("loop");
+        const int requestsAfterEnd = site_->pageRequests(name);
+        const int reportsAfterEnd = watch.count();
         QTest::qWait(500);
-        QCOMPARE(site_->pageRequests("loop"), requestsAfterEnd);
+        QCOMPARE(site_->pageRequests(name), requestsAfterEnd);
+        QCOMPARE(watch.count(), reportsAfterEnd);
     }
 
     void viewDestroyedWhileLoadingLeavesNoTrace()
@@ -713,6 +870,7 @@ private slots:
 
 private:
     std::unique_ptr<LocalSite> site_;
+    EngineTells engine_;
 };
 
 QTEST_MAIN(tst_webengineview)
