@@ -36,7 +36,7 @@ RememberedAccount AccountSettings::load() const
     const int remember = settings.value(RememberKey).toString().trimmed().toInt(&isNumber);
     if (isNumber)
         account.remember = remember;
-    const platform::SecretStore::Reading password = secrets_.read(PasswordKey);
+    const desktop::SecretStore::Reading password = secrets_.read(PasswordKey);
     account.password = password.secret.value_or(QString());
     account.passwordAnswer = password.answer;
     return account;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretStore.h"
+#include "desktop/SecretStore.h"
 
 #include <QString>
 #include <optional>
@@ -12,7 +12,7 @@ struct RememberedAccount {
     QString username; // empty when none is stored
     QString password; // empty when none is stored or the secret store is out of reach
     // How the secret store answered the password's read: why the password is empty.
-    platform::SecretStore::Answer passwordAnswer = platform::SecretStore::Answer::OutOfReach;
+    desktop::SecretStore::Answer passwordAnswer = desktop::SecretStore::Answer::OutOfReach;
     // The stored "Remember" value read as a whole number; none when missing or not a number.
     std::optional<int> remember;
 };
@@ -25,7 +25,7 @@ class AccountSettings {
 public:
     // storeAnswerLimit: how long a call waits for the secret store (see SecretStore).
     explicit AccountSettings(
-        std::chrono::milliseconds storeAnswerLimit = platform::SecretStore::PlayerAnswerLimit);
+        std::chrono::milliseconds storeAnswerLimit = desktop::SecretStore::PlayerAnswerLimit);
 
     RememberedAccount load() const;
     // The remembered user name alone, without asking the secret store; empty when none.
@@ -38,7 +38,7 @@ public:
     void forget();
 
 private:
-    platform::SecretStore secrets_;
+    desktop::SecretStore secrets_;
 };
 
 } // namespace account

@@ -4,11 +4,11 @@
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/Windowing.h"
 #include "game/AllowedHosts.h"
 #include "game/GreetedName.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
-#include "platform/Windowing.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -25,7 +25,7 @@ constexpr int ResultShownMs = 2000;
 
 frmcheckacc::frmcheckacc(QWidget* parent)
     : QWidget(parent)
-    , WebBrowser1(platform::createBrowserView(this))
+    , WebBrowser1(browser::createBrowserView(this))
     , tb(new QPlainTextEdit(this))
     , driver_(*WebBrowser1, this)
 {
@@ -34,7 +34,7 @@ frmcheckacc::frmcheckacc(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(WebBrowser1);
     resize(800, 600);
-    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+    connect(WebBrowser1, &browser::BrowserView::DocumentComplete, this,
             &frmcheckacc::WebBrowser1_DocumentComplete);
 }
 
@@ -49,7 +49,7 @@ frmcheckacc::CheckResult frmcheckacc::checkaccount(AccountProof proof)
     if (!operation.began())
         return CheckResult::UnderWay;
     notifier().showmsg(QStringLiteral("Checking Account..."));
-    platform::showOutOfSight(this, OutOfSightLeft);
+    desktop::showOutOfSight(this, OutOfSightLeft);
     if (!driver_.NavigateAndWait(QStringLiteral("/loginpage.phtml")))
         return CheckResult::Abandoned;
     // A page that never came says nothing of the account: "not logged in" would be a guess.

@@ -7,7 +7,7 @@
 
 class QPlainTextEdit;
 
-namespace platform {
+namespace browser {
 class BrowserView;
 }
 
@@ -56,8 +56,8 @@ private:
     // Loads the logout page and, once the site has answered, records the account logged out.
     CheckResult endSession();
 
-    platform::BrowserView* WebBrowser1; // loads the login and logout pages
-    QPlainTextEdit* tb;                 // hidden: the captured page text
+    browser::BrowserView* WebBrowser1; // loads the login and logout pages
+    QPlainTextEdit* tb;                // hidden: the captured page text
     game::PageDriver driver_;
 };
 

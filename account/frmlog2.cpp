@@ -5,9 +5,9 @@
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
 #include "game/GameServer.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
 
 namespace account {
@@ -29,14 +29,14 @@ const QString SubmitButton = QStringLiteral("Submit");
 
 frmlog2::frmlog2(QWidget* parent)
     : QWidget(parent)
-    , web(platform::createBrowserView(this))
+    , web(browser::createBrowserView(this))
     , tb(new QPlainTextEdit(this))
     , driver_(*web, this, game::ClickFailures::Silent)
 {
     setWindowTitle(QStringLiteral("Quick Log In"));
     tb->hide();
     web->setGeometry(rect());
-    connect(web, &platform::BrowserView::DocumentComplete, this, &frmlog2::web_DocumentComplete);
+    connect(web, &browser::BrowserView::DocumentComplete, this, &frmlog2::web_DocumentComplete);
     login();
 }
 
@@ -66,7 +66,7 @@ void frmlog2::web_DocumentComplete(bool topLevel)
     // whole page. Pages that come with no login under way are nobody's.
     if (!topLevel || step_ == Step::None)
         return;
-    if (web->loadOutcome() == platform::LoadOutcome::FormElsewhere) {
+    if (web->loadOutcome() == browser::LoadOutcome::FormElsewhere) {
         sentElsewhere(game::siteFailureText(web->loadOutcome()));
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/BrowserView.h"
 #include "game/PageDriver.h"
-#include "platform/BrowserView.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -40,8 +40,8 @@ public:
     // What the popup told of the last login that did not succeed.
     QString failureText() const { return failureText_; }
 
-    platform::BrowserView* web; // fills the window
-    QPlainTextEdit* tb;         // hidden; receives the captured page text
+    browser::BrowserView* web; // fills the window
+    QPlainTextEdit* tb;        // hidden; receives the captured page text
 
 signals:
     // The login in progress came to its end: the account is logged in, or the login was

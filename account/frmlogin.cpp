@@ -6,9 +6,9 @@
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "platform/Wait.h"
-#include "platform/Windowing.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -55,16 +55,16 @@ frmlogin::frmlogin(QWidget* parent)
     , XpBs1(xpbutton::loadButton(this, QStringLiteral("frmlogin"), QStringLiteral("XpBs1")))
 {
     setWindowTitle(QStringLiteral("Enter Account Information"));
-    setFixedSize(platform::twipsToPixelRect(0, 0, 4020, 1530).size());
+    setFixedSize(desktop::twipsToPixelRect(0, 0, 4020, 1530).size());
     // Where the player looks first, whatever the window manager (if any) would choose.
-    platform::centreOnScreen(this);
+    desktop::centreOnScreen(this);
 
-    Label1->setGeometry(platform::twipsToPixelRect(120, 150, 1110, 255));
-    Text1->setGeometry(platform::twipsToPixelRect(1290, 120, 2610, 315));
-    Label2->setGeometry(platform::twipsToPixelRect(120, 555, 1110, 255));
-    Text2->setGeometry(platform::twipsToPixelRect(1290, 525, 2610, 315));
-    Check1->setGeometry(platform::twipsToPixelRect(120, 990, 2400, 285));
-    XpBs1->move(platform::twipsToPixelRect(2565, 945, 0, 0).topLeft());
+    Label1->setGeometry(desktop::twipsToPixelRect(120, 150, 1110, 255));
+    Text1->setGeometry(desktop::twipsToPixelRect(1290, 120, 2610, 315));
+    Label2->setGeometry(desktop::twipsToPixelRect(120, 555, 1110, 255));
+    Text2->setGeometry(desktop::twipsToPixelRect(1290, 525, 2610, 315));
+    Check1->setGeometry(desktop::twipsToPixelRect(120, 990, 2400, 285));
+    XpBs1->move(desktop::twipsToPixelRect(2565, 945, 0, 0).topLeft());
 
     auto* passwordStyle = new AsteriskPasswordStyle;
     passwordStyle->setParent(Text2);

@@ -5,12 +5,12 @@
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/Session.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "game/AllowedHosts.h"
 #include "game/GameServer.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/Logging.h"
-#include "platform/Twips.h"
-#include "platform/Windowing.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
 
@@ -49,7 +49,7 @@ history::DailyRunEnd historyEnd(frmdaily::RunEnd end)
 
 QCheckBox* choreBox(QGroupBox* frame, const QString& caption, int top, int width, int height)
 {
-    auto* box = platform::placeTwips(new QCheckBox(caption, frame), 240, top, width, height);
+    auto* box = desktop::placeTwips(new QCheckBox(caption, frame), 240, top, width, height);
     box->setChecked(true);
     return box;
 }
@@ -77,7 +77,7 @@ private:
 
 frmdaily::frmdaily(QWidget* parent)
     : QWidget(parent)
-    , WebBrowser1(platform::createBrowserView(this))
+    , WebBrowser1(browser::createBrowserView(this))
     , waitGuard_(std::make_unique<QObject>())
     , driver_(*WebBrowser1, waitGuard_.get(), game::ClickFailures::Reported)
     , run_([this](const QString& text) { appendLog(text); },
@@ -87,10 +87,10 @@ frmdaily::frmdaily(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(platform::twipsToPixels(3915), platform::twipsToPixels(3930));
+    setFixedSize(desktop::twipsToPixels(3915), desktop::twipsToPixels(3930));
     setFont(QFont(QStringLiteral("Arial"), 9));
     buildControls();
-    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+    connect(WebBrowser1, &browser::BrowserView::DocumentComplete, this,
             &frmdaily::WebBrowser1_DocumentComplete);
 }
 
@@ -98,7 +98,7 @@ frmdaily::~frmdaily() = default;
 
 void frmdaily::buildControls()
 {
-    Frame1 = platform::placeTwips(
+    Frame1 = desktop::placeTwips(
         new QGroupBox(QStringLiteral("Select Thing you want to do."), this), 120, 120, 3735, 3255);
     // The boxes' captions are the chores' names wherever the player meets them.
     Check1 = choreBox(Frame1, choreTitle(Chore::Bank), 360, 2655, 255);
@@ -113,13 +113,13 @@ void frmdaily::buildControls()
     connect(XpBs1, &xpbutton::XpBs::Click, this, &frmdaily::XpBs1_Click);
 
     // The event log, the text fields and the view lie beyond the client area: they work unseen.
-    Frame2 = platform::placeTwips(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135,
-                                  3495);
-    List1 = platform::placeTwips(new QListWidget(Frame2), 120, 360, 2895, 2985);
-    tb = platform::placeTwips(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455,
-                              1335);
-    tb2 = platform::placeTwips(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
-    platform::placeTwips(WebBrowser1, 3360, 4800, 12255, 9975);
+    Frame2 = desktop::placeTwips(new QGroupBox(QStringLiteral("Event Log"), this), 3960, 120, 3135,
+                                 3495);
+    List1 = desktop::placeTwips(new QListWidget(Frame2), 120, 360, 2895, 2985);
+    tb = desktop::placeTwips(new QPlainTextEdit(QStringLiteral("Text1"), this), 4560, 5040, 4455,
+                             1335);
+    tb2 = desktop::placeTwips(new QPlainTextEdit(this), 600, 4560, 2895, 5415);
+    desktop::placeTwips(WebBrowser1, 3360, 4800, 12255, 9975);
 }
 
 void frmdaily::setVisible(bool visible)
@@ -162,8 +162,8 @@ void frmdaily::XpBs1_Click()
     if (closed_)
         return;
     const HandlerScope scope(*this);
-    SavedLeft = static_cast<int>(std::lround(platform::pixelsToTwips(x())));
-    platform::showOutOfSight(this, FarAwayLeft);
+    SavedLeft = static_cast<int>(std::lround(desktop::pixelsToTwips(x())));
+    desktop::showOutOfSight(this, FarAwayLeft);
     QList<Chore> chosen;
     for (int index = 0; index < ChoreCount; ++index) {
         if (isTicked(static_cast<Chore>(index)))
@@ -177,7 +177,7 @@ void frmdaily::EndRun()
 {
     tellRunEnded();
     account::notifier().hidemsg();
-    platform::showInSight(this, SavedLeft);
+    desktop::showInSight(this, SavedLeft);
 }
 
 void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& address)
@@ -189,7 +189,7 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
     // A page that did not come ends the run, whichever chore asked for it; a refusal that says
     // the account is logged out ends it as the notice on a page does. Nothing else is read
     // from a refusal.
-    if (const platform::LoadOutcome outcome = WebBrowser1->loadOutcome();
+    if (const browser::LoadOutcome outcome = WebBrowser1->loadOutcome();
         !game::isGamePageLoaded(outcome)) {
         if (endRunIfLoggedOut(capturePage()))
             return;
@@ -201,8 +201,8 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
             return blocked.isEmpty() ? words : words + QLatin1Char(' ') + blocked;
         };
         appendLog(withBlocked(game::siteFailureText(outcome)));
-        const bool refused = outcome == platform::LoadOutcome::Refused
-                             || outcome == platform::LoadOutcome::Throttled;
+        const bool refused =
+            outcome == browser::LoadOutcome::Refused || outcome == browser::LoadOutcome::Throttled;
         endRunEarly(RunEnd::SiteFailed, failureNamingChore(reason), withBlocked(reason),
                     game::SiteFailureShownMs,
                     refused ? history::ChoreOutcome::Refused : history::ChoreOutcome::Failed);

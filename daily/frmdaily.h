@@ -12,7 +12,7 @@ class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
 
-namespace platform {
+namespace browser {
 class BrowserView;
 }
 namespace xpbutton {
@@ -65,21 +65,21 @@ public:
     // The window's left edge remembered when the last run started, in twips.
     int savedLeft() const { return SavedLeft; }
 
-    QGroupBox* Frame1;                  // holds the chore boxes
-    QCheckBox* Check1;                  // chore 1, bank interest
-    QCheckBox* Check2;                  // chore 2, Wheel of Mediocrity
-    QCheckBox* Check3;                  // chore 3, Giant Omelette
-    QCheckBox* Check4;                  // chore 4, Wheel of Excitement
-    QCheckBox* Check5;                  // chore 5, Healing Springs
-    QCheckBox* Check6;                  // chore 6, Coltzan's Shrine
-    QCheckBox* Check7;                  // chore 7, Fruit Machine
-    QCheckBox* Check8;                  // chore 8, shop till
-    xpbutton::XpBs* XpBs1;              // "Start Now!": starts a run
-    QGroupBox* Frame2;                  // holds the event log; lies beyond the visible area
-    QListWidget* List1;                 // the event log: one item per chore carried out
-    QPlainTextEdit* tb;                 // the captured page text
-    QPlainTextEdit* tb2;                // the shop till's amount text, kept between runs
-    platform::BrowserView* WebBrowser1; // the game's pages the chores work on; unseen
+    QGroupBox* Frame1;                 // holds the chore boxes
+    QCheckBox* Check1;                 // chore 1, bank interest
+    QCheckBox* Check2;                 // chore 2, Wheel of Mediocrity
+    QCheckBox* Check3;                 // chore 3, Giant Omelette
+    QCheckBox* Check4;                 // chore 4, Wheel of Excitement
+    QCheckBox* Check5;                 // chore 5, Healing Springs
+    QCheckBox* Check6;                 // chore 6, Coltzan's Shrine
+    QCheckBox* Check7;                 // chore 7, Fruit Machine
+    QCheckBox* Check8;                 // chore 8, shop till
+    xpbutton::XpBs* XpBs1;             // "Start Now!": starts a run
+    QGroupBox* Frame2;                 // holds the event log; lies beyond the visible area
+    QListWidget* List1;                // the event log: one item per chore carried out
+    QPlainTextEdit* tb;                // the captured page text
+    QPlainTextEdit* tb2;               // the shop till's amount text, kept between runs
+    browser::BrowserView* WebBrowser1; // the game's pages the chores work on; unseen
 
 public slots:
     // Start: moves the window out of sight and begins the chain with chore 1.

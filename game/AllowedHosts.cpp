@@ -1,16 +1,15 @@
 #include "game/AllowedHosts.h"
 
+#include "browser/BrowserProfile.h"
+#include "browser/BrowserViewFactory.h"
 #include "game/GameServer.h"
-#include "platform/BrowserProfile.h"
-#include "platform/SiteRequestFilter.h"
-#include "platform/WebEngineBrowserView.h"
 
 #include <QSettings>
 #include <QUrl>
 
 namespace game {
 
-platform::SiteHosts allowedHosts()
+browser::SiteHosts allowedHosts()
 {
     const QVariant written = QSettings(QSettings::NativeFormat, QSettings::UserScope,
                                        QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
@@ -19,13 +18,13 @@ platform::SiteHosts allowedHosts()
     const QString hosts = written.typeId() == QMetaType::QStringList
                               ? written.toStringList().join(QLatin1Char(' '))
                               : written.toString();
-    return platform::SiteHosts(QUrl(GameServerBase()), platform::SiteHosts::parseHostList(hosts));
+    return browser::SiteHosts(QUrl(GameServerBase()), browser::SiteHosts::parseHostList(hosts));
 }
 
 void useGameViews()
 {
-    platform::siteRequestFilter()->setSource(allowedHosts);
-    platform::useWebEngineViews();
+    browser::keepViewsTo(allowedHosts);
+    browser::useWebEngineViews();
 }
 
 QString blockedHostsNote(const QStringList& hosts)

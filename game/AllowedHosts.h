@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SiteHosts.h"
+#include "browser/SiteHosts.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +15,9 @@ inline const QString AllowedHostsKey = QStringLiteral("Settings/AllowedHosts");
 // The hosts the views may reach now: those of GameServerBase (its registrable domain's, or the
 // address alone for a server named by its IP address) and the ones AllowedHosts lists. Read
 // afresh on every call.
-platform::SiteHosts allowedHosts();
+browser::SiteHosts allowedHosts();
 
-// Makes every view the windows create from now on an engine view (platform::useWebEngineViews)
+// Makes every view the windows create from now on an engine view (browser::useWebEngineViews)
 // that reaches only allowedHosts, as the program's views do.
 void useGameViews();
 

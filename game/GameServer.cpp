@@ -1,6 +1,6 @@
 #include "game/GameServer.h"
 
-#include "platform/PageTimeLimit.h"
+#include "browser/PageTimeLimit.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -77,7 +77,7 @@ struct SecondsSetting {
 };
 
 const SecondsSetting PageTimeout{QStringLiteral("PageTimeoutSeconds"), 30, 1,
-                                 platform::MaxPageTimeLimitSeconds};
+                                 browser::MaxPageTimeLimitSeconds};
 // A run of every chore whose each page takes nearly the page limit still ends within the
 // fallback; systemd's own 30 minutes for the service stay a backstop that is never reached.
 const SecondsSetting DailyRunLimit{QStringLiteral("DailyRunLimitSeconds"), 15 * 60, 1,

@@ -56,7 +56,7 @@ inline const QString NotLoggedInNotice = QStringLiteral(
 
 // How long a game page may take to load, in seconds, as the settings hold it (section
 // "Settings", key "PageTimeoutSeconds"): a whole number from 1 to 3600
-// (platform::MaxPageTimeLimitSeconds); 30 when absent, empty or anything else.
+// (browser::MaxPageTimeLimitSeconds); 30 when absent, empty or anything else.
 int pageTimeoutSeconds();
 
 // How long an unattended Daily To Dos run (pawtend --daily) may take as a whole, in seconds

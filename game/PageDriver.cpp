@@ -11,8 +11,8 @@
 
 namespace game {
 
-using platform::DomElement;
-using platform::ViewStatus;
+using browser::DomElement;
+using browser::ViewStatus;
 
 bool containsExact(const QString& text, const QString& marker)
 {
@@ -48,7 +48,7 @@ void showFailureBox(const QString& text)
 
 } // namespace
 
-PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailures mode)
+PageDriver::PageDriver(browser::BrowserView& view, QObject* guard, ClickFailures mode)
     : view_(view)
     , guard_(guard)
     , mode_(mode)
@@ -56,31 +56,31 @@ PageDriver::PageDriver(platform::BrowserView& view, QObject* guard, ClickFailure
 {
 }
 
-QString siteFailureReason(platform::LoadOutcome outcome)
+QString siteFailureReason(browser::LoadOutcome outcome)
 {
     switch (outcome) {
-    case platform::LoadOutcome::Loaded: break;
-    case platform::LoadOutcome::Refused: return QStringLiteral("The game site refused the page.");
-    case platform::LoadOutcome::Throttled: return QStringLiteral("The game site asks to wait.");
-    case platform::LoadOutcome::ServerError:
+    case browser::LoadOutcome::Loaded: break;
+    case browser::LoadOutcome::Refused: return QStringLiteral("The game site refused the page.");
+    case browser::LoadOutcome::Throttled: return QStringLiteral("The game site asks to wait.");
+    case browser::LoadOutcome::ServerError:
         return QStringLiteral("The game site is having trouble.");
-    case platform::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
-    case platform::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
-    case platform::LoadOutcome::NotTheGame:
+    case browser::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
+    case browser::LoadOutcome::TimedOut: return QStringLiteral("The game site did not answer.");
+    case browser::LoadOutcome::NotTheGame:
         return QStringLiteral("The game site sent Pawtend to a page that is not the game's.");
-    case platform::LoadOutcome::FormElsewhere:
+    case browser::LoadOutcome::FormElsewhere:
         return QStringLiteral(
             "The login page would send your password elsewhere; Pawtend did not log in.");
     }
     return {};
 }
 
-QString siteFailureText(platform::LoadOutcome outcome)
+QString siteFailureText(browser::LoadOutcome outcome)
 {
     // A site that answered may answer better later; one that did not is told as it is.
-    const bool answered = outcome == platform::LoadOutcome::Refused
-                          || outcome == platform::LoadOutcome::Throttled
-                          || outcome == platform::LoadOutcome::ServerError;
+    const bool answered = outcome == browser::LoadOutcome::Refused
+                          || outcome == browser::LoadOutcome::Throttled
+                          || outcome == browser::LoadOutcome::ServerError;
     const QString reason = siteFailureReason(outcome);
     return answered ? reason + QStringLiteral(" Please try again later.") : reason;
 }

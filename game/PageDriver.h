@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserView.h"
+#include "browser/BrowserView.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,15 +17,15 @@ bool containsIgnoringCase(const QString& text, const QString& marker);
 
 // Whether a load brought a page of the game's site to read: a failed load (no answer, a server
 // error, no page within the time limit) is never read as a game page.
-inline bool isGamePageLoaded(platform::LoadOutcome outcome)
+inline bool isGamePageLoaded(browser::LoadOutcome outcome)
 {
-    return outcome == platform::LoadOutcome::Loaded;
+    return outcome == browser::LoadOutcome::Loaded;
 }
 
 // What the player is told of a failed load, in the popup, and for how long.
-QString siteFailureText(platform::LoadOutcome outcome);
+QString siteFailureText(browser::LoadOutcome outcome);
 // The same in one short sentence, without the advice: "The game site is having trouble."
-QString siteFailureReason(platform::LoadOutcome outcome);
+QString siteFailureReason(browser::LoadOutcome outcome);
 constexpr int SiteFailureShownMs = 5000;
 
 // What ClickSubmit does when the page refuses an action.
@@ -47,7 +47,7 @@ public:
 
     // guard stands for the window (the window itself, or an object it destroys on closing): a
     // wait ends (returning false) as soon as it is destroyed.
-    PageDriver(platform::BrowserView& view, QObject* guard,
+    PageDriver(browser::BrowserView& view, QObject* guard,
                ClickFailures mode = ClickFailures::Silent);
 
     // Address of the view's last page-load event; empty while a NavigateAndWait is pending.
@@ -71,7 +71,7 @@ public:
     void abandonWaits() { ++flowGeneration_; }
 
     // How the view's last load ended.
-    platform::LoadOutcome loadOutcome() const { return view_.loadOutcome(); }
+    browser::LoadOutcome loadOutcome() const { return view_.loadOutcome(); }
 
     // Copies the markup of the view's top-level document into tb and returns it as read back
     // from tb. Empty when the view holds no HTML document. (A line edit would do for tb only up
@@ -88,7 +88,7 @@ public:
 
     // The same for a form that may send only to formOrigins (the password's): the field is
     // filled, and the button pressed, only while its form in the top-level document sends to
-    // one of them, as checked in the page at that moment (platform::BrowserView::clickInFormTo).
+    // one of them, as checked in the page at that moment (browser::BrowserView::clickInFormTo).
     // Otherwise nothing is written or pressed, and the press's page-load event comes with
     // FormElsewhere.
     void SetFieldValue(const QString& name, const QString& value, const QStringList& formOrigins);
@@ -102,14 +102,14 @@ private:
     // Visits the elements from index 1 to the count (index 0 is the root element and the count
     // itself yields none), handing each input element to visit until it says Stop. Returns the
     // failure to read the count, if any.
-    platform::ViewStatus
-    forEachInput(const std::function<Scan(int index, const platform::DomElement&)>& visit) const;
-    void report(const platform::ViewStatus& failure) const;
+    browser::ViewStatus
+    forEachInput(const std::function<Scan(int index, const browser::DomElement&)>& visit) const;
+    void report(const browser::ViewStatus& failure) const;
     void press(const QString& label, const std::optional<QStringList>& formOrigins);
     void fill(const QString& name, const QString& value,
               const std::optional<QStringList>& formOrigins);
 
-    platform::BrowserView& view_;
+    browser::BrowserView& view_;
     QPointer<QObject> guard_;
     ClickFailures mode_;
     FailureReporter reporter_;

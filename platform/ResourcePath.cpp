@@ -1,4 +1,4 @@
-#include "ResourcePath.h"
+#include "platform/ResourcePath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "UiTimer.h"
+#include "platform/UiTimer.h"
 
 #include <QDeadlineTimer>
 

@@ -2,8 +2,8 @@
 
 #include "account/Session.h"
 #include "daily/frmdaily.h"
-#include "platform/Twips.h"
-#include "platform/Windowing.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "shell/Fonts.h"
 #include "shell/Program.h"
 #include "shell/WindowRunReport.h"
@@ -107,17 +107,17 @@ Form1::Form1(QWidget* parent)
     , Label1(new QLabel(this))
     , Label5(new BarHeader(QStringLiteral("&Help"), this))
 {
-    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
-    setFixedSize(platform::twipsToPixelRect(0, 0, BarWidth, BarHeight).size());
+    desktop::makeBorderlessOutOfTaskbar(this, desktop::Stacking::AboveOthers);
+    setFixedSize(desktop::twipsToPixelRect(0, 0, BarWidth, BarHeight).size());
 
-    Image1->setGeometry(platform::twipsToPixelRect(0, 0, 7815, 390));
+    Image1->setGeometry(desktop::twipsToPixelRect(0, 0, 7815, 390));
 
-    Label2->setGeometry(platform::twipsToPixelRect(120, 45, 1005, 300));
-    Label3->setGeometry(platform::twipsToPixelRect(1320, 45, 1605, 300));
-    Label4->setGeometry(platform::twipsToPixelRect(3000, 45, 1275, 300));
-    Label5->setGeometry(platform::twipsToPixelRect(6720, 50, 1005, 300));
+    Label2->setGeometry(desktop::twipsToPixelRect(120, 45, 1005, 300));
+    Label3->setGeometry(desktop::twipsToPixelRect(1320, 45, 1605, 300));
+    Label4->setGeometry(desktop::twipsToPixelRect(3000, 45, 1275, 300));
+    Label5->setGeometry(desktop::twipsToPixelRect(6720, 50, 1005, 300));
 
-    Label1->setGeometry(platform::twipsToPixelRect(4200, 50, 2355, 270));
+    Label1->setGeometry(desktop::twipsToPixelRect(4200, 50, 2355, 270));
     Label1->setTextFormat(Qt::PlainText);
     useBarText(Label1);
 
@@ -149,12 +149,12 @@ void Form1::start()
     program().frmmsg().hidemsg();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double maximizedWidth = program().frmtest().measureMaximizedWidth(screen);
-    left_ = platform::screenLeftTwips(screen) + maximizedWidth - RightOffset;
-    platform::placeTwips(this, left_, platform::screenTopTwips(screen), BarWidth, BarHeight);
+    left_ = desktop::screenLeftTwips(screen) + maximizedWidth - RightOffset;
+    desktop::placeTwips(this, left_, desktop::screenTopTwips(screen), BarWidth, BarHeight);
     show();
-    platform::keepAboveOthers(this);
+    desktop::keepAboveOthers(this);
     // The popup speaks for the whole program, the bar included.
-    platform::keepAboveWindow(&program().frmmsg(), this);
+    desktop::keepAboveWindow(&program().frmmsg(), this);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -166,8 +166,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::openMenu(SlideOutMenu& menu, const QLabel* header)
 {
-    const double left = left_ + platform::pixelsToTwips(header->x()) - MenuIndent;
-    menu.move(platform::twipsToPixels(left), y() + height());
+    const double left = left_ + desktop::pixelsToTwips(header->x()) - MenuIndent;
+    menu.move(desktop::twipsToPixels(left), y() + height());
     menu.start();
 }
 

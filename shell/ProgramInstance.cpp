@@ -1,11 +1,10 @@
 #include "shell/ProgramInstance.h"
 
 #include "daily/ScheduledChores.h"
+#include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/FileLock.h"
 #include "platform/Logging.h"
-#include "platform/NotificationSetting.h"
 #include "platform/StopSignals.h"
 #include "shell/RunLock.h"
 #include "shell/RunNotice.h"
@@ -61,9 +60,9 @@ int tellEnd(int code, const QString& line, const QString& reason)
 {
     QTextStream(stderr) << QStringLiteral("pawtend: ") << line << Qt::endl;
     const RunNotice notice = unattendedRunNotice({}, {}, RunFailure{reason, line});
-    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
-                            notice.body, notice.urgency);
-    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary, notice.body,
+                           notice.urgency);
+    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
     return code;
 }
 
@@ -134,12 +133,12 @@ private:
         finish(end.value(QStringLiteral("end")).toInt());
         QTextStream(stderr) << QStringLiteral("pawtend: ")
                             << end.value(QStringLiteral("line")).toString() << Qt::endl;
-        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
-                                end.value(QStringLiteral("summary")).toString(),
-                                end.value(QStringLiteral("body")).toString(),
-                                static_cast<platform::DesktopNotifications::Urgency>(
-                                    end.value(QStringLiteral("urgency")).toInt()));
-        platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+        desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
+                               end.value(QStringLiteral("summary")).toString(),
+                               end.value(QStringLiteral("body")).toString(),
+                               static_cast<desktop::NotificationUrgency>(
+                                   end.value(QStringLiteral("urgency")).toInt()));
+        desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
     }
 
     void programGone()
@@ -264,10 +263,10 @@ std::optional<int> bringRunningProgramForward(platform::FileLock& owner)
         QStringLiteral("a Daily To Dos run has Pawtend's browser profile; Pawtend opens once it "
                        "has ended.");
     err << QStringLiteral("pawtend: ") << waiting << Qt::endl;
-    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
-                            QStringLiteral("Pawtend opens soon"), waiting,
-                            platform::DesktopNotifications::Urgency::Low);
-    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
+                           QStringLiteral("Pawtend opens soon"), waiting,
+                           desktop::NotificationUrgency::Low);
+    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
     for (const QDeadlineTimer wait(profileWaitLimitMs()); !wait.hasExpired();) {
         if (owner.tryLock() == platform::FileLock::Result::Taken)
             return std::nullopt;

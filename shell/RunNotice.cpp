@@ -8,7 +8,7 @@ namespace shell {
 namespace {
 
 using history::ChoreOutcome;
-using Urgency = platform::DesktopNotifications::Urgency;
+using Urgency = desktop::NotificationUrgency;
 
 QString capitalised(QString text)
 {

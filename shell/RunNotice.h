@@ -1,7 +1,7 @@
 #pragma once
 
+#include "desktop/NotificationSetting.h"
 #include "history/RunHistory.h"
-#include "platform/DesktopNotifications.h"
 
 #include <QList>
 #include <QString>
@@ -36,8 +36,7 @@ struct RunFailure {
 struct RunNotice {
     QString summary;
     QString body;
-    platform::DesktopNotifications::Urgency urgency =
-        platform::DesktopNotifications::Urgency::Normal;
+    desktop::NotificationUrgency urgency = desktop::NotificationUrgency::Normal;
 };
 
 // Sums a run up: how many chores it did and the NP they brought ("Daily To Dos: 8 done, 1,271

@@ -1,8 +1,8 @@
 #include "shell/SettingsCheck.h"
 
 #include "daily/ScheduledChores.h"
+#include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
-#include "platform/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/RunNotice.h"
 #include "shell/UnattendedDaily.h"
@@ -36,9 +36,9 @@ void tellDesktop(const QList<platform::BadSetting>& bad)
         RunFailure{bad.size() == 1 ? QStringLiteral("A setting is not accepted")
                                    : QStringLiteral("Settings are not accepted"),
                    lines.join(QLatin1Char('\n'))});
-    platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, notice.summary,
-                            notice.body, notice.urgency);
-    platform::desktopNotifications().flush(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary, notice.body,
+                           notice.urgency);
+    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void tellDesktop(const QList<platform::BadSetting>& bad)
 QList<platform::BadSetting> badSettings()
 {
     QList<platform::BadSetting> bad = game::badSiteSettings();
-    if (std::optional<platform::BadSetting> notifications = platform::badNotificationSetting())
+    if (std::optional<platform::BadSetting> notifications = desktop::badNotificationSetting())
         bad.append(*notifications);
     if (std::optional<platform::BadSetting> chores = daily::badScheduledChoresSetting())
         bad.append(*chores);

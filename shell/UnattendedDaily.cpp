@@ -2,11 +2,11 @@
 
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
+#include "browser/BrowserView.h"
+#include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
 #include "history/ProcessHistory.h"
-#include "platform/BrowserView.h"
 #include "platform/Logging.h"
-#include "platform/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/RunLock.h"
 #include "shell/RunNotice.h"
@@ -23,7 +23,7 @@ namespace {
 // One line for the terminal and the journal: the popup's texts may break lines.
 QString oneLine(const QString& text) { return text.simplified(); }
 
-using Answer = platform::SecretStore::Answer;
+using Answer = desktop::SecretStore::Answer;
 
 // What the run says when the secret store did not give the remembered password.
 QString passwordMissingLine(Answer answer)
@@ -332,10 +332,10 @@ void UnattendedDaily::finish(int code, std::optional<history::DailyRunEnd> end, 
     // From the event loop: the run's own handlers, which may have called this, return first.
     QTimer::singleShot(0, this, [this, line, reason] {
         const RunNotice told = notice(line, reason);
-        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun, told.summary,
-                                told.body, told.urgency);
+        desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, told.summary, told.body,
+                               told.urgency);
         // The program ends right after: the service's answer is waited for, within a limit.
-        platform::desktopNotifications().flush(NotificationAnswerLimitMs);
+        desktop::flushDesktopNotifications(NotificationAnswerLimitMs);
         program().exit();
     });
 }

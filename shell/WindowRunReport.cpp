@@ -1,8 +1,8 @@
 #include "shell/WindowRunReport.h"
 
 #include "account/Notifier.h"
+#include "desktop/NotificationSetting.h"
 #include "game/PageDriver.h"
-#include "platform/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/RunNotice.h"
 
@@ -59,8 +59,8 @@ void WindowRunReport::runEnded(daily::frmdaily::RunEnd end, const QString& messa
             completed ? std::nullopt
                       : std::optional(RunFailure{firstSentence(reason), message.simplified()});
         const RunNotice notice = unattendedRunNotice(chosen, {}, failure);
-        platform::notifyDesktop(platform::DesktopNotifications::Topic::UnattendedRun,
-                                notice.summary, notice.body, notice.urgency);
+        desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary,
+                               notice.body, notice.urgency);
     }
 }
 

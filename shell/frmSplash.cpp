@@ -1,8 +1,8 @@
 #include "shell/frmSplash.h"
 
 #include "account/frmlogin.h"
-#include "platform/Twips.h"
-#include "platform/Windowing.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "shell/Fonts.h"
 #include "shell/Program.h"
 
@@ -22,7 +22,7 @@ QLabel* addLabel(QWidget* parent, const QString& text, const QFont& font, Qt::Al
     label->setFont(font);
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
-    label->move(platform::twipsToPixelRect(left, top, 0, 0).topLeft());
+    label->move(desktop::twipsToPixelRect(left, top, 0, 0).topLeft());
     label->adjustSize();
     return label;
 }
@@ -44,12 +44,12 @@ frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent)
     , Frame1(new QWidget(this))
 {
-    platform::makeBorderlessOutOfTaskbar(this);
-    setFixedSize(platform::twipsToPixelRect(0, 0, 5130, 3510).size());
+    desktop::makeBorderlessOutOfTaskbar(this);
+    setFixedSize(desktop::twipsToPixelRect(0, 0, 5130, 3510).size());
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::black, Qt::black));
 
-    Frame1->setGeometry(platform::twipsToPixelRect(50, 50, 5040, 3420));
+    Frame1->setGeometry(desktop::twipsToPixelRect(50, 50, 5040, 3420));
     Frame1->setAutoFillBackground(true);
     QPalette panel(Qt::black, Qt::white);
     panel.setColor(QPalette::WindowText, Qt::black);
@@ -75,11 +75,11 @@ frmSplash::frmSplash(QWidget* parent)
     imgLogo = new QLabel(Frame1);
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/pawtend.png")));
     imgLogo->setScaledContents(true);
-    imgLogo->setGeometry(platform::twipsToPixelRect(2040, 1560, 855, 825));
+    imgLogo->setGeometry(desktop::twipsToPixelRect(2040, 1560, 855, 825));
     imgLogo->setCursor(Qt::PointingHandCursor);
     imgLogo->installEventFilter(this);
 
-    platform::centreOnScreen(this);
+    desktop::centreOnScreen(this);
     delaytimer.setSingleShot(true);
     connect(&delaytimer, &platform::UiTimer::timeout, this, &frmSplash::delaytimer_Timer);
     connect(&Timer2, &platform::UiTimer::timeout, this, &frmSplash::Timer2_Timer);

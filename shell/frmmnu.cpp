@@ -2,8 +2,8 @@
 
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
-#include "platform/Twips.h"
-#include "platform/Windowing.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "shell/frmtest.h"
@@ -21,8 +21,8 @@ constexpr int CloseAfterMs = 5000;
 SlideOutMenu::SlideOutMenu(const QString& definition, double widthTwips, double heightTwips)
     : definition_(definition)
 {
-    platform::makeBorderlessOutOfTaskbar(this);
-    setFixedSize(platform::twipsToPixelRect(0, 0, widthTwips, heightTwips).size());
+    desktop::makeBorderlessOutOfTaskbar(this);
+    setFixedSize(desktop::twipsToPixelRect(0, 0, widthTwips, heightTwips).size());
     Timer1.setSingleShot(true);
     Timer1.setInterval(CloseAfterMs);
     connect(&Timer1, &platform::UiTimer::timeout, this, &SlideOutMenu::Timer1_Timer);

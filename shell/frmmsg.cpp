@@ -1,7 +1,7 @@
 #include "shell/frmmsg.h"
 
-#include "platform/Twips.h"
-#include "platform/Windowing.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -13,7 +13,7 @@
 
 namespace shell {
 
-using platform::twipsToPixels;
+using desktop::twipsToPixels;
 
 namespace {
 
@@ -74,12 +74,12 @@ frmmsg::frmmsg(QWidget* parent)
     , Label4(messageLabel(Frame1, 120, 1200, 9, Qt::AlignLeft | Qt::AlignTop))
     , barLeft_(BarRightEnd)
 {
-    platform::makeBorderlessOutOfTaskbar(this, platform::Stacking::AboveOthers);
+    desktop::makeBorderlessOutOfTaskbar(this, desktop::Stacking::AboveOthers);
     setWindowTitle(QStringLiteral("Vantry's Pawtend"));
     setFixedSize(twipsToPixels(3240), twipsToPixels(1665));
     fill(this, Qt::black);
 
-    platform::placeTwips(Frame1, 50, 50, 3135, 1575);
+    desktop::placeTwips(Frame1, 50, 50, 3135, 1575);
     fill(Frame1, Qt::white);
     Frame1->setMouseTracking(true);
     Frame1->installEventFilter(this);
@@ -91,7 +91,7 @@ frmmsg::frmmsg(QWidget* parent)
 
     imgLogo->setPixmap(QPixmap(IconPath));
     imgLogo->setScaledContents(true);
-    platform::placeTwips(imgLogo, 1320, 480, 495, 465);
+    desktop::placeTwips(imgLogo, 1320, 480, 495, 465);
 
     Label2->setFont(arial(8.25, false));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -99,13 +99,13 @@ frmmsg::frmmsg(QWidget* parent)
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label2->setPalette(linkPalette);
     fill(Label2, Qt::white);
-    platform::placeTwips(Label2, 2400, 840, 615, 255);
+    desktop::placeTwips(Label2, 2400, 840, 615, 255);
     Label2->setMouseTracking(true);
     Label2->installEventFilter(this);
 
-    platform::placeTwips(Picture1, 0, 1080, 3135, 50);
+    desktop::placeTwips(Picture1, 0, 1080, 3135, 50);
     fill(Picture1, Qt::black);
-    platform::placeTwips(pic, BarRightEnd, 1080, 735, 50);
+    desktop::placeTwips(pic, BarRightEnd, 1080, 735, 50);
     fill(pic, palette().color(QPalette::Highlight));
     pic->raise();
 

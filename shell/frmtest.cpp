@@ -1,6 +1,6 @@
 #include "shell/frmtest.h"
 
-#include "platform/Windowing.h"
+#include "desktop/Windowing.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "tools/frmmoney2.h"
@@ -14,12 +14,12 @@ constexpr int GrabWarningShownMs = 3000;
 frmtest::frmtest(QWidget* parent)
     : QWidget(parent)
 {
-    platform::makeBorderlessOutOfTaskbar(this);
+    desktop::makeBorderlessOutOfTaskbar(this);
 }
 
 double frmtest::measureMaximizedWidth(const QScreen* screen) const
 {
-    return platform::maximizedWidthTwips(screen);
+    return desktop::maximizedWidthTwips(screen);
 }
 
 QString frmtest::grabWarning()

@@ -1,16 +1,16 @@
+#include "browser/BrowserProfile.h"
+#include "browser/EngineCommandLine.h"
+#include "browser/EngineVersion.h"
+#include "browser/PageTimeLimit.h"
+#include "browser/ViewPainting.h"
 #include "daily/ScheduledChores.h"
+#include "desktop/NotificationSetting.h"
+#include "desktop/X11Display.h"
 #include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
-#include "platform/BrowserProfile.h"
-#include "platform/EngineCommandLine.h"
-#include "platform/EngineVersion.h"
 #include "platform/Logging.h"
-#include "platform/NotificationSetting.h"
-#include "platform/PageTimeLimit.h"
-#include "platform/ViewPainting.h"
-#include "platform/X11Display.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
 #include "shell/ProgramInstance.h"
@@ -52,7 +52,7 @@ bool choosePlatform()
 {
     if (!namesDesktopWindowSystem(qgetenv("QT_QPA_PLATFORM")))
         return true;
-    const bool reached = platform::canReachX11Display();
+    const bool reached = desktop::canReachX11Display();
     qputenv("QT_QPA_PLATFORM", reached ? "xcb" : "offscreen");
     return reached;
 }
@@ -95,7 +95,7 @@ std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
     case shell::CommandLine::Mode::Version:
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << '\n'
-            << platform::runtimeVersions();
+            << browser::runtimeVersions();
         return 0;
     case shell::CommandLine::Mode::History:
     case shell::CommandLine::Mode::HistoryWindow:
@@ -134,9 +134,8 @@ int main(int argc, char* argv[])
                                                         ? platform::ErrorOutputReader::Journal
                                                         : platform::ErrorOutputReader::Player;
     platform::quietEngineChatter(errorReader);
-    platform::paintViewsInSoftware();
-    platform::EngineCommandLine commandLine(argc, argv,
-                                            platform::programEngineSwitches(errorReader));
+    browser::paintViewsInSoftware();
+    browser::EngineCommandLine commandLine(argc, argv, browser::programEngineSwitches(errorReader));
     QApplication app(commandLine.argc(), commandLine.argv());
     nameTheApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
@@ -155,7 +154,7 @@ int main(int argc, char* argv[])
         return historyview::runHistoryWindow();
     if (!options.server.isEmpty())
         game::setGameServerBaseForThisRun(options.server);
-    platform::setNotificationsOffForThisRun(!options.notify);
+    desktop::setNotificationsOffForThisRun(!options.notify);
     // One program per player: a later start hands its request to the one that runs.
     if (const std::optional<int> handedOver = shell::ownProfileOrHandOver(options))
         return *handedOver;
@@ -163,7 +162,7 @@ int main(int argc, char* argv[])
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::setPageTimeLimit(game::pageTimeoutSeconds());
+    browser::setPageTimeLimit(game::pageTimeoutSeconds());
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Before the browser engine starts: a run that ends here leaves nothing of it behind.
@@ -193,6 +192,6 @@ int main(int argc, char* argv[])
     QList<QPointer<QWidget>> windows(remaining.begin(), remaining.end());
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
-    platform::closeBrowserProfile();
+    browser::closeBrowserProfile();
     return unattended ? unattended->exitCode() : status;
 }

@@ -1,7 +1,7 @@
 #include "tools/BrowserToolWindow.h"
 
-#include "platform/BrowserViewFactory.h"
-#include "platform/Twips.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/Twips.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace tools {
 
 BrowserToolWindow::BrowserToolWindow(AfterClose afterClose, QWidget* parent)
     : ToolWindow(afterClose, parent)
-    , WebBrowser1(named("WebBrowser1", platform::createBrowserView(this)))
+    , WebBrowser1(named("WebBrowser1", browser::createBrowserView(this)))
 {
     setStoppedOnClose(WebBrowser1);
 }
@@ -25,7 +25,7 @@ void BrowserToolWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    const int statusHeight = statusLine_ ? platform::twipsToPixels(statusLineHeight_) : 0;
+    const int statusHeight = statusLine_ ? desktop::twipsToPixels(statusLineHeight_) : 0;
     const int viewHeight = std::max(0, height() - statusHeight);
     WebBrowser1->setGeometry(0, 0, width(), viewHeight);
     if (statusLine_)

@@ -2,7 +2,7 @@
 
 #include "tools/ToolWindow.h"
 
-namespace platform {
+namespace browser {
 class BrowserView;
 }
 
@@ -20,7 +20,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
 
-    platform::BrowserView* const WebBrowser1;
+    browser::BrowserView* const WebBrowser1;
 
 private:
     QWidget* statusLine_ = nullptr;

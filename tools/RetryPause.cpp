@@ -12,7 +12,7 @@ constexpr int LongestPauseSeconds = 60;
 // A site that asks to slow down without saying for how long is left alone for a minute at
 // least, then twice as long each time it asks again.
 constexpr int FirstUntoldWaitSeconds = 60;
-constexpr int LongestWaitSeconds = platform::MaxRetryAfterSeconds;
+constexpr int LongestWaitSeconds = browser::MaxRetryAfterSeconds;
 
 int doubled(int seconds, int longest) { return std::min(seconds * 2, longest); }
 } // namespace
@@ -29,7 +29,7 @@ RetryPause::RetryPause(QObject* parent)
 
 int RetryPause::start(const FailedLoad& load)
 {
-    const bool throttled = load.outcome == platform::LoadOutcome::Throttled;
+    const bool throttled = load.outcome == browser::LoadOutcome::Throttled;
     const bool siteAsks = throttled || load.retryAfterSeconds.has_value();
     if (isPausing() && (siteAsked_ || !siteAsks))
         return pauseSeconds_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserView.h"
+#include "browser/BrowserView.h"
 #include "platform/UiTimer.h"
 
 #include <QObject>
@@ -11,12 +11,12 @@ namespace tools {
 
 // How a load failed, as far as the pause after it cares.
 struct FailedLoad {
-    platform::LoadOutcome outcome;
+    browser::LoadOutcome outcome;
     // The wait the site asked for with its answer (Retry-After), when the view could read it.
     std::optional<int> retryAfterSeconds;
 
     // The load the view has just reported.
-    static FailedLoad of(const platform::BrowserView& view)
+    static FailedLoad of(const browser::BrowserView& view)
     {
         return {view.loadOutcome(), view.retryAfterSeconds()};
     }

@@ -1,17 +1,17 @@
 #include "tools/TakeLinks.h"
 
+#include "browser/BrowserView.h"
 #include "game/PageDriver.h"
-#include "platform/BrowserView.h"
 
 namespace tools {
 
-bool isTakeLink(const platform::DomElement& element)
+bool isTakeLink(const browser::DomElement& element)
 {
     return element.tagName == QLatin1String("A")
            && game::containsIgnoringCase(element.href, QStringLiteral("takedonation_new.phtml"));
 }
 
-QList<int> findTakeLinks(const platform::BrowserView& view)
+QList<int> findTakeLinks(const browser::BrowserView& view)
 {
     QList<int> positions;
     int count = 0;

@@ -1,7 +1,7 @@
 #include "tools/ToolWindow.h"
 
 #include "account/ProgramWindows.h"
-#include "platform/BrowserView.h"
+#include "browser/BrowserView.h"
 #include "platform/Wait.h"
 
 #include <QCloseEvent>

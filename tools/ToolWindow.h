@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace platform {
+namespace browser {
 class BrowserView;
 }
 
@@ -38,7 +38,7 @@ protected:
     explicit ToolWindow(AfterClose afterClose, QWidget* parent = nullptr);
 
     // The view whose load is stopped when the window closes.
-    void setStoppedOnClose(platform::BrowserView* view) { view_ = view; }
+    void setStoppedOnClose(browser::BrowserView* view) { view_ = view; }
     // A kept window that is started again after it was closed.
     void reopen() { closed_ = false; }
 
@@ -48,7 +48,7 @@ private:
     void discardSoon();
 
     const AfterClose afterClose_;
-    platform::BrowserView* view_ = nullptr;
+    browser::BrowserView* view_ = nullptr;
     bool closed_ = false;
 };
 

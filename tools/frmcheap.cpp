@@ -4,11 +4,11 @@
 #include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/NotificationSetting.h"
+#include "desktop/Twips.h"
 #include "game/GameServer.h"
 #include "history/ProcessHistory.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/NotificationSetting.h"
-#include "platform/Twips.h"
 #include "tools/GamePages.h"
 #include "xpbutton/ButtonDefinitions.h"
 #include "xpbutton/XpBs.h"
@@ -40,7 +40,7 @@ frmcheap::frmcheap(QWidget* parent)
     , Text2(named("Text2", new QLineEdit(Frame1)))
     , command1(xpbutton::loadButton(Frame1, QStringLiteral("frmcheap"), QStringLiteral("command1")))
     , Label3(named("Label3", new QLabel(SearchGoesOn, Frame1)))
-    , web(named("web", platform::createBrowserView(this)))
+    , web(named("web", browser::createBrowserView(this)))
     , tb(named("tb", new QPlainTextEdit(this)))
     , tb2(named("tb2", new QPlainTextEdit(this)))
     , page_(*web, this)
@@ -54,20 +54,20 @@ frmcheap::frmcheap(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    Label1->setGeometry(platform::twipsToPixelRect(120, 330, 450, 255));
-    Text1->setGeometry(platform::twipsToPixelRect(600, 285, 2400, 315));
-    Label2->setGeometry(platform::twipsToPixelRect(3120, 330, 840, 255));
-    Text2->setGeometry(platform::twipsToPixelRect(3960, 285, 1200, 315));
-    command1->move(platform::twipsToPixels(5280),
-                   platform::twipsToPixels(315)); // sized by its definition
-    Label3->setGeometry(platform::twipsToPixelRect(7200, 330, 6000, 255));
+    Label1->setGeometry(desktop::twipsToPixelRect(120, 330, 450, 255));
+    Text1->setGeometry(desktop::twipsToPixelRect(600, 285, 2400, 315));
+    Label2->setGeometry(desktop::twipsToPixelRect(3120, 330, 840, 255));
+    Text2->setGeometry(desktop::twipsToPixelRect(3960, 285, 1200, 315));
+    command1->move(desktop::twipsToPixels(5280),
+                   desktop::twipsToPixels(315)); // sized by its definition
+    Label3->setGeometry(desktop::twipsToPixelRect(7200, 330, 6000, 255));
     tb->hide();
     tb2->hide();
     placeControls();
 
     setStoppedOnClose(web);
     connect(command1, &xpbutton::XpBs::Click, this, &frmcheap::command1_Click);
-    connect(web, &platform::BrowserView::DocumentComplete, this, &frmcheap::web_DocumentComplete);
+    connect(web, &browser::BrowserView::DocumentComplete, this, &frmcheap::web_DocumentComplete);
     connect(&retryPause_, &RetryPause::over, this, [this] {
         if (isRunning())
             loadSearchForm();
@@ -146,9 +146,9 @@ void frmcheap::CheckSearchResult()
             return;
         endRecordedSearch(true);
         // The player may have left it searching out of view.
-        platform::notifyDesktop(platform::DesktopNotifications::Topic::CheapSearch,
-                                QStringLiteral("Cheap Search found %1").arg(Text1->text()),
-                                QStringLiteral("Max Price: %1").arg(Text2->text()));
+        desktop::notifyDesktop(desktop::NotificationTopic::CheapSearch,
+                               QStringLiteral("Cheap Search found %1").arg(Text1->text()),
+                               QStringLiteral("Max Price: %1").arg(Text2->text()));
         return;
     }
     loadSearchForm();
@@ -175,7 +175,7 @@ void frmcheap::resizeEvent(QResizeEvent* event)
 
 void frmcheap::placeControls()
 {
-    const int frameHeight = platform::twipsToPixels(FrameHeight);
+    const int frameHeight = desktop::twipsToPixels(FrameHeight);
     Frame1->setGeometry(0, 0, width(), frameHeight);
     web->setGeometry(0, frameHeight, width(), std::max(0, height() - frameHeight));
 }

@@ -55,9 +55,9 @@ private:
     QLineEdit* Text2;         // the maximum price, free text
     xpbutton::XpBs* command1; // "Start", from the window's button definition
     QLabel* Label3; // how long the search goes on, or how long it pauses after a failed load
-    platform::BrowserView* web; // the shop wizard's pages, under the frame
-    QPlainTextEdit* tb;         // hidden: the result page's text
-    QPlainTextEdit* tb2;        // hidden: the text searched for the not-logged-in notice
+    browser::BrowserView* web; // the shop wizard's pages, under the frame
+    QPlainTextEdit* tb;        // hidden: the result page's text
+    QPlainTextEdit* tb2;       // hidden: the text searched for the not-logged-in notice
     game::PageDriver page_;
     RetryPause retryPause_; // after a failed load: the search starts over when it is over
     std::optional<qint64> recordedSearch_; // in the run history, from Start until it ends

@@ -3,10 +3,10 @@
 #include "account/Notifier.h"
 #include "account/ProgramWindows.h"
 #include "account/frmlog2.h"
+#include "browser/BrowserView.h"
+#include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
 #include "history/ProcessHistory.h"
-#include "platform/BrowserView.h"
-#include "platform/NotificationSetting.h"
 #include "tools/GamePages.h"
 #include "tools/ItemPicker.h"
 #include "tools/TakeLinks.h"
@@ -52,9 +52,9 @@ frmmoney2::frmmoney2(QWidget* parent)
     setWindowState(Qt::WindowMaximized);
     tb->hide();
     setStatusLine(Label1, StatusLineHeight);
-    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+    connect(WebBrowser1, &browser::BrowserView::DocumentComplete, this,
             &frmmoney2::WebBrowser1_DocumentComplete);
-    connect(WebBrowser1, &platform::BrowserView::DocumentParsed, this,
+    connect(WebBrowser1, &browser::BrowserView::DocumentParsed, this,
             &frmmoney2::WebBrowser1_DocumentParsed);
     connect(&retryPause_, &RetryPause::over, this, [this] {
         if (isRunning())
@@ -214,8 +214,8 @@ void frmmoney2::stopStillLoggedOut()
     account::notifier().timemsg(reason, game::SiteFailureShownMs);
     endSession();
     // The player may have left it running out of view.
-    platform::notifyDesktop(platform::DesktopNotifications::Topic::Grabber,
-                            QStringLiteral("Donation Tree Grabber stopped"), reason);
+    desktop::notifyDesktop(desktop::NotificationTopic::Grabber,
+                           QStringLiteral("Donation Tree Grabber stopped"), reason);
 }
 
 } // namespace tools

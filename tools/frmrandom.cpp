@@ -1,8 +1,8 @@
 #include "tools/frmrandom.h"
 
+#include "browser/BrowserView.h"
 #include "game/GameServer.h"
 #include "game/PageDriver.h"
-#include "platform/BrowserView.h"
 #include "tools/GamePages.h"
 
 namespace tools {
@@ -13,7 +13,7 @@ frmrandom::frmrandom(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmrandom"));
     setWindowTitle(QStringLiteral("Random Event Seeker"));
-    connect(WebBrowser1, &platform::BrowserView::DocumentComplete, this,
+    connect(WebBrowser1, &browser::BrowserView::DocumentComplete, this,
             &frmrandom::WebBrowser1_DocumentComplete);
     connect(&retryPause_, &RetryPause::over, this, [this] {
         if (isRunning())

@@ -1,8 +1,8 @@
 #include "ButtonDefinitions.h"
 
 #include "XpBs.h"
+#include "desktop/Twips.h"
 #include "platform/ResourcePath.h"
-#include "platform/Twips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,8 +168,8 @@ XpBs* loadButton(QWidget* host, const QString& window, const QString& name)
     // Placed first, so that loading lays the button out at its own size; what the definition
     // does not say stays as a new button has it.
     const auto pixels = [&](const char* key, int current) {
-        const auto twips = qint32(platform::pixelsToTwips(current));
-        return platform::twipsToPixels(values.readInt32(QString::fromLatin1(key), twips));
+        const auto twips = qint32(desktop::pixelsToTwips(current));
+        return desktop::twipsToPixels(values.readInt32(QString::fromLatin1(key), twips));
     };
     const auto side = [&](const char* key, int current) {
         const int read = pixels(key, current);

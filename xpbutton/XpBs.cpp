@@ -6,7 +6,7 @@
 #include "XpHostBackdrop.h"
 #include "XpPaintContext.h"
 #include "XpPainter.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -225,7 +225,7 @@ void XpBs::Refresh()
 
 void XpBs::handleResize()
 {
-    const int minimum = platform::twipsToPixels(MinimumSizeTwips);
+    const int minimum = desktop::twipsToPixels(MinimumSizeTwips);
     if (width() < minimum || height() < minimum)
         resize(std::max(width(), minimum), std::max(height(), minimum));
     clearMask();

@@ -1,8 +1,8 @@
 // How the button reacts to mouse, keyboard, access key, focus and its hover timer.
 #include "XpBs.h"
 
-#include "platform/DesktopLinks.h"
-#include "platform/Sound.h"
+#include "desktop/DesktopLinks.h"
+#include "desktop/Sound.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -76,9 +76,9 @@ bool XpBs::isInside(float x, float y) const
 void XpBs::GoToURL()
 {
     if (p_.URL.startsWith(QLatin1String("mailto:"), Qt::CaseSensitive))
-        platform::DesktopLinks::current().shellOpen(p_.URL, window());
+        desktop::DesktopLinks::current().shellOpen(p_.URL, window());
     else if (!p_.URL.isEmpty())
-        platform::DesktopLinks::current().navigate(p_.URL);
+        desktop::DesktopLinks::current().navigate(p_.URL);
 }
 
 void XpBs::mouseDown(short button, short shift, float x, float y)
@@ -99,7 +99,7 @@ void XpBs::mouseUp(short button, short shift, float x, float y)
         // Shown released before anyone hears of the click.
         Refresh();
         if (isInside(x, y)) {
-            platform::SoundPlayer::current().playAsync(p_.SoundClick);
+            desktop::SoundPlayer::current().playAsync(p_.SoundClick);
             emit Click();
             if (!self)
                 return;

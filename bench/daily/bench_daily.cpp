@@ -10,13 +10,13 @@
 #include "bench/program/LocalProgram.h"
 
 #include "account/Session.h"
+#include "browser/BrowserProfile.h"
+#include "browser/PageSnapshot.h"
+#include "browser/ViewPainting.h"
+#include "browser/WebEngineBrowserView.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserProfile.h"
-#include "platform/PageSnapshot.h"
-#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -136,7 +136,7 @@ public:
         const bool reading = loads == Loads::ShownReading;
         daily::frmdaily& window = program().frmdaily();
         QWebEngineView view(&window);
-        view.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view));
+        view.setPage(new QWebEnginePage(browser::sharedBrowserProfile(), &view));
         if (reading)
             view.page()->scripts().insert(pageReader());
         view.setGeometry(window.WebBrowser1->geometry());
@@ -161,7 +161,7 @@ public:
     static QWebEngineScript pageReader()
     {
         QWebEngineScript script;
-        script.setSourceCode(platform::PageSnapshot::installScript({}));
+        script.setSourceCode(browser::PageSnapshot::installScript({}));
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setRunsOnSubFrames(false);
@@ -171,7 +171,7 @@ public:
     static void readPage(QWebEngineView& view)
     {
         bool read = false;
-        view.page()->runJavaScript(platform::PageSnapshot::readScript(1),
+        view.page()->runJavaScript(browser::PageSnapshot::readScript(1),
                                    QWebEngineScript::ApplicationWorld,
                                    [&](const QVariant&) { read = true; });
         waitFor([&] { return read; });
@@ -203,12 +203,12 @@ public:
 
     // What the program's view made of a request to slow down, and how long it took to say so.
     struct Throttling {
-        platform::LoadOutcome outcome = platform::LoadOutcome::Loaded;
+        browser::LoadOutcome outcome = browser::LoadOutcome::Loaded;
         std::optional<int> retryAfter;
         double seconds = 0;
         bool obeyed() const
         {
-            return outcome == platform::LoadOutcome::Throttled && retryAfter == ThrottleSeconds;
+            return outcome == browser::LoadOutcome::Throttled && retryAfter == ThrottleSeconds;
         }
     };
 
@@ -222,9 +222,9 @@ public:
         fault.noStore = true;
         site_.setFault(path, fault);
         site_.setPictureDelay(LatePictureMs);
-        platform::WebEngineBrowserView view;
+        browser::WebEngineBrowserView view;
         bool complete = false;
-        QObject::connect(&view, &platform::BrowserView::DocumentComplete, [&] { complete = true; });
+        QObject::connect(&view, &browser::BrowserView::DocumentComplete, [&] { complete = true; });
         const Cost cost = measure([&] {
             view.Navigate(local_.pageAddress(QString::fromStdString(path)));
             waitFor([&] { return complete; });
@@ -265,7 +265,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    platform::paintViewsInSoftware(); // as the program paints
+    browser::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_daily: no end after %d s\n", GiveUpAfterMs / 1000);
@@ -341,8 +341,8 @@ int main(int argc, char* argv[])
     std::printf("429 with Retry-After %d on a no-store page, pictures %d ms late: obeyed in %d of "
                 "%d rounds (last: %s, wait %d s), reported after %.3f s (median): %s\n",
                 ThrottleSeconds, LatePictureMs, throttlesObeyed, Rounds,
-                lastThrottling.outcome == platform::LoadOutcome::Throttled ? "throttled"
-                                                                           : "not throttled",
+                lastThrottling.outcome == browser::LoadOutcome::Throttled ? "throttled"
+                                                                          : "not throttled",
                 lastThrottling.retryAfter.value_or(-1), median(throttledWall),
                 throttlesObeyed == Rounds ? "met" : "NOT met");
     std::printf("Over the never-shown view: %+.1f %%\n",

@@ -10,10 +10,10 @@
 #include "bench/program/LocalProgram.h"
 
 #include "account/Session.h"
+#include "browser/ViewPainting.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "gamesim/ThirdPartyHost.h"
-#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -96,7 +96,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    platform::paintViewsInSoftware(); // as the program paints
+    browser::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_daily_thirdparty: no end after %d s\n", GiveUpAfterMs / 1000);

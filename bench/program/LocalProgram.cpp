@@ -4,8 +4,8 @@
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
-#include "platform/EngineCommandLine.h"
-#include "platform/ViewPainting.h"
+#include "browser/EngineCommandLine.h"
+#include "browser/ViewPainting.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -32,10 +32,10 @@ QByteArrayList engineSwitches(bool engineDefaults)
     qunsetenv(ChromiumFlagsVariable);
     // The test session repeats the program's switches; they are left to engineDefaults.
     for (const QByteArray& programSwitch :
-         platform::programEngineSwitches() + QByteArrayList{QByteArray()})
+         browser::programEngineSwitches() + QByteArrayList{QByteArray()})
         switches.removeAll(programSwitch);
     if (!engineDefaults)
-        switches.append(platform::programEngineSwitches());
+        switches.append(browser::programEngineSwitches());
     return switches;
 }
 
@@ -54,7 +54,7 @@ bool paintViews(int argc, char* argv[])
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         return true;
     }
-    platform::paintViewsInSoftware();
+    browser::paintViewsInSoftware();
     return false;
 }
 

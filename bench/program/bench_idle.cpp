@@ -16,7 +16,7 @@
 #include "LocalProgram.h"
 #include "ProcessFamily.h"
 
-#include "platform/EngineCommandLine.h"
+#include "browser/EngineCommandLine.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 
@@ -166,7 +166,7 @@ int main(int argc, char* argv[])
     const int seconds = intOption(argc, argv, "--seconds", 20);
     const int settleSeconds = intOption(argc, argv, "--settle", 10);
     bench::paintViews(argc, argv);
-    platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(false));
+    browser::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(false));
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_idle: no end after %d s\n", GiveUpAfterMs / 1000);

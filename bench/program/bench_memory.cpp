@@ -17,9 +17,9 @@
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
+#include "browser/BrowserView.h"
+#include "browser/EngineCommandLine.h"
 #include "daily/frmdaily.h"
-#include "platform/BrowserView.h"
-#include "platform/EngineCommandLine.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "tools/frmcheap.h"
@@ -43,12 +43,12 @@ constexpr double TargetMB = 250; // at most, as docs/performance.md sets it
 bool openWithPage(QWidget& window, const QString& address)
 {
     window.show();
-    auto* view = window.findChild<platform::BrowserView*>();
+    auto* view = window.findChild<browser::BrowserView*>();
     if (!view)
         return false;
     bool loaded = false;
     const QMetaObject::Connection connection =
-        QObject::connect(view, &platform::BrowserView::DocumentComplete, [&] { loaded = true; });
+        QObject::connect(view, &browser::BrowserView::DocumentComplete, [&] { loaded = true; });
     view->Navigate(address);
     const bool waited = platform::waitUntil(view, [&] { return loaded; });
     QObject::disconnect(connection);
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 {
     const bool engineDefaults = bench::hasOption(argc, argv, "--engine-defaults");
     const bool openGlPainting = bench::paintViews(argc, argv);
-    platform::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(engineDefaults));
+    browser::EngineCommandLine commandLine(argc, argv, bench::engineSwitches(engineDefaults));
     QApplication app(commandLine.argc(), commandLine.argv());
     QTimer::singleShot(GiveUpAfterMs, [] {
         std::fprintf(stderr, "bench_memory: no end after %d s\n", GiveUpAfterMs / 1000);

@@ -12,12 +12,12 @@
 
 #include "account/Session.h"
 #include "account/frmlog2.h"
+#include "browser/BrowserProfile.h"
+#include "browser/ViewPainting.h"
+#include "browser/WebEngineBrowserView.h"
 #include "game/AllowedHosts.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserProfile.h"
-#include "platform/ViewPainting.h"
 #include "platform/Wait.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
 #include "tools/frmcheap.h"
@@ -100,7 +100,7 @@ class BareView {
 public:
     BareView()
     {
-        view_.setPage(new QWebEnginePage(platform::sharedBrowserProfile(), &view_));
+        view_.setPage(new QWebEnginePage(browser::sharedBrowserProfile(), &view_));
         QObject::connect(&view_, &QWebEngineView::loadFinished, [this] { loaded_ = true; });
         view_.showMaximized();
     }
@@ -341,7 +341,7 @@ void printRate(const char* what, const Rate& bareRate, const Rate& programRate)
 
 int main(int argc, char* argv[])
 {
-    platform::paintViewsInSoftware(); // as the program paints
+    browser::paintViewsInSoftware(); // as the program paints
     QApplication app(argc, argv);
     const Options options = parseOptions(app);
 

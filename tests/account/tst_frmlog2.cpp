@@ -8,8 +8,8 @@
 #include "account/AccountOperation.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/PageTimeLimit.h"
+#include "browser/BrowserViewFactory.h"
+#include "browser/PageTimeLimit.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -20,7 +20,7 @@
 #include <QTest>
 #include <memory>
 
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 Q_DECLARE_METATYPE(account::AccountOperation)
 
 using testsupport::ScriptedLoginSite;
@@ -76,7 +76,7 @@ private:
 
 void tst_frmlog2::initTestCase()
 {
-    platform::setBrowserViewFactory([this](QWidget* parent) {
+    browser::setBrowserViewFactory([this](QWidget* parent) {
         view_ = new testsupport::ScriptedView(parent);
         site_.serveIn(*view_);
         return view_.data();
@@ -188,7 +188,7 @@ void tst_frmlog2::loginAskedForAgainSharesTheOneUnderWay()
     // Asked again at each step, once it has been taken: on the login page, and on the password
     // page.
     int pages = 0;
-    connect(view_, &platform::BrowserView::DocumentComplete, this, [&] {
+    connect(view_, &browser::BrowserView::DocumentComplete, this, [&] {
         if (++pages <= 2)
             QVERIFY(window.login());
     });
@@ -362,11 +362,11 @@ void tst_frmlog2::failedStepNamesTheBlockedHosts()
 void tst_frmlog2::failedLoginSaysWhy_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<browser::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QStringList>("posts");
     QTest::addColumn<QString>("message");
 
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     QTest::newRow("login page unreachable")
         << "/loginpage.phtml" << LoadOutcome::Unreachable << QStringList{} << unreachable;
@@ -400,26 +400,26 @@ void tst_frmlog2::failedLoginSaysWhy_data()
 void tst_frmlog2::failedLoginSaysWhy()
 {
     QFETCH(QString, path);
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     QFETCH(QStringList, posts);
     QFETCH(QString, message);
     startLogin();
     switch (outcome) {
-    case platform::LoadOutcome::Loaded:
+    case browser::LoadOutcome::Loaded:
         site_.welcome = QStringLiteral("<p>Oops! You cannot view this page because you are not "
                                        "logged in, or perhaps you have not created an account "
                                        "yet!</p>");
         break;
-    case platform::LoadOutcome::TimedOut: view_->setUnanswered(Base + path); break;
+    case browser::LoadOutcome::TimedOut: view_->setUnanswered(Base + path); break;
     default: view_->setLoadOutcome(Base + path, outcome);
     }
     QList<bool> ends;
     connect(&program().frmlog2(), &account::frmlog2::loginEnded, this,
             [&](bool loggedIn) { ends.append(loggedIn); });
     QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
-    if (outcome == platform::LoadOutcome::TimedOut) {
+    if (outcome == browser::LoadOutcome::TimedOut) {
         QTRY_VERIFY(view_->navigations().contains(Base + path));
-        clock_->advance(platform::pageTimeLimitSeconds() * 1000);
+        clock_->advance(browser::pageTimeLimitSeconds() * 1000);
     }
     settle();
 

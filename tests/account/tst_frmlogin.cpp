@@ -3,12 +3,12 @@
 #include "account/Session.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
-#include "platform/SecretStore.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/SecretStore.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
+#include "tests/support/ScriptedBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ QSettings userSettings() { return QSettings(QStringLiteral("Pawtend"), QStringLi
 void store(const QString& key, const QString& value)
 {
     if (key == QLatin1String("Password")) {
-        platform::SecretStore store(QStringLiteral("Pawtend"));
+        desktop::SecretStore store(QStringLiteral("Pawtend"));
         QVERIFY(value.isNull() ? store.remove(PasswordKey) : store.write(PasswordKey, value));
         return;
     }
@@ -49,7 +49,7 @@ QVariant stored(const QString& key)
 
 std::optional<QString> storedPassword()
 {
-    return platform::SecretStore(QStringLiteral("Pawtend")).read(PasswordKey).secret;
+    return desktop::SecretStore(QStringLiteral("Pawtend")).read(PasswordKey).secret;
 }
 
 } // namespace
@@ -82,14 +82,14 @@ private:
 
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
-    QList<QPointer<platform::ScriptedBrowserView>> views_;
+    QList<QPointer<testsupport::ScriptedBrowserView>> views_;
 };
 
 void tst_frmlogin::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    platform::setBrowserViewFactory([this](QWidget* parent) {
-        auto* view = new platform::ScriptedBrowserView(parent);
+    browser::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new testsupport::ScriptedBrowserView(parent);
         views_.append(view);
         return view;
     });

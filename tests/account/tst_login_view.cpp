@@ -4,7 +4,7 @@
 #include "TestSettings.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 #include "tests/support/PopupTrace.h"
 
 #include "account/frmlog2.h"

@@ -5,11 +5,11 @@
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
+#include "browser/BrowserViewFactory.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
+#include "tests/support/ScriptedBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QCheckBox>
@@ -66,13 +66,13 @@ private:
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     std::unique_ptr<testsupport::PopupTrace> popup_;
-    QList<QPointer<platform::ScriptedBrowserView>> views_;
+    QList<QPointer<testsupport::ScriptedBrowserView>> views_;
 };
 
 void tst_nosecretstore::initTestCase()
 {
-    platform::setBrowserViewFactory([this](QWidget* parent) {
-        auto* view = new platform::ScriptedBrowserView(parent);
+    browser::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new testsupport::ScriptedBrowserView(parent);
         views_.append(view);
         return view;
     });

@@ -4,8 +4,8 @@
 #include "tests/support/PopupTrace.h"
 #include "tests/support/ScriptedView.h"
 
+#include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
-#include "platform/BrowserViewFactory.h"
 #include "platform/UiTimer.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
@@ -36,11 +36,11 @@ public:
     ScriptedGame()
         : settings_(QString::fromLatin1(Base))
     {
-        platform::setBrowserViewFactory([this](QWidget* parent) {
+        browser::setBrowserViewFactory([this](QWidget* parent) {
             auto* view = new testsupport::ScriptedView(parent);
             view->setPageSource([this](const QString& address) { return serve(address); });
             view->setClickHandler(
-                [this, view](const platform::DomElement& button) { press(*view, button); });
+                [this, view](const browser::DomElement& button) { press(*view, button); });
             return view;
         });
     }
@@ -48,7 +48,7 @@ public:
     ~ScriptedGame()
     {
         program().reset();
-        platform::setBrowserViewFactory({});
+        browser::setBrowserViewFactory({});
     }
 
     // The page served at path (query included); unknown paths load an empty document.
@@ -65,9 +65,9 @@ public:
         window_ = &program().frmdaily();
         return *window_;
     }
-    platform::ScriptedBrowserView& view()
+    testsupport::ScriptedBrowserView& view()
     {
-        return static_cast<platform::ScriptedBrowserView&>(*window().WebBrowser1);
+        return static_cast<testsupport::ScriptedBrowserView&>(*window().WebBrowser1);
     }
 
     // Shows the window, clicks "Start Now!" and returns once the run has no page on its way.
@@ -153,7 +153,7 @@ private:
         return pages_.value(path);
     }
 
-    void press(platform::ScriptedBrowserView& view, const platform::DomElement& button)
+    void press(testsupport::ScriptedBrowserView& view, const browser::DomElement& button)
     {
         QString what = QStringLiteral("press ") + button.value;
         // The fields the form sends along with the press.

@@ -2,16 +2,16 @@
 // site, in which order, and what the player is told.
 
 #include "../account/TestSettings.h"
-#include "../platform/ViewTestSupport.h"
+#include "../browser/ViewTestSupport.h"
 #include "../support/PopupTrace.h"
 #include "RecordedRuns.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
 
+#include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>
@@ -128,7 +128,7 @@ void tst_daily_site::cleanupTestCase()
 {
     popup_.reset();
     program().reset();
-    platform::setBrowserViewFactory({});
+    browser::setBrowserViewFactory({});
     history::closeRunHistory();
     data_.reset();
 }

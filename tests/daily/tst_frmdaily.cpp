@@ -4,7 +4,7 @@
 #include "account/Session.h"
 #include "history/ProcessHistory.h"
 
-#include "platform/MarkupElements.h"
+#include "tests/support/MarkupElements.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -166,7 +166,7 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 Q_DECLARE_METATYPE(history::StartedBy)
 
 class tst_frmdaily : public QObject {
@@ -637,7 +637,7 @@ void tst_frmdaily::eventBeforeFirstRun()
     game.window().show();
     game.loadByItself("/somewhere");
 
-    QCOMPARE(game.window().tb->toPlainText(), platform::innerMarkup(page));
+    QCOMPARE(game.window().tb->toPlainText(), testsupport::innerMarkup(page));
     QCOMPARE(ScriptedGame::popupText(), popup);
     QCOMPARE(game.trace(), QStringList{"load /somewhere"});
     QVERIFY(game.log().isEmpty());
@@ -648,12 +648,12 @@ void tst_frmdaily::loggedOutPageEndsTheRun_data()
 {
     QTest::addColumn<QList<int>>("chores");
     QTest::addColumn<QString>("loggedOutPath");
-    QTest::addColumn<platform::LoadOutcome>("outcome"); // of the answer with the notice
+    QTest::addColumn<browser::LoadOutcome>("outcome"); // of the answer with the notice
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QString>("step");
     QTest::addColumn<QStringList>("recorded"); // the run's chores in the history
 
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     const QStringList omeletteFailed = notChosen({1, 2}) + QStringList{"omelette failed"};
     const QStringList toOmeletteDone{"load " + Omelette, "press Grab some Omelette",
                                      "load " + Omelette + "?done"};
@@ -682,7 +682,7 @@ void tst_frmdaily::loggedOutPageEndsTheRun()
 {
     QFETCH(QList<int>, chores);
     QFETCH(QString, loggedOutPath);
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     QFETCH(QStringList, trace);
     QFETCH(QString, step);
     QFETCH(QStringList, recorded);
@@ -723,7 +723,7 @@ void tst_frmdaily::failedPageEndsTheRun_data()
 {
     QTest::addColumn<QList<int>>("chores");
     QTest::addColumn<QString>("failingPath");
-    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<browser::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QStringList>("recorded"); // the chores' results in the history, to the failed
@@ -731,7 +731,7 @@ void tst_frmdaily::failedPageEndsTheRun_data()
 
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     const QString noAnswer = QStringLiteral("The game site did not answer.");
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     QTest::newRow("the bank's page, unreachable")
         << QList<int>{1, 3} << Bank << LoadOutcome::Unreachable << QStringList{}
         << QStringList{unreachable} << QStringList{"bank failed"} << 1;
@@ -780,7 +780,7 @@ void tst_frmdaily::failedPageEndsTheRun()
 {
     QFETCH(QList<int>, chores);
     QFETCH(QString, failingPath);
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     QFETCH(QStringList, trace);
     QFETCH(QStringList, log);
     QFETCH(QStringList, recorded);
@@ -789,7 +789,7 @@ void tst_frmdaily::failedPageEndsTheRun()
     ScriptedGame game;
     setUpFreshDay(game);
     const QString failingAddress = QString::fromLatin1(ScriptedGame::Base) + failingPath;
-    if (outcome == platform::LoadOutcome::TimedOut)
+    if (outcome == browser::LoadOutcome::TimedOut)
         game.view().setUnanswered(failingAddress);
     else
         game.view().setLoadOutcome(failingAddress, outcome);
@@ -836,7 +836,7 @@ void tst_frmdaily::failedPageNamesTheBlockedHosts()
     ScriptedGame game;
     setUpFreshDay(game);
     const QString bank = QString::fromLatin1(ScriptedGame::Base) + Bank;
-    game.view().setLoadOutcome(bank, platform::LoadOutcome::Unreachable);
+    game.view().setLoadOutcome(bank, browser::LoadOutcome::Unreachable);
     game.view().setBlockedHosts(bank, {"pictures.example.net"});
     tickOnly(game.window(), {1, 3});
     QSignalSpy ended(&game.window(), &frmdaily::runEnded);
@@ -926,7 +926,7 @@ void tst_frmdaily::failedPressIsReported()
     setUpFreshDay(game);
     tickOnly(game.window(), {1});
     game.window().show();
-    game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
+    game.view().failNextActions({browser::ViewStatus{70, QStringLiteral("Permission denied")}});
 
     MessageBoxCloser boxes;
     game.run();
@@ -943,7 +943,7 @@ void tst_frmdaily::refusedPressEndsTheRunWhenToldTo()
     setUpFreshDay(game);
     tickOnly(game.window(), {1, 3});
     game.window().endRunOnRefusedPress();
-    game.view().failNextActions({platform::ViewStatus{70, QStringLiteral("Permission denied")}});
+    game.view().failNextActions({browser::ViewStatus{70, QStringLiteral("Permission denied")}});
     QSignalSpy ended(&game.window(), &frmdaily::runEnded);
 
     MessageBoxCloser boxes;

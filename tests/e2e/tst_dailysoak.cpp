@@ -10,12 +10,12 @@
 #include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
+#include "browser/BrowserViewFactory.h"
+#include "browser/PageTimeLimit.h"
 #include "gamesim/GameSite.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/PageTimeLimit.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -94,7 +94,7 @@ void tst_dailysoak::initTestCase()
     // The local site's pictures come from loopback's other name.
     settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
-    platform::setPageTimeLimit(PageTimeLimitSeconds);
+    browser::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2(); // logs in by itself
@@ -106,7 +106,7 @@ void tst_dailysoak::initTestCase()
 void tst_dailysoak::cleanupTestCase()
 {
     program().reset();
-    platform::setBrowserViewFactory({});
+    browser::setBrowserViewFactory({});
 }
 
 void tst_dailysoak::runsWithAFaultEachAllEnd()

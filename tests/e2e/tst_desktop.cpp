@@ -8,7 +8,7 @@
 #include "XDesktop.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"

@@ -6,13 +6,13 @@
 #include "../account/TestSettings.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
+#include "tests/browser/ViewTestSupport.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
-#include "tests/platform/ViewTestSupport.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlogin.h"
+#include "desktop/Twips.h"
 #include "gamesim/GameSite.h"
-#include "platform/Twips.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -79,8 +79,8 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
     QVERIFY(bar.isVisible());
     const QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(bar.pos(),
-             QPoint(platform::twipsToPixels(
-                        platform::pixelsToTwips(screen->availableGeometry().width()) - 10000),
+             QPoint(desktop::twipsToPixels(
+                        desktop::pixelsToTwips(screen->availableGeometry().width()) - 10000),
                     0));
     QTRY_COMPARE_WITH_TIMEOUT(bar.Label1->text(), QStringLiteral("User: demo"),
                               viewtest::pageLoadTimeoutMs);

@@ -8,17 +8,17 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 #include "tests/support/NotificationServer.h"
 #include "tests/support/RecordedRuns.h"
 
 #include "account/AccountSettings.h"
+#include "browser/BrowserViewFactory.h"
 #include "daily/ScheduledChores.h"
 #include "daily/frmdaily.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
 #include "historyview/HistoryWindow.h"
-#include "platform/WebEngineBrowserView.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/TrayIcon.h"
@@ -96,7 +96,7 @@ void tst_run_told::initTestCase()
               QStringLiteral("Pawtend"))
         .setValue(QStringLiteral("Settings/GameServerBase"),
                   QString::fromStdString(site_.baseUrl()));
-    platform::useWebEngineViews();
+    browser::useWebEngineViews();
     site_.setBankBalance("demo", 50000);
 }
 

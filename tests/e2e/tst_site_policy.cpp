@@ -6,12 +6,12 @@
 #include "SiteFaultTestSupport.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
+#include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
 #include "game/GameServer.h"
 #include "gamesim/ThirdPartyHost.h"
-#include "platform/BrowserViewFactory.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -47,7 +47,7 @@ private slots:
 
 private:
     int posts(const std::string& path) const;
-    std::unique_ptr<platform::BrowserView> loadedView(const QString& path);
+    std::unique_ptr<browser::BrowserView> loadedView(const QString& path);
     bool requested(const std::string& path) const;
     // Logs in as the local site's demo account through the program's own login; how it ended,
     // none when it did not end within the flow's time.
@@ -108,9 +108,9 @@ bool tst_site_policy::requested(const std::string& path) const
     });
 }
 
-std::unique_ptr<platform::BrowserView> tst_site_policy::loadedView(const QString& path)
+std::unique_ptr<browser::BrowserView> tst_site_policy::loadedView(const QString& path)
 {
-    std::unique_ptr<platform::BrowserView> view(platform::createBrowserView(nullptr));
+    std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
     if (!viewtest::navigateAndWait(*view, game::gamePageAddress(path)))
         return nullptr;
     return view;
@@ -155,7 +155,7 @@ void tst_site_policy::thirdPartyContentIsNeverRequested()
     QVERIFY(view);
     QTest::qWait(SettleMs);
     QVERIFY(site_.thirdParty().requestLog().empty());
-    QCOMPARE(view->loadOutcome(), platform::LoadOutcome::Loaded);
+    QCOMPARE(view->loadOutcome(), browser::LoadOutcome::Loaded);
     QCOMPARE(view->blockedHosts(), QStringList{QStringLiteral("127.0.0.2")});
     QVERIFY(!view->documentMarkup().contains(QLatin1String("data-third-party")));
     // The site's own pictures, on the host the setting names, still come.
@@ -182,7 +182,7 @@ void tst_site_policy::redirectToAnotherHostIsNotTheGames()
                    {Fault::Kind::Redirect, 0, 0, site_.thirdParty().baseUrl() + "/landing"});
     const auto view = loadedView(QStringLiteral("/objects.phtml"));
     QVERIFY(view);
-    QCOMPARE(view->loadOutcome(), platform::LoadOutcome::NotTheGame);
+    QCOMPARE(view->loadOutcome(), browser::LoadOutcome::NotTheGame);
     QTest::qWait(SettleMs / 3);
     QVERIFY(site_.thirdParty().requestLog().empty());
 }
@@ -208,7 +208,7 @@ void tst_site_policy::downloadLinkSendsNoRequest()
 {
     const auto view = loadedView(QStringLiteral("/downloads.phtml"));
     QVERIFY(view);
-    const int link = viewtest::findElement(*view, [](const platform::DomElement& element) {
+    const int link = viewtest::findElement(*view, [](const browser::DomElement& element) {
         return element.href.endsWith(QLatin1String("/downloads/wallpaper.zip"));
     });
     QVERIFY(link > 0);

@@ -11,13 +11,13 @@
 #include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
+#include "browser/PageTimeLimit.h"
 #include "daily/DailyChores.h"
 #include "game/PageDriver.h"
 #include "gamesim/GameSite.h"
-#include "platform/PageTimeLimit.h"
 #include "shell/frmtest.h"
 #include "tools/frmmoney2.h"
 
@@ -60,7 +60,7 @@ bool isFailureText(const QString& text)
 }
 
 // What the popup tells of a Daily To Dos run that a failure of the site's ended in a chore.
-QString choreFailed(daily::Chore chore, platform::LoadOutcome outcome)
+QString choreFailed(daily::Chore chore, browser::LoadOutcome outcome)
 {
     return daily::choreFailureText(chore, game::siteFailureReason(outcome));
 }
@@ -190,7 +190,7 @@ void tst_sitefaults::init()
 
 void tst_sitefaults::cleanup()
 {
-    platform::setPageTimeLimit(DefaultPageTimeLimitSeconds);
+    browser::setPageTimeLimit(DefaultPageTimeLimitSeconds);
     probe_.reset();
     failureRecorder_.reset();
     viewLoads_.reset();
@@ -210,7 +210,7 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList notLoggedIn = {"Checking Account...", "You are not logged in."};
     const QStringList dailyTail = {"Spinning Fruit Machine",
                                    "Withdrawing 1234NP from shop till..."};
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     const QString bankTrouble = choreFailed(daily::Chore::Bank, LoadOutcome::ServerError);
     const QString bankUnreachable = choreFailed(daily::Chore::Bank, LoadOutcome::Unreachable);
     const QString wheelUnreachable =
@@ -417,7 +417,7 @@ void tst_sitefaults::dailyRunAfterAPageThatNeverYields()
 {
     // The page's renderer is shared by every view of the site: the run that met it ends within
     // the page limit, and the next one, on a healthy site, goes through to its end.
-    const QString bankNoAnswer = choreFailed(daily::Chore::Bank, platform::LoadOutcome::TimedOut);
+    const QString bankNoAnswer = choreFailed(daily::Chore::Bank, browser::LoadOutcome::TimedOut);
     const FaultCase c{Flow::DailyRun, Trouble::NeverYields,
                       "/bank.phtml",  {"Visiting bank...", bankNoAnswer},
                       bankNoAnswer,   Outcome::Completes};
@@ -653,13 +653,13 @@ void tst_sitefaults::arm(const FaultCase& c)
                                              });
         break;
     case Trouble::Hang:
-        platform::setPageTimeLimit(HangLimitSeconds);
+        browser::setPageTimeLimit(HangLimitSeconds);
         site_.setFault(path, {Fault::Kind::NeverAnswer});
         probe_ = std::make_unique<WhenReady>([this, c] { return requestSeen(c.path); },
                                              [this, c] { checkWhileWaiting(c); });
         break;
     case Trouble::NeverYields:
-        platform::setPageTimeLimit(HangLimitSeconds);
+        browser::setPageTimeLimit(HangLimitSeconds);
         site_.setFault(path, {Fault::Kind::NeverYields});
         break;
     case Trouble::ReloadsItself: site_.setFault(path, {Fault::Kind::RedirectLoop}); break;
@@ -706,7 +706,7 @@ bool tst_sitefaults::completed(Flow flow) const
         return starter_.dailyWindowBack();
     case Flow::CheapSearch: {
         const auto* view =
-            program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
+            program().frmcheap().findChild<browser::BrowserView*>(QStringLiteral("web"));
         return view->documentMarkup().contains(QLatin1String("Shop Owner"));
     }
     case Flow::Grabber: return site_.donationItemCount() == 0;
@@ -830,22 +830,22 @@ void tst_sitefaults::verifyNothingMoreHappens()
 
 void tst_sitefaults::watchFlowView(Flow flow)
 {
-    platform::BrowserView* view = nullptr;
+    browser::BrowserView* view = nullptr;
     if (flow == Flow::Login)
         view = program().frmlog2().web;
     if (flow == Flow::CheapSearch)
-        view = program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web"));
+        view = program().frmcheap().findChild<browser::BrowserView*>(QStringLiteral("web"));
     if (flow == Flow::Grabber)
         view =
-            program().frmmoney2().findChild<platform::BrowserView*>(QStringLiteral("WebBrowser1"));
+            program().frmmoney2().findChild<browser::BrowserView*>(QStringLiteral("WebBrowser1"));
     if (!view)
         return;
     viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
     failedLoadTimes_.clear();
     sinceStart_.start();
     failureRecorder_ = std::make_unique<QObject>();
-    connect(view, &platform::BrowserView::DocumentComplete, failureRecorder_.get(), [this, view] {
-        if (view->loadOutcome() != platform::LoadOutcome::Loaded)
+    connect(view, &browser::BrowserView::DocumentComplete, failureRecorder_.get(), [this, view] {
+        if (view->loadOutcome() != browser::LoadOutcome::Loaded)
             failedLoadTimes_.append(sinceStart_.elapsed());
     });
 }

@@ -8,7 +8,7 @@
 #include "game/AllowedHosts.h"
 #include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
 #include "tools/frmmoney2.h"
@@ -248,7 +248,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
         return;
     if (flow == Flow::CheapSearch)
         viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(
-            *program().frmcheap().findChild<platform::BrowserView*>(QStringLiteral("web")));
+            *program().frmcheap().findChild<browser::BrowserView*>(QStringLiteral("web")));
     QTRY_VERIFY2_WITH_TIMEOUT(settled(flow, markersWhole), qPrintable(describe()), FlowTimeoutMs);
     if (flow == Flow::CheapSearch) {
         // One search, which found a shop, or none at all where the form was cut off.

@@ -2,7 +2,7 @@
 // Input: a page's markup.
 #include "FuzzInput.h"
 
-#include "platform/MarkupElements.h"
+#include "tests/support/MarkupElements.h"
 
 #include <algorithm>
 
@@ -22,16 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString markup = fuzz::text(data, size);
 
-    const QList<platform::DomElement> elements = platform::scanElements(markup);
+    const QList<browser::DomElement> elements = testsupport::scanElements(markup);
     fuzz::require(!elements.isEmpty() && elements.first().tagName == QLatin1String("HTML"),
                   "the element list starts with the root element");
     fuzz::require(elements.size() <= markup.count(QLatin1Char('<')) + 1,
                   "each element comes from a tag of its own");
     fuzz::require(std::all_of(elements.begin(), elements.end(),
-                              [](const platform::DomElement& e) { return isTagName(e.tagName); }),
+                              [](const browser::DomElement& e) { return isTagName(e.tagName); }),
                   "tag names are upper-case letters and digits");
 
-    fuzz::require(markup.contains(platform::innerMarkup(markup)),
+    fuzz::require(markup.contains(testsupport::innerMarkup(markup)),
                   "the inner markup is a piece of the markup");
     return 0;
 }

@@ -4,11 +4,11 @@
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 
+#include "browser/BrowserView.h"
 #include "daily/PageReadings.h"
 #include "game/PageDriver.h"
-#include "platform/BrowserView.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/Wait.h"
+#include "tests/support/ScriptedBrowserView.h"
 #include "tools/TakeLinks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString page = fuzz::text(data, size);
     const QString address = QStringLiteral("http://game.test/page.phtml");
 
-    platform::ScriptedBrowserView view;
+    testsupport::ScriptedBrowserView view;
     view.setPage(address, page);
     game::PageDriver driver(view, &view);
-    QObject::connect(&view, &platform::BrowserView::DocumentComplete,
+    QObject::connect(&view, &browser::BrowserView::DocumentComplete,
                      [&](bool, const QString& loaded) { driver.recordLoad(loaded); });
     view.Navigate(address);
     fuzz::require(platform::waitUntil(&view, [&] { return !driver.LoadedUrl.isEmpty(); }),

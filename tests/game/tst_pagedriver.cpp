@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <memory>
 
+using browser::ViewStatus;
 using game::ClickFailures;
 using game::PageDriver;
-using platform::ViewStatus;
 using testsupport::ScriptedView;
 
 namespace {
@@ -24,7 +24,7 @@ struct Window {
         , view(new ScriptedView(widget.get()))
         , driver(*view, widget.get(), mode)
     {
-        QObject::connect(view, &platform::BrowserView::DocumentComplete, widget.get(),
+        QObject::connect(view, &browser::BrowserView::DocumentComplete, widget.get(),
                          [this](bool, const QString& address) { driver.recordLoad(address); });
         driver.setFailureReporter([this](const QString& text) { reports.append(text); });
     }
@@ -215,7 +215,7 @@ void tst_pagedriver::clickSubmitReturnsBeforeTheNextPage()
     Window window;
     window.load(QStringLiteral("<html><body><input type=submit value=Go></body></html>"));
     window.view->setClickHandler(
-        [&](const platform::DomElement&) { window.view->Navigate("http://game.test/next"); });
+        [&](const browser::DomElement&) { window.view->Navigate("http://game.test/next"); });
 
     window.driver.ClickSubmit(QStringLiteral("Go"));
     QCOMPARE(window.view->pendingLoads(), 1);

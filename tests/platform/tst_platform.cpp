@@ -1,10 +1,10 @@
+#include "browser/PageTimeLimit.h"
+#include "browser/RetryAfter.h"
 #include "platform/BoundedText.h"
-#include "platform/MarkupElements.h"
-#include "platform/PageTimeLimit.h"
-#include "platform/RetryAfter.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "platform/Wait.h"
+#include "tests/support/MarkupElements.h"
+#include "tests/support/ScriptedBrowserView.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +12,8 @@
 #include <QTimer>
 
 using namespace platform;
+using namespace browser;
+using namespace testsupport;
 
 namespace {
 
@@ -33,7 +35,7 @@ int timeLimitMs() { return pageTimeLimitSeconds() * 1000; }
 } // namespace
 
 Q_DECLARE_METATYPE(LoadStart)
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 
 class tst_platform : public QObject {
     Q_OBJECT

@@ -23,7 +23,7 @@ private slots:
 void tst_exitbutton::exitWhileCheckWaits()
 {
     tooltest::ToolFixture fixture;
-    platform::setBrowserViewFactory([](QWidget* parent) {
+    browser::setBrowserViewFactory([](QWidget* parent) {
         auto* view = new testsupport::ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/loginpage.phtml")));
         return view;

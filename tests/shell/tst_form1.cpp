@@ -4,16 +4,16 @@
 
 #include "account/frmcheckacc.h"
 #include "account/frmlogin.h"
+#include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
+#include "desktop/Twips.h"
 #include "game/GameServer.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
-#include "platform/Twips.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
+#include "tests/support/ScriptedBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QGuiApplication>
@@ -27,7 +27,7 @@
 
 using shell::Form1;
 
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 
 using AccountProof = account::frmcheckacc::AccountProof;
 Q_DECLARE_METATYPE(AccountProof)
@@ -78,8 +78,8 @@ private:
 
 void tst_form1::initTestCase()
 {
-    platform::setBrowserViewFactory([this](QWidget* parent) {
-        auto* view = new platform::ScriptedBrowserView(parent);
+    browser::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new testsupport::ScriptedBrowserView(parent);
         view->setPageSource([this](const QString& address) {
             const QString path = QUrl(address).path();
             requests_.append(path + " | " + popup().Label4->text());
@@ -121,10 +121,10 @@ void tst_form1::startPlacesTheBar()
     QCOMPARE(shown.classes(), QStringList{QStringLiteral("shell::Form1")});
 
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double maximized = platform::pixelsToTwips(screen->availableGeometry().width());
+    const double maximized = desktop::pixelsToTwips(screen->availableGeometry().width());
     QCOMPARE(form.leftTwips(), maximized - 10000);
-    QCOMPARE(form.pos(), QPoint(platform::twipsToPixels(maximized - 10000), 0));
-    QCOMPARE(form.size(), QSize(platform::twipsToPixels(7755), platform::twipsToPixels(360)));
+    QCOMPARE(form.pos(), QPoint(desktop::twipsToPixels(maximized - 10000), 0));
+    QCOMPARE(form.size(), QSize(desktop::twipsToPixels(7755), desktop::twipsToPixels(360)));
     QVERIFY(form.isVisible());
     QVERIFY(form.isEnabled());
     QVERIFY(form.windowFlags().testFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint
@@ -215,8 +215,7 @@ void tst_form1::menuPlaces()
 
     QWidget* menu = menus[header].second;
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(),
-             QPoint(platform::twipsToPixels(form.leftTwips() + offset), form.height()));
+    QCOMPARE(menu->pos(), QPoint(desktop::twipsToPixels(form.leftTwips() + offset), form.height()));
 }
 
 void tst_form1::menuClosesFiveSecondsAfterFirstOpened()
@@ -321,12 +320,12 @@ void tst_form1::anotherAccountIsLoggedOut_data()
     QTest::addColumn<AccountProof>("proof");
     QTest::addColumn<QString>("user"); // AccountUser
     QTest::addColumn<QString>("page");
-    QTest::addColumn<platform::LoadOutcome>("logoutOutcome");
+    QTest::addColumn<browser::LoadOutcome>("logoutOutcome");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QString>("loginState");
     QTest::addColumn<QString>("message");
 
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     const auto any = AccountProof::AnyGreeting;
     const auto name = AccountProof::GreetedName;
     const QStringList checkOnly{"/loginpage.phtml"};
@@ -391,20 +390,20 @@ void tst_form1::anotherAccountIsLoggedOut()
     QFETCH(AccountProof, proof);
     QFETCH(QString, user);
     QFETCH(QString, page);
-    QFETCH(platform::LoadOutcome, logoutOutcome);
+    QFETCH(browser::LoadOutcome, logoutOutcome);
     QFETCH(QStringList, requests);
     QFETCH(QString, loginState);
     QFETCH(QString, message);
     pages_.insert("/loginpage.phtml", page);
     account::session().AccountUser = user;
     Form1& form = startedBar();
-    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    auto* view = program().frmcheckacc().findChild<testsupport::ScriptedBrowserView*>();
     view->setLoadOutcome(game::gamePageAddress("/logout.phtml"), logoutOutcome);
     QSignalSpy states(&account::session(), &account::Session::loginStateChanged);
 
     const auto result = program().frmcheckacc().checkaccount(proof);
 
-    QCOMPARE(result, logoutOutcome == platform::LoadOutcome::Loaded
+    QCOMPARE(result, logoutOutcome == browser::LoadOutcome::Loaded
                          ? account::frmcheckacc::CheckResult::Answered
                          : account::frmcheckacc::CheckResult::SiteFailed);
     QStringList paths;
@@ -483,12 +482,12 @@ void tst_form1::logoutWaitsForItsPage()
 void tst_form1::failedPageLeavesTheLoginState_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<platform::LoadOutcome>("outcome"); // TimedOut: the page never comes
+    QTest::addColumn<browser::LoadOutcome>("outcome"); // TimedOut: the page never comes
     QTest::addColumn<QString>("loginState");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("blockedHosts"); // kept from the page that failed
 
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     const QString unreachable = QStringLiteral("Cannot reach the game site.");
     QTest::newRow("check, unreachable, logged in")
         << "/loginpage.phtml" << LoadOutcome::Unreachable << "in" << unreachable << QStringList{};
@@ -516,7 +515,7 @@ void tst_form1::failedPageLeavesTheLoginState_data()
 void tst_form1::failedPageLeavesTheLoginState()
 {
     QFETCH(QString, path);
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     QFETCH(QString, loginState);
     QFETCH(QString, message);
     QFETCH(QStringList, blockedHosts);
@@ -527,9 +526,9 @@ void tst_form1::failedPageLeavesTheLoginState()
         form.inside();
     else if (loginState == QLatin1String("out"))
         form.outside();
-    auto* view = program().frmcheckacc().findChild<platform::ScriptedBrowserView*>();
+    auto* view = program().frmcheckacc().findChild<testsupport::ScriptedBrowserView*>();
     const QString address = game::gamePageAddress(path);
-    if (outcome == platform::LoadOutcome::TimedOut)
+    if (outcome == browser::LoadOutcome::TimedOut)
         view->setUnanswered(address);
     else
         view->setLoadOutcome(address, outcome);

@@ -1,13 +1,13 @@
 // What assistive technology sees of the bar's menu headers: push buttons named by their
 // captions, disabled while they would not react, pressed through their press action.
+#include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
+#include "tests/support/ScriptedBrowserView.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -52,8 +52,8 @@ private:
 void tst_form1_accessible::initTestCase()
 {
     // The Daily To Dos window owns a browser view; no page is ever asked for here.
-    platform::setBrowserViewFactory(
-        [](QWidget* parent) { return new platform::ScriptedBrowserView(parent); });
+    browser::setBrowserViewFactory(
+        [](QWidget* parent) { return new testsupport::ScriptedBrowserView(parent); });
 }
 
 void tst_form1_accessible::init() { clock_ = std::make_unique<platform::ManualClock>(); }

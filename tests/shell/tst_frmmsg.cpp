@@ -1,7 +1,7 @@
 #include "daily/DailyChores.h"
+#include "desktop/Twips.h"
 #include "game/PageDriver.h"
 #include "history/RunHistory.h"
-#include "platform/Twips.h"
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
@@ -65,10 +65,10 @@ void tst_frmmsg::programsOwnTextsFitWhole()
     QStringList texts;
     for (int index = 0; index < daily::ChoreCount; ++index) {
         const auto chore = static_cast<daily::Chore>(index);
-        for (platform::LoadOutcome outcome :
-             {platform::LoadOutcome::Refused, platform::LoadOutcome::Throttled,
-              platform::LoadOutcome::ServerError, platform::LoadOutcome::Unreachable,
-              platform::LoadOutcome::TimedOut})
+        for (browser::LoadOutcome outcome :
+             {browser::LoadOutcome::Refused, browser::LoadOutcome::Throttled,
+              browser::LoadOutcome::ServerError, browser::LoadOutcome::Unreachable,
+              browser::LoadOutcome::TimedOut})
             texts.append(daily::choreFailureText(chore, game::siteFailureReason(outcome)));
         texts.append(shell::popupTally(
             {{daily::choreName(daily::Chore::Bank), history::ChoreOutcome::Done, 99999, {}, {}},
@@ -239,7 +239,7 @@ void tst_frmmsg::barSweepsBetweenItsEnds()
         clock_->advance(50);
         QCOMPARE(p.barLeft(), left);
         QVERIFY(p.animate1.isActive() != p.animate2.isActive());
-        QCOMPARE(p.pic->x(), platform::twipsToPixels(left));
+        QCOMPARE(p.pic->x(), desktop::twipsToPixels(left));
     }
 }
 
@@ -299,14 +299,14 @@ void tst_frmmsg::barIsWhereItsStepsBringItWhenShown()
     const auto expectBar = [&](qint64 ms) {
         const BarState expected = barAfter(ms / 50);
         QCOMPARE(p.barLeft(), expected.left);
-        QCOMPARE(p.pic->x(), platform::twipsToPixels(expected.left));
+        QCOMPARE(p.pic->x(), desktop::twipsToPixels(expected.left));
         QCOMPARE(p.animate1.isActive(), expected.rightward);
         QCOMPARE(p.animate2.isActive(), !expected.rightward);
     };
 
     clock_->advance(hiddenMs);
     p.showmsg(QStringLiteral("Visiting bank..."));
-    QCOMPARE(p.pic->x(), platform::twipsToPixels(barAfter(hiddenMs / 50).left)); // before reading
+    QCOMPARE(p.pic->x(), desktop::twipsToPixels(barAfter(hiddenMs / 50).left)); // before reading
     expectBar(hiddenMs);
 
     // Shown, it steps on the 50 ms schedule it kept while hidden.

@@ -59,7 +59,7 @@ void tst_grablauncher::initTestCase()
 {
     fixture_ = std::make_unique<tooltest::ToolFixture>();
     // Tree loads never end, so that each started grabber stays at its first look.
-    platform::setBrowserViewFactory([](QWidget* parent) {
+    browser::setBrowserViewFactory([](QWidget* parent) {
         auto* view = new ScriptedView(parent);
         view->hold(tooltest::page(QStringLiteral("/donations.phtml")));
         return view;

@@ -5,7 +5,7 @@
 using history::ChoreOutcome;
 using history::ChoreResult;
 using shell::RunFailure;
-using Urgency = platform::DesktopNotifications::Urgency;
+using Urgency = desktop::NotificationUrgency;
 
 Q_DECLARE_METATYPE(std::optional<RunFailure>)
 Q_DECLARE_METATYPE(Urgency)

@@ -1,6 +1,6 @@
 #include "tests/account/TestSettings.h"
 
-#include "platform/NotificationSetting.h"
+#include "desktop/NotificationSetting.h"
 #include "shell/Program.h"
 #include "shell/SettingsCheck.h"
 #include "shell/frmmsg.h"
@@ -13,7 +13,7 @@ class tst_settingscheck : public QObject {
     Q_OBJECT
 private slots:
     // The desktop's notification of an unattended run is the end-to-end tests' to read.
-    void initTestCase() { platform::setNotificationsOffForThisRun(true); }
+    void initTestCase() { desktop::setNotificationsOffForThisRun(true); }
     void cleanup();
     void told_data();
     void told();

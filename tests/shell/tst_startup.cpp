@@ -6,16 +6,16 @@
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
-#include "platform/BrowserViewFactory.h"
-#include "platform/ScriptedBrowserView.h"
-#include "platform/SecretStore.h"
-#include "platform/Twips.h"
+#include "browser/BrowserViewFactory.h"
+#include "desktop/SecretStore.h"
+#include "desktop/Twips.h"
+#include "desktop/Windowing.h"
 #include "platform/UiTimer.h"
-#include "platform/Windowing.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
 #include "shell/frmmsg.h"
+#include "tests/support/ScriptedBrowserView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QApplication>
@@ -64,13 +64,13 @@ private:
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     QString loginPage_;
-    QList<QPointer<platform::ScriptedBrowserView>> views_;
+    QList<QPointer<testsupport::ScriptedBrowserView>> views_;
 };
 
 void tst_startup::initTestCase()
 {
-    platform::setBrowserViewFactory([this](QWidget* parent) {
-        auto* view = new platform::ScriptedBrowserView(parent);
+    browser::setBrowserViewFactory([this](QWidget* parent) {
+        auto* view = new testsupport::ScriptedBrowserView(parent);
         view->setPageSource([this](const QString& address) {
             return address.endsWith(QLatin1String("/loginpage.phtml")) ? loginPage_ : QString();
         });
@@ -106,7 +106,7 @@ QStringList tst_startup::loginRequests() const
 void tst_startup::splashLooks()
 {
     shell::frmSplash& splash = showSplash();
-    QCOMPARE(splash.size(), platform::twipsToPixelRect(0, 0, 5130, 3510).size());
+    QCOMPARE(splash.size(), desktop::twipsToPixelRect(0, 0, 5130, 3510).size());
     QCOMPARE(splash.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
     QVERIFY(splash.windowFlags().testFlags(Qt::FramelessWindowHint | Qt::Tool));
     QCOMPARE(splash.lblProductName->text(), QStringLiteral("Vantry's Pawtend"));

@@ -31,7 +31,7 @@ public:
             return login.isNull() && other ? other(address) : login;
         });
         view.setClickHandler(
-            [this, &view](const platform::DomElement& button) { submit(view, button); });
+            [this, &view](const browser::DomElement& button) { submit(view, button); });
     }
 
     int passwordPosts() const
@@ -80,7 +80,7 @@ private:
         return {};
     }
 
-    void submit(ScriptedView& view, const platform::DomElement& button)
+    void submit(ScriptedView& view, const browser::DomElement& button)
     {
         if (button.value == "Log In to Neopets!") {
             posts.append("username " + field(view, "username"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScriptedBrowserView.h"
+#include "tests/support/ScriptedBrowserView.h"
 
 #include <QList>
 #include <QSet>
@@ -13,7 +13,7 @@ namespace testsupport {
 // the views' lives: what a window did after it was closed shows here.
 struct ViewActivity {
     QStringList loads;
-    QList<platform::DomElement> clicks;
+    QList<browser::DomElement> clicks;
 };
 
 inline ViewActivity& viewActivity()
@@ -24,7 +24,7 @@ inline ViewActivity& viewActivity()
 
 // The scripted view the tests give their windows: the platform's scripted view, plus what the
 // tests watch and hold back that no product code needs.
-class ScriptedView : public platform::ScriptedBrowserView {
+class ScriptedView : public testsupport::ScriptedBrowserView {
 public:
     using ScriptedBrowserView::ScriptedBrowserView;
 
@@ -50,16 +50,16 @@ public:
         ScriptedBrowserView::Navigate(address);
     }
 
-    platform::ViewStatus Click(int index) override
+    browser::ViewStatus Click(int index) override
     {
         const auto element = ScriptedBrowserView::Item(index);
-        const platform::ViewStatus status = ScriptedBrowserView::Click(index);
+        const browser::ViewStatus status = ScriptedBrowserView::Click(index);
         if (status.ok() && element)
             viewActivity().clicks.append(*element);
         return status;
     }
 
-    std::optional<platform::DomElement> Item(int index) const override
+    std::optional<browser::DomElement> Item(int index) const override
     {
         askedItems_.append(index);
         auto element = ScriptedBrowserView::Item(index);

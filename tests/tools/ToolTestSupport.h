@@ -2,8 +2,8 @@
 
 #include "tests/support/ScriptedView.h"
 
-#include "platform/BrowserViewFactory.h"
-#include "platform/PageTimeLimit.h"
+#include "browser/BrowserViewFactory.h"
+#include "browser/PageTimeLimit.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 
@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 
 namespace tooltest {
 
@@ -35,7 +35,7 @@ public:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
                   QStringLiteral("Pawtend"))
             .setValue(QStringLiteral("Settings/GameServerBase"), Base);
-        platform::setBrowserViewFactory(
+        browser::setBrowserViewFactory(
             [](QWidget* parent) { return new testsupport::ScriptedView(parent); });
     }
 
@@ -57,28 +57,28 @@ inline testsupport::ScriptedView* viewOf(QWidget& window)
 {
     // The platform's view is the class with the meta-object that findChild needs.
     return dynamic_cast<testsupport::ScriptedView*>(
-        window.findChild<platform::ScriptedBrowserView*>());
+        window.findChild<testsupport::ScriptedBrowserView*>());
 }
 
 // The ways the site fails a page, as a column "failure" of a test's table: TimedOut is a page
 // the site never answers, which the page time limit ends.
 inline void addFailureRows()
 {
-    QTest::addColumn<platform::LoadOutcome>("failure");
-    QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
-    QTest::newRow("refused") << platform::LoadOutcome::Refused;
-    QTest::newRow("server error") << platform::LoadOutcome::ServerError;
-    QTest::newRow("unanswered") << platform::LoadOutcome::TimedOut;
+    QTest::addColumn<browser::LoadOutcome>("failure");
+    QTest::newRow("unreachable") << browser::LoadOutcome::Unreachable;
+    QTest::newRow("refused") << browser::LoadOutcome::Refused;
+    QTest::newRow("server error") << browser::LoadOutcome::ServerError;
+    QTest::newRow("unanswered") << browser::LoadOutcome::TimedOut;
 }
 
 // The failures after which the site can answer the page again in the same view (an address
 // the scripted view leaves unanswered stays so).
 inline void addRecoverableFailureRows()
 {
-    QTest::addColumn<platform::LoadOutcome>("failure");
-    QTest::newRow("unreachable") << platform::LoadOutcome::Unreachable;
-    QTest::newRow("refused") << platform::LoadOutcome::Refused;
-    QTest::newRow("server error") << platform::LoadOutcome::ServerError;
+    QTest::addColumn<browser::LoadOutcome>("failure");
+    QTest::newRow("unreachable") << browser::LoadOutcome::Unreachable;
+    QTest::newRow("refused") << browser::LoadOutcome::Refused;
+    QTest::newRow("server error") << browser::LoadOutcome::ServerError;
 }
 
 // The site's failures again and again, as columns "failure", "retryAfter" (the wait its
@@ -86,7 +86,7 @@ inline void addRecoverableFailureRows()
 // the other) and "siteAsks" (whether the status line tells a wait the site asked for).
 inline void addPauseSeriesRows()
 {
-    using platform::LoadOutcome;
+    using browser::LoadOutcome;
     QTest::addColumn<LoadOutcome>("failure");
     QTest::addColumn<int>("retryAfter");
     QTest::addColumn<QList<int>>("pauses");
@@ -116,9 +116,9 @@ inline QString pauseText(int seconds) { return pauseText(false, seconds); }
 // Makes every later load of address end in failure, its answers asking for retryAfter seconds
 // (-1: none).
 inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address,
-                        platform::LoadOutcome failure, int retryAfter = -1)
+                        browser::LoadOutcome failure, int retryAfter = -1)
 {
-    if (failure == platform::LoadOutcome::TimedOut)
+    if (failure == browser::LoadOutcome::TimedOut)
         view.setUnanswered(address);
     else
         view.setLoadOutcome(address, failure);
@@ -130,10 +130,10 @@ inline void failLoadsOf(testsupport::ScriptedView& view, const QString& address,
 inline void settle() { QCoreApplication::sendPostedEvents(); }
 
 // Lets the failing load asked for last end: at once, or when the page time limit runs out.
-inline void endFailingLoad(platform::ManualClock& clock, platform::LoadOutcome failure)
+inline void endFailingLoad(platform::ManualClock& clock, browser::LoadOutcome failure)
 {
-    if (failure == platform::LoadOutcome::TimedOut)
-        clock.advance(platform::pageTimeLimitSeconds() * 1000);
+    if (failure == browser::LoadOutcome::TimedOut)
+        clock.advance(browser::pageTimeLimitSeconds() * 1000);
     settle();
 }
 
@@ -145,7 +145,7 @@ struct PauseLoads {
 
 // Lets the failing load asked for last end, then `seconds` go by: a window that keeps that
 // pause asks for nothing until the last millisecond.
-inline PauseLoads failAndPause(platform::ManualClock& clock, platform::LoadOutcome failure,
+inline PauseLoads failAndPause(platform::ManualClock& clock, browser::LoadOutcome failure,
                                int seconds)
 {
     const qsizetype asked = testsupport::viewActivity().loads.size();

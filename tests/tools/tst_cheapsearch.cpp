@@ -4,8 +4,8 @@
 
 #include "account/Session.h"
 #include "account/frmlogin.h"
+#include "desktop/NotificationSetting.h"
 #include "history/ProcessHistory.h"
-#include "platform/DesktopNotifications.h"
 #include "tools/frmcheap.h"
 #include "xpbutton/XpBs.h"
 
@@ -55,7 +55,7 @@ public:
         view.setPageSource([this, results](const QString& address) {
             return address == ResultAddress ? results(int(searches.size())) : QString();
         });
-        view.setClickHandler([this](const platform::DomElement&) {
+        view.setClickHandler([this](const browser::DomElement&) {
             searches.append(Search{fieldValue(QStringLiteral("shopwizard")),
                                    fieldValue(QStringLiteral("max_price"))});
             if (afterSearch)
@@ -278,21 +278,21 @@ void tst_cheapsearch::everyEventOfAResultPageWithFramesSearchesAgain()
 void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<platform::LoadOutcome>("outcome"); // of the answer with the notice
+    QTest::addColumn<browser::LoadOutcome>("outcome"); // of the answer with the notice
     QTest::addColumn<bool>("dialogShown");
     QTest::newRow("user name known")
-        << QStringLiteral("demo") << platform::LoadOutcome::Loaded << false;
-    QTest::newRow("no user name") << QString() << platform::LoadOutcome::Loaded << true;
+        << QStringLiteral("demo") << browser::LoadOutcome::Loaded << false;
+    QTest::newRow("no user name") << QString() << browser::LoadOutcome::Loaded << true;
     QTest::newRow("user name known, on a refusal")
-        << QStringLiteral("demo") << platform::LoadOutcome::Refused << false;
+        << QStringLiteral("demo") << browser::LoadOutcome::Refused << false;
     QTest::newRow("no user name, on a request to slow down")
-        << QString() << platform::LoadOutcome::Throttled << true;
+        << QString() << browser::LoadOutcome::Throttled << true;
 }
 
 void tst_cheapsearch::notLoggedInStopsAndAsksForTheAccount()
 {
     QFETCH(QString, user);
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     QFETCH(bool, dialogShown);
     account::session().AccountUser = user;
     platform::ManualClock clock;
@@ -383,7 +383,7 @@ void tst_cheapsearch::eachSearchIsRecordedUntilItEnds()
     for (const history::CheapSearchRecord& search : recordedSearches().mid(before))
         searches.append(describe(search));
     QCOMPARE(searches, recorded);
-    QVERIFY(platform::desktopNotifications().flush(5000));
+    QVERIFY(desktop::flushDesktopNotifications(5000));
     const auto shown = notifications.received();
     QVERIFY2(shown, qPrintable(notifications.error()));
     QCOMPARE(shown->size(), notified.isEmpty() ? 0 : 1);
@@ -426,7 +426,7 @@ void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()
 // included, at the pace the pauses allow.
 void tst_cheapsearch::failedSearchFormIsAskedForAgainAfterEachPause()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     QFETCH(int, retryAfter);
     QFETCH(QList<int>, pauses);
     QFETCH(bool, siteAsks);
@@ -449,7 +449,7 @@ void tst_cheapsearch::failedSearchFormIsAskedForAgainAfterEachPause()
 
 void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
@@ -474,7 +474,7 @@ void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
 
 void tst_cheapsearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
@@ -483,7 +483,7 @@ void tst_cheapsearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
     pressStart(window);
     QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{WizardAddress});
     QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{WizardAddress});
-    view->setLoadOutcome(WizardAddress, platform::LoadOutcome::Loaded); // the load just asked for
+    view->setLoadOutcome(WizardAddress, browser::LoadOutcome::Loaded); // the load just asked for
     // The clock stands still: searches that follow now come without any pause.
     QTRY_VERIFY(wizard.searches.size() >= 3);
     QCOMPARE(statusOf(window), SearchGoesOn);
@@ -500,7 +500,7 @@ void tst_cheapsearch::closedDuringThePauseAsksForNothingMore()
     platform::ManualClock clock;
     QPointer<frmcheap> window(&program().frmcheap());
     ScriptedView* view = viewOf(*window);
-    failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*view, WizardAddress, browser::LoadOutcome::Unreachable);
     pressStart(*window);
     settle();
     QCOMPARE(statusOf(*window), pauseText(1));
@@ -518,10 +518,10 @@ void tst_cheapsearch::startPressedDuringThePauseLoadsTheFormOnce()
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
     ScriptedView* view = viewOf(window);
-    failLoadsOf(*view, WizardAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*view, WizardAddress, browser::LoadOutcome::Unreachable);
     pressStart(window);
-    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
-    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    failAndPause(clock, browser::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, browser::LoadOutcome::Unreachable);
     QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
 
     // The form is asked for at once, and only that load, which is still under way when the
@@ -537,7 +537,7 @@ void tst_cheapsearch::startPressedDuringTheSitesWaitAsksNoSooner()
 {
     platform::ManualClock clock;
     frmcheap& window = program().frmcheap();
-    failLoadsOf(*viewOf(window), WizardAddress, platform::LoadOutcome::Throttled, 20);
+    failLoadsOf(*viewOf(window), WizardAddress, browser::LoadOutcome::Throttled, 20);
     pressStart(window);
     settle();
     QCOMPARE(loadsDuring(clock, 10000), 0);

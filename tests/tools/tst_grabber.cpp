@@ -6,8 +6,8 @@
 
 #include "account/Notifier.h"
 #include "account/frmlog2.h"
+#include "desktop/NotificationSetting.h"
 #include "history/ProcessHistory.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/Wait.h"
 #include "shell/Form1.h"
 #include "shell/frmmsg.h"
@@ -179,7 +179,7 @@ void tst_grabber::takeLinksAreFoundByTagAndAddress()
     QTRY_COMPARE(view.LocationURL(), TreeAddress);
     QCOMPARE(tools::findTakeLinks(view), positions);
 
-    view.failElementCount(platform::ViewStatus{5, QStringLiteral("no document")});
+    view.failElementCount(browser::ViewStatus{5, QStringLiteral("no document")});
     QCOMPARE(tools::findTakeLinks(view), QList<int>{});
 }
 
@@ -237,7 +237,7 @@ void tst_grabber::takeLinksAreFollowedOnceTheTreeIsParsed()
     view->setPageSource(
         [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
     int treeEnds = 0;
-    connect(view, &platform::BrowserView::DocumentComplete, &grabber,
+    connect(view, &browser::BrowserView::DocumentComplete, &grabber,
             [&](bool, const QString& address) { treeEnds += address == TreeAddress ? 1 : 0; });
 
     grabber.start();
@@ -287,7 +287,7 @@ void tst_grabber::unclickableLinkReloadsTheTreeAtOnce()
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
     view->setPage(TreeAddress, treeWith(takeLink(1)));
-    view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
+    view->failNextActions({browser::ViewStatus{3, QStringLiteral("element is gone")}});
 
     grabber.start();
     view->hold(TreeAddress);
@@ -379,15 +379,15 @@ void tst_grabber::opensMaximizedWithViewAboveStatusLine()
 void tst_grabber::loggedOutClosesLogsInAndStartsAgain_data()
 {
     // The notice tells that the session ended, whatever the status of the answer it came with.
-    QTest::addColumn<platform::LoadOutcome>("outcome");
-    QTest::newRow("on a page") << platform::LoadOutcome::Loaded;
-    QTest::newRow("on a refusal") << platform::LoadOutcome::Refused;
-    QTest::newRow("on a request to slow down") << platform::LoadOutcome::Throttled;
+    QTest::addColumn<browser::LoadOutcome>("outcome");
+    QTest::newRow("on a page") << browser::LoadOutcome::Loaded;
+    QTest::newRow("on a refusal") << browser::LoadOutcome::Refused;
+    QTest::newRow("on a request to slow down") << browser::LoadOutcome::Throttled;
 }
 
 void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
 {
-    QFETCH(platform::LoadOutcome, outcome);
+    QFETCH(browser::LoadOutcome, outcome);
     ScriptedView& login = loginView();
     const QString loginPage = page(QStringLiteral("/loginpage.phtml"));
     login.hold(loginPage);
@@ -435,7 +435,7 @@ void tst_grabber::aSessionIsRecordedFromStartToClose()
     view->setPageSource(
         [](const QString&) { return QStringLiteral("<html><body>taken</body></html>"); });
     if (clickFails)
-        view->failNextActions({platform::ViewStatus{3, QStringLiteral("element is gone")}});
+        view->failNextActions({browser::ViewStatus{3, QStringLiteral("element is gone")}});
 
     grabber.start();
     QTRY_VERIFY(treeLoads(*view) >= 4);
@@ -462,7 +462,7 @@ void tst_grabber::stillLoggedOutAfterTheLoginStops()
     QVERIFY2(notifications.startWatching(), qPrintable(notifications.error()));
     const qsizetype sessionsBefore = recordedSessions().size();
     // Every grabber's view, the restarted one's too, gets the logged-out tree.
-    platform::setBrowserViewFactory([this](QWidget* parent) {
+    browser::setBrowserViewFactory([this](QWidget* parent) {
         auto* view = new ScriptedView(parent);
         loginSite_.serveIn(*view, [](const QString& address) {
             return address == TreeAddress ? NotLoggedIn : QString();
@@ -470,7 +470,7 @@ void tst_grabber::stillLoggedOutAfterTheLoginStops()
         return view;
     });
     const auto restoreFactory = qScopeGuard([] {
-        platform::setBrowserViewFactory([](QWidget* parent) { return new ScriptedView(parent); });
+        browser::setBrowserViewFactory([](QWidget* parent) { return new ScriptedView(parent); });
     });
     loginSite_ = {};
     account::session().AccountUser = QStringLiteral("demo");
@@ -496,7 +496,7 @@ void tst_grabber::stillLoggedOutAfterTheLoginStops()
     QCOMPARE(sessions.size(), 2);
     for (const history::GrabberSessionRecord& session : sessions)
         QVERIFY(!session.endedAt.isNull());
-    QVERIFY(platform::desktopNotifications().flush(5000));
+    QVERIFY(desktop::flushDesktopNotifications(5000));
     const auto shown = notifications.received();
     QVERIFY2(shown, qPrintable(notifications.error()));
     QCOMPARE(shown->size(), 1);
@@ -585,7 +585,7 @@ void tst_grabber::launcherOpensASecondGrabberBesideARunningOne()
 
 void tst_grabber::failedTreeIsAskedForAgainAfterEachPause()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     QFETCH(int, retryAfter);
     QFETCH(QList<int>, pauses);
     QFETCH(bool, siteAsks);
@@ -608,7 +608,7 @@ void tst_grabber::failedTreeIsAskedForAgainAfterEachPause()
 
 void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -629,7 +629,7 @@ void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
 
 void tst_grabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
@@ -638,7 +638,7 @@ void tst_grabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
     grabber.start();
     QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{TreeAddress});
     QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{TreeAddress});
-    view->setLoadOutcome(TreeAddress, platform::LoadOutcome::Loaded); // the load just asked for
+    view->setLoadOutcome(TreeAddress, browser::LoadOutcome::Loaded); // the load just asked for
     QTRY_COMPARE(statusOf(grabber), QStringLiteral("Total Items: 0"));
     // The clock stands still: loads that come now come without any pause.
     const qsizetype treesSoFar = treeLoads(*view);
@@ -656,7 +656,7 @@ void tst_grabber::closedDuringThePauseAsksForNothingMore()
     platform::ManualClock clock;
     QPointer<frmmoney2> grabber(&program().frmmoney2());
     ScriptedView* view = viewOf(*grabber);
-    failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*view, TreeAddress, browser::LoadOutcome::Unreachable);
     grabber->start();
     settle();
     QCOMPARE(statusOf(*grabber), pauseText(1));
@@ -674,10 +674,10 @@ void tst_grabber::startedAgainDuringThePauseLoadsTheTreeOnce()
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
     ScriptedView* view = viewOf(grabber);
-    failLoadsOf(*view, TreeAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*view, TreeAddress, browser::LoadOutcome::Unreachable);
     grabber.start();
-    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
-    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    failAndPause(clock, browser::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, browser::LoadOutcome::Unreachable);
     QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
 
     // Started again from the menu or the launcher: the tree is asked for at once, and only
@@ -693,7 +693,7 @@ void tst_grabber::startedAgainDuringTheSitesWaitAsksNoSooner()
 {
     platform::ManualClock clock;
     frmmoney2& grabber = program().frmmoney2();
-    failLoadsOf(*viewOf(grabber), TreeAddress, platform::LoadOutcome::Throttled, 20);
+    failLoadsOf(*viewOf(grabber), TreeAddress, browser::LoadOutcome::Throttled, 20);
     grabber.start();
     settle();
     QCOMPARE(loadsDuring(clock, 10000), 0);

@@ -85,7 +85,7 @@ void tst_randomseeker::viewFillsTheWindow()
 
 void tst_randomseeker::failedPageIsAskedForAgainAfterEachPause()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     QFETCH(int, retryAfter);
     QFETCH(QList<int>, pauses);
     platform::ManualClock clock;
@@ -102,7 +102,7 @@ void tst_randomseeker::failedPageIsAskedForAgainAfterEachPause()
 
 void tst_randomseeker::goodPageEndsThePausesAndReloadsAtOnce()
 {
-    QFETCH(platform::LoadOutcome, failure);
+    QFETCH(browser::LoadOutcome, failure);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
     ScriptedView* view = viewOf(window);
@@ -111,7 +111,7 @@ void tst_randomseeker::goodPageEndsThePausesAndReloadsAtOnce()
     window.start();
     QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{EventAddress});
     QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{EventAddress});
-    view->setLoadOutcome(EventAddress, platform::LoadOutcome::Loaded); // the load just asked for
+    view->setLoadOutcome(EventAddress, browser::LoadOutcome::Loaded); // the load just asked for
 
     // The clock stands still: loads that come now come without any pause.
     const qsizetype loadsSoFar = view->navigations().size();
@@ -125,7 +125,7 @@ void tst_randomseeker::closedDuringThePauseAsksForNothingMore()
 {
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    failLoadsOf(*viewOf(window), EventAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*viewOf(window), EventAddress, browser::LoadOutcome::Unreachable);
     window.start();
     settle();
 
@@ -146,10 +146,10 @@ void tst_randomseeker::startedAgainDuringThePauseLoadsOnce()
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
     ScriptedView* view = viewOf(window);
-    failLoadsOf(*view, EventAddress, platform::LoadOutcome::Unreachable);
+    failLoadsOf(*view, EventAddress, browser::LoadOutcome::Unreachable);
     window.start();
-    failAndPause(clock, platform::LoadOutcome::Unreachable, 1);
-    endFailingLoad(clock, platform::LoadOutcome::Unreachable);
+    failAndPause(clock, browser::LoadOutcome::Unreachable, 1);
+    endFailingLoad(clock, browser::LoadOutcome::Unreachable);
     QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
     if (closedFirst)
         window.close();
@@ -168,7 +168,7 @@ void tst_randomseeker::startedAgainDuringTheSitesWaitAsksNoSooner()
     QFETCH(bool, closedFirst);
     platform::ManualClock clock;
     frmrandom& window = program().frmrandom();
-    failLoadsOf(*viewOf(window), EventAddress, platform::LoadOutcome::Throttled, 20);
+    failLoadsOf(*viewOf(window), EventAddress, browser::LoadOutcome::Throttled, 20);
     window.start();
     settle();
     QCOMPARE(loadsDuring(clock, 10000), 0);

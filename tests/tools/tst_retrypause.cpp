@@ -4,12 +4,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using platform::LoadOutcome;
+using browser::LoadOutcome;
 using platform::ManualClock;
 using tools::FailedLoad;
 using tools::RetryPause;
 
-Q_DECLARE_METATYPE(platform::LoadOutcome)
+Q_DECLARE_METATYPE(browser::LoadOutcome)
 Q_DECLARE_METATYPE(tools::FailedLoad)
 
 namespace {

@@ -44,7 +44,7 @@ void tst_tools_exit::exitEndsEveryRun()
                        QStringLiteral("<html><body><form><input name=\"shopwizard\"><input "
                                       "name=\"max_price\"><input type=\"submit\" value=\"search "
                                       "shops\"></form></body></html>"));
-    cheapView->setClickHandler([cheapView](const platform::DomElement&) {
+    cheapView->setClickHandler([cheapView](const browser::DomElement&) {
         cheapView->Navigate(page(QStringLiteral("/market.phtml")));
     });
     // A second grabber meets the not-logged-in page and waits for a login that never comes.

@@ -6,7 +6,7 @@
 #include "ToolViewSupport.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include <QTest>
 #include <array>

@@ -4,7 +4,7 @@
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/platform/ViewTestSupport.h"
+#include "tests/browser/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
@@ -145,7 +145,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
     QTRY_VERIFY_WITH_TIMEOUT(requestsFor(site_, "POST", "/market.phtml").size() >= expected,
                              PageTimeoutMs);
     if (searches > 0) {
-        auto* view = window->findChild<platform::BrowserView*>(QStringLiteral("web"));
+        auto* view = window->findChild<browser::BrowserView*>(QStringLiteral("web"));
         QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")),
                                  PageTimeoutMs);
         QTest::qWait(1000);

@@ -80,7 +80,7 @@ void tst_toolsoak::cheapSearchOpenRunClose()
                                              "value=\"search shops\"></form></body></html>"));
         view->setPage(result, QStringLiteral("<html><body>nothing</body></html>"));
         view->setClickHandler(
-            [view, result](const platform::DomElement&) { view->Navigate(result); });
+            [view, result](const browser::DomElement&) { view->Navigate(result); });
         window->show();
         window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Apple"));
         emit window->findChild<xpbutton::XpBs*>(QStringLiteral("command1"))->Click();

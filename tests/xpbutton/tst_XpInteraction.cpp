@@ -1,8 +1,8 @@
 // How the button answers mouse, keyboard, access key, focus and its hover timer.
 #include "XpTestSupport.h"
 
-#include "platform/DesktopLinks.h"
-#include "platform/Sound.h"
+#include "desktop/DesktopLinks.h"
+#include "desktop/Sound.h"
 #include "platform/UiTimer.h"
 
 #include <QtTest>
@@ -13,7 +13,7 @@ using namespace xptest;
 namespace {
 
 // Everything the button tells the world, in order: its events, sounds and links.
-class Recorder : public platform::SoundPlayer, public platform::DesktopLinks {
+class Recorder : public desktop::SoundPlayer, public desktop::DesktopLinks {
 public:
     QStringList log;
 
@@ -116,8 +116,8 @@ private:
 void tst_XpInteraction::init()
 {
     clock_ = std::make_unique<platform::ManualClock>();
-    platform::SoundPlayer::replace(&recorder_);
-    platform::DesktopLinks::replace(&recorder_);
+    desktop::SoundPlayer::replace(&recorder_);
+    desktop::DesktopLinks::replace(&recorder_);
     host_ = std::make_unique<QWidget>();
     host_->resize(300, 200);
     host_->move(0, 0);
@@ -137,8 +137,8 @@ void tst_XpInteraction::init()
 void tst_XpInteraction::cleanup()
 {
     host_.reset();
-    platform::SoundPlayer::replace(nullptr);
-    platform::DesktopLinks::replace(nullptr);
+    desktop::SoundPlayer::replace(nullptr);
+    desktop::DesktopLinks::replace(nullptr);
     clock_.reset();
 }
 

@@ -1,0 +1,23 @@
+#include "browser/BrowserViewFactory.h"
+
+namespace browser {
+
+namespace {
+BrowserViewFactory& installedFactory()
+{
+    static BrowserViewFactory factory;
+    return factory;
+}
+} // namespace
+
+void setBrowserViewFactory(BrowserViewFactory factory) { installedFactory() = std::move(factory); }
+
+BrowserView* createBrowserView(QWidget* parent)
+{
+    const auto& factory = installedFactory();
+    if (!factory)
+        qFatal("A window asked for a browser view before any factory was installed");
+    return factory(parent);
+}
+
+} // namespace browser

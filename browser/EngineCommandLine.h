@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Logging.h"
+
+#include <QByteArrayList>
+
+#include <vector>
+
+namespace browser {
+
+// The switches the program gives the browser engine. Every view shows pages of the one game
+// site; by default the engine starts a renderer process for each view, and with six views
+// those renderers are most of the program's memory. One renderer per site serves them all.
+// The game's pages run little script, so the script engine may favour size over speed (its
+// heap grows more slowly and is collected sooner): the renderer then holds about a third less
+// memory, and scripts still do the same. When the journal reads standard error, the engine
+// keeps its own error reports to itself.
+QByteArrayList
+programEngineSwitches(platform::ErrorOutputReader reader = platform::ErrorOutputReader::Player);
+
+// The application's command line with switches for the browser engine added. Qt hands the
+// engine only the arguments after "--webEngineArgs", so they go after that marker. Note that
+// Qt ignores them all when QTWEBENGINE_CHROMIUM_FLAGS is set: the switches given there
+// replace them. Keep the object for the application's lifetime, as the application keeps
+// argc and argv.
+class EngineCommandLine {
+public:
+    EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches);
+
+    int& argc() { return argc_; }
+    char** argv() { return pointers_.data(); }
+
+private:
+    QByteArrayList added_;
+    std::vector<char*> pointers_;
+    int argc_;
+};
+
+} // namespace browser
