@@ -103,8 +103,8 @@ QByteArray historyJson(const QList<history::GameDaySummary>& days,
         .toJson(QJsonDocument::Indented);
 }
 
-int printHistory(bool json, QTextStream& out, QTextStream& err,
-                 const history::RunHistory::Clock& clock)
+bool printHistory(bool json, QTextStream& out, QTextStream& err,
+                  const history::RunHistory::Clock& clock)
 {
     history::RunHistory history(clock);
     const HistoryReading reading = openForReading(history);
@@ -114,7 +114,7 @@ int printHistory(bool json, QTextStream& out, QTextStream& err,
         || reading.state == HistoryReading::State::Damaged) {
         err << QStringLiteral("pawtend: the run history cannot be read. ") << reading.words
             << Qt::endl;
-        return HistoryUnreadableExitCode;
+        return false;
     }
     const QDate today = history.today();
     const QDate first = today.addDays(1 - HistoryCommandDays);
@@ -127,7 +127,7 @@ int printHistory(bool json, QTextStream& out, QTextStream& err,
             out << reading.words << '\n';
     }
     out.flush();
-    return 0;
+    return true;
 }
 
 } // namespace historyview

@@ -14,8 +14,6 @@ namespace historyview {
 
 // The game days shown: today and the 13 before it.
 constexpr int HistoryCommandDays = 14;
-// The exit code when the recorded history cannot be read.
-constexpr int HistoryUnreadableExitCode = 11;
 
 // One line per game day, oldest first, under a heading.
 QString historyTable(const QList<history::GameDaySummary>& days);
@@ -24,8 +22,9 @@ QString historyTable(const QList<history::GameDaySummary>& days);
 QByteArray historyJson(const QList<history::GameDaySummary>& days,
                        const QList<history::DailyRunRecord>& runs = {});
 
-// Reads the player's history with the clock's today and prints it; returns the exit code.
-int printHistory(bool json, QTextStream& out, QTextStream& err,
-                 const history::RunHistory::Clock& clock = &QDateTime::currentDateTimeUtc);
+// Reads the player's history with the clock's today and prints it; false, said on err, when the
+// recorded history cannot be read.
+bool printHistory(bool json, QTextStream& out, QTextStream& err,
+                  const history::RunHistory::Clock& clock = &QDateTime::currentDateTimeUtc);
 
 } // namespace historyview

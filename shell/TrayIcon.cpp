@@ -7,8 +7,8 @@
 #include "historyview/HistoryWords.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
-#include "shell/RunNotice.h"
 #include "shell/WindowRunReport.h"
+#include "unattended/RunNotice.h"
 
 #include <QIcon>
 
@@ -34,7 +34,7 @@ QString lastRunWords()
         QStringLiteral("Last run, %1 (%2)\n")
             .arg(run->startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                  historyview::startedByWords(run->startedBy))
-        + popupTally(chosen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        + unattended::popupTally(chosen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (run->end && *run->end != history::DailyRunEnd::Completed)
         words += QStringLiteral("\nEnded: ") + historyview::runEndWords(run->end)
                  + (run->reason.isEmpty() ? QString() : QStringLiteral(": ") + run->reason);

@@ -4,7 +4,7 @@
 #include "desktop/NotificationSetting.h"
 #include "game/PageDriver.h"
 #include "shell/Program.h"
-#include "shell/RunNotice.h"
+#include "unattended/RunNotice.h"
 
 #include <QGuiApplication>
 
@@ -49,16 +49,17 @@ void WindowRunReport::runEnded(daily::frmdaily::RunEnd end, const QString& messa
         if (result.outcome != history::ChoreOutcome::NotChosen)
             chosen.append(result);
     }
-    tally_ = popupTally(chosen);
+    tally_ = unattended::popupTally(chosen);
     const bool completed = end == daily::frmdaily::RunEnd::Completed;
     // The run's end hides the popup right after this, and an early end then shows its message
     // for its time: the tally follows either.
     delay_.start(completed ? 0 : game::SiteFailureShownMs);
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
-        const std::optional<RunFailure> failure =
+        const std::optional<unattended::RunFailure> failure =
             completed ? std::nullopt
-                      : std::optional(RunFailure{firstSentence(reason), message.simplified()});
-        const RunNotice notice = unattendedRunNotice(chosen, {}, failure);
+                      : std::optional(unattended::RunFailure{unattended::firstSentence(reason),
+                                                             message.simplified()});
+        const unattended::RunNotice notice = unattended::unattendedRunNotice(chosen, {}, failure);
         desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary,
                                notice.body, notice.urgency);
     }

@@ -5,8 +5,8 @@
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
-#include "shell/RunNotice.h"
 #include "shell/frmmsg.h"
+#include "unattended/RunNotice.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -70,11 +70,11 @@ void tst_frmmsg::programsOwnTextsFitWhole()
               browser::LoadOutcome::ServerError, browser::LoadOutcome::Unreachable,
               browser::LoadOutcome::TimedOut})
             texts.append(daily::choreFailureText(chore, game::siteFailureReason(outcome)));
-        texts.append(shell::popupTally(
+        texts.append(unattended::popupTally(
             {{daily::choreName(daily::Chore::Bank), history::ChoreOutcome::Done, 99999, {}, {}},
              {daily::choreName(chore), history::ChoreOutcome::Failed, {}, {}, {}}}));
     }
-    texts.append(shell::popupTally(
+    texts.append(unattended::popupTally(
         {{daily::choreName(daily::Chore::Till), history::ChoreOutcome::Done, 1999999, {}, {}}}));
     const QRect panel = popup().Frame1->rect();
     for (const QString& text : std::as_const(texts)) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+namespace app {
 
 // What the program is asked to do by its command line.
 struct CommandLine {
@@ -39,4 +39,4 @@ CommandLine readCommandLine(const QStringList& arguments);
 constexpr int HelpWidth = 80;
 QString commandLineHelp();
 
-} // namespace shell
+} // namespace app

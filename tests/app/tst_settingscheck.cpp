@@ -1,8 +1,8 @@
 #include "tests/account/TestSettings.h"
 
+#include "app/SettingsCheck.h"
 #include "desktop/NotificationSetting.h"
 #include "shell/Program.h"
-#include "shell/SettingsCheck.h"
 #include "shell/frmmsg.h"
 
 #include <QTest>
@@ -59,11 +59,11 @@ void tst_settingscheck::told()
         written.setValue(QStringLiteral("Settings/") + pair.section(QLatin1Char('='), 0, 0),
                          pair.section(QLatin1Char('='), 1));
     written.sync();
-    const qsizetype bad = shell::badSettings().size();
+    const qsizetype bad = app::badSettings().size();
 
     QString err;
     QTextStream stream(&err);
-    const bool goesOn = shell::tellBadSettings(unattended, stream);
+    const bool goesOn = app::tellBadSettings(unattended, stream);
 
     QCOMPARE(goesOn, bad == 0 || !unattended);
     QCOMPARE(err.count(QLatin1Char('\n')), bad);

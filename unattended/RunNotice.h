@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace shell {
+namespace unattended {
 
 // The first sentence of a message, without its full stop, for a notification's title.
 QString firstSentence(const QString& text);
@@ -47,4 +47,4 @@ RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
                               const QStringList& doneEarlier,
                               const std::optional<RunFailure>& failure);
 
-} // namespace shell
+} // namespace unattended

@@ -3,7 +3,7 @@
 #include <QLocalServer>
 #include <QObject>
 
-namespace shell {
+namespace app {
 
 // The player's windowed program answering later starts (see ProgramInstance): a windowed start
 // brings its bar forward, a --daily has its run done here, in this program's session and
@@ -26,4 +26,4 @@ private:
     QLocalServer server_;
 };
 
-} // namespace shell
+} // namespace app

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace shell {
+namespace unattended {
 
 // The wait the game site asked for (its Retry-After) when a Daily To Dos run ended on it, kept
 // in the runtime folder for the runs that come after: none asks the site again sooner, whether
@@ -23,4 +23,4 @@ std::chrono::milliseconds left(const QDateTime& now = QDateTime::currentDateTime
 
 } // namespace sitewait
 
-} // namespace shell
+} // namespace unattended

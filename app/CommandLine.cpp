@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include "game/GameServer.h"
 #include "platform/BoundedText.h"
@@ -6,7 +6,7 @@
 
 #include <QCommandLineParser>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -246,4 +246,4 @@ QString commandLineHelp()
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace shell
+} // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,7 +10,7 @@
 
 class QLocalSocket;
 
-namespace shell {
+namespace app {
 
 // One program per player: the first Pawtend of a user owns the browser profile for as long as it
 // lives (a lock the kernel holds, in the user's runtime folder), and the player's windowed
@@ -44,4 +44,4 @@ constexpr int ReachLimitMs = 10000;
 // --daily use the profile: for any other mode it returns none at once.
 std::optional<int> ownProfileOrHandOver(const CommandLine& options);
 
-} // namespace shell
+} // namespace app

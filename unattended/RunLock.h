@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/FileLock.h"
+#include "unattended/RunEnd.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace shell {
+namespace unattended {
 
 // The user's runtime folder ($XDG_RUNTIME_DIR, which only the user can enter), where the
 // program keeps its locks and its socket.
@@ -18,9 +19,9 @@ QString runLockPath();
 
 // Why the run lock could not be taken, as an unattended run ends with it.
 struct RunLockRefusal {
-    int exitCode = 0; // 7 another process holds it, 8 the file cannot be used
-    QString line;     // the run's last line, without the program's name
-    QString reason;   // a few words for the notification's title
+    RunEnd end = RunEnd::AlreadyRunning; // AlreadyRunning, or NoLockFile: the file cannot be used
+    QString line;                        // the run's last line, without the program's name
+    QString reason;                      // a few words for the notification's title
 };
 
 // What a run ends with when trying lock came to result; none when it took the lock.
@@ -29,4 +30,4 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
 // Takes lock once, without waiting; what to end with when it could not be taken.
 std::optional<RunLockRefusal> takeRunLock(platform::FileLock& lock);
 
-} // namespace shell
+} // namespace unattended

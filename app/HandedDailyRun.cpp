@@ -1,6 +1,8 @@
-#include "shell/HandedDailyRun.h"
+#include "app/HandedDailyRun.h"
 
 #include "account/Session.h"
+#include "app/ExitCodes.h"
+#include "app/ProgramInstance.h"
 #include "daily/DailyChores.h"
 #include "daily/frmdaily.h"
 #include "game/GameServer.h"
@@ -8,8 +10,7 @@
 #include "platform/StopSignals.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
-#include "shell/ProgramInstance.h"
-#include "shell/UnattendedDaily.h"
+#include "unattended/UnattendedDaily.h"
 
 #include <QApplication>
 #include <QIODevice>
@@ -20,7 +21,7 @@
 #include <csignal>
 #include <functional>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -70,7 +71,12 @@ HandedDailyRun::HandedDailyRun(QLocalSocket* socket, const QJsonObject& request,
     read();
 }
 
-HandedDailyRun::~HandedDailyRun() = default;
+HandedDailyRun::~HandedDailyRun()
+{
+    // The player's program goes on: the window made for the run goes with it.
+    if (window_)
+        window_->close();
+}
 
 bool HandedDailyRun::programIsFree()
 {
@@ -98,7 +104,7 @@ void HandedDailyRun::ask(const QJsonObject& request)
         if (run_)
             run_->stop(signal);
         else if (!request_.isEmpty())
-            refuse(UnattendedDaily::StoppedBySignal + signal,
+            refuse(StoppedBySignal + signal,
                    QStringLiteral("stopped by %1; the Daily To Dos run was cut short.")
                        .arg(platform::StopSignals::nameOf(signal)),
                    QStringLiteral("Stopped by %1").arg(platform::StopSignals::nameOf(signal)));
@@ -111,7 +117,7 @@ void HandedDailyRun::ask(const QJsonObject& request)
     // session in elsewhere.
     const QString server = request.value(QStringLiteral("server")).toString();
     if (!server.isEmpty() && server != game::GameServerBase()) {
-        refuse(2,
+        refuse(BadArguments,
                QStringLiteral("the running Pawtend program plays on %1, not on %2: run --daily "
                               "without --server, or end the program first.")
                    .arg(game::GameServerBase(), server),
@@ -130,7 +136,7 @@ void HandedDailyRun::tryToStart()
         // waits its turn, within its limit.
         const int limitMs = std::min(game::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000;
         if (waitedMs_ >= limitMs) {
-            refuse(UnattendedDaily::TookTooLong,
+            refuse(TookTooLong,
                    QStringLiteral("the running Pawtend program stayed busy (starting, checking "
                                   "the account or running the Daily To Dos) for %1 s; the run "
                                   "did not start.")
@@ -153,10 +159,9 @@ void HandedDailyRun::tryToStart()
     const history::StartedBy startedBy = request_.value(QStringLiteral("scheduled")).toBool()
                                              ? history::StartedBy::Scheduled
                                              : history::StartedBy::ByHand;
-    run_ = std::make_unique<UnattendedDaily>(
-        chores, request_.value(QStringLiteral("again")).toBool(), startedBy, out_, err_,
-        UnattendedDaily::Place::HandedOver);
-    connect(run_.get(), &UnattendedDaily::ended, this, &HandedDailyRun::end);
+    run_ = std::make_unique<unattended::UnattendedDaily>(
+        chores, request_.value(QStringLiteral("again")).toBool(), startedBy, out_,
+        static_cast<unattended::RunPlace&>(*this));
     run_->start();
 }
 
@@ -166,7 +171,7 @@ void HandedDailyRun::send(const QJsonObject& message)
         socket_->write(instance::messageLine(message));
 }
 
-void HandedDailyRun::end(int code, const QString& line, const RunNotice& notice)
+void HandedDailyRun::end(int code, const QString& line, const unattended::RunNotice& notice)
 {
     if (std::exchange(ended_, true))
         return;
@@ -181,9 +186,38 @@ void HandedDailyRun::end(int code, const QString& line, const RunNotice& notice)
     deleteLater();
 }
 
+QString HandedDailyRun::accountUser() const
+{
+    const QString user = account::session().AccountUser;
+    return user.isEmpty() ? account::AccountSettings::rememberedUsername() : user;
+}
+
+account::RememberedAccount HandedDailyRun::account(std::chrono::seconds limit) const
+{
+    // The player's program has an account of its own once the player gave one: the run is done
+    // in its session, as its own runs are.
+    const account::Session& session = account::session();
+    if (!session.AccountUser.isEmpty() && !session.AccountPassword.isEmpty())
+        return {session.AccountUser, session.AccountPassword, desktop::SecretStore::Answer::Given,
+                std::nullopt};
+    return account::AccountSettings(limit).load();
+}
+
+daily::frmdaily& HandedDailyRun::choreWindow()
+{
+    window_ = new daily::frmdaily();
+    return *window_;
+}
+
+void HandedDailyRun::ended(unattended::RunEnding ending, const QString& line,
+                           const unattended::RunNotice& notice)
+{
+    end(exitCodeOf(ending), line, notice);
+}
+
 void HandedDailyRun::refuse(int code, const QString& line, const QString& reason)
 {
-    end(code, line, unattendedRunNotice({}, {}, RunFailure{reason, line}));
+    end(code, line, unattended::unattendedRunNotice({}, {}, unattended::RunFailure{reason, line}));
 }
 
 void HandedDailyRun::callerGone()
@@ -197,4 +231,4 @@ void HandedDailyRun::callerGone()
     }
 }
 
-} // namespace shell
+} // namespace app

@@ -1,9 +1,9 @@
-#include "shell/RunNotice.h"
+#include "unattended/RunNotice.h"
 
 #include "history/ChoreNames.h"
 #include "historyview/HistoryWords.h"
 
-namespace shell {
+namespace unattended {
 
 namespace {
 
@@ -124,4 +124,4 @@ RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
     return notice;
 }
 
-} // namespace shell
+} // namespace unattended

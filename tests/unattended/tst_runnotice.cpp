@@ -1,10 +1,10 @@
-#include "shell/RunNotice.h"
+#include "unattended/RunNotice.h"
 
 #include <QTest>
 
 using history::ChoreOutcome;
 using history::ChoreResult;
-using shell::RunFailure;
+using unattended::RunFailure;
 using Urgency = desktop::NotificationUrgency;
 
 Q_DECLARE_METATYPE(std::optional<RunFailure>)
@@ -81,7 +81,8 @@ void tst_runnotice::sumsTheRunUp()
     QFETCH(QString, summary);
     QFETCH(QString, body);
     QFETCH(Urgency, urgency);
-    const shell::RunNotice notice = shell::unattendedRunNotice(results, doneEarlier, failure);
+    const unattended::RunNotice notice =
+        unattended::unattendedRunNotice(results, doneEarlier, failure);
     QCOMPARE(notice.summary, summary);
     QCOMPARE(notice.body, body);
     QCOMPARE(notice.urgency, urgency);
@@ -113,15 +114,16 @@ void tst_runnotice::aLineForEachChoreAndTheTally()
 {
     QFETCH(ChoreResult, result);
     QFETCH(QString, line);
-    QCOMPARE(shell::choreLine(result), line);
+    QCOMPARE(unattended::choreLine(result), line);
 
     const QList<ChoreResult> run = {{"bank", ChoreOutcome::Done, 1221, {}, {}},
                                     {"excitement", ChoreOutcome::Done, 50, "50 NP", {}},
                                     {"shrine", ChoreOutcome::Failed, {}, {}, "No."},
                                     {"till", ChoreOutcome::NotReached, {}, {}, {}}};
-    QCOMPARE(shell::popupTally(run),
+    QCOMPARE(unattended::popupTally(run),
              QStringLiteral("Daily To Dos: 2 done, 1,271 NP\r\nFailed: Coltzan's Shrine"));
-    QCOMPARE(shell::popupTally(run.mid(0, 2)), QStringLiteral("Daily To Dos: 2 done, 1,271 NP"));
+    QCOMPARE(unattended::popupTally(run.mid(0, 2)),
+             QStringLiteral("Daily To Dos: 2 done, 1,271 NP"));
 }
 
 QTEST_GUILESS_MAIN(tst_runnotice)

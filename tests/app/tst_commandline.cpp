@@ -1,11 +1,11 @@
+#include "app/CommandLine.h"
 #include "daily/ScheduledChores.h"
-#include "shell/CommandLine.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
-using shell::CommandLine;
+using app::CommandLine;
 using Mode = CommandLine::Mode;
 
 Q_DECLARE_METATYPE(Mode)
@@ -97,7 +97,7 @@ void tst_commandline::modes()
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
     QFETCH(QString, error);
-    const CommandLine line = shell::readCommandLine(QStringList{"pawtend"} + arguments);
+    const CommandLine line = app::readCommandLine(QStringList{"pawtend"} + arguments);
     QCOMPARE(line.mode, mode);
     QCOMPARE(line.error, error);
     QCOMPARE(line.json, arguments.contains("--json") && mode == Mode::History);
@@ -130,7 +130,7 @@ void tst_commandline::server()
 {
     QFETCH(QString, written);
     QFETCH(QString, server);
-    const CommandLine line = shell::readCommandLine({"pawtend", "--daily", "--server", written});
+    const CommandLine line = app::readCommandLine({"pawtend", "--daily", "--server", written});
     QCOMPARE(line.mode, server.isEmpty() ? Mode::Invalid : Mode::Daily);
     QCOMPARE(line.server, server);
     if (server.isEmpty())
@@ -156,7 +156,7 @@ void tst_commandline::chores()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QList<int>, chores);
-    const CommandLine line = shell::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
+    const CommandLine line = app::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
     QList<int> read;
     for (daily::Chore chore : line.chores)
         read.append(static_cast<int>(chore));
@@ -183,7 +183,7 @@ void tst_commandline::dailyRunSwitches()
     QFETCH(QStringList, arguments);
     QFETCH(bool, again);
     QFETCH(bool, notify);
-    const CommandLine line = shell::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
+    const CommandLine line = app::readCommandLine(QStringList{"pawtend", "--daily"} + arguments);
     QCOMPARE(line.mode, Mode::Daily);
     QCOMPARE(line.again, again);
     QCOMPARE(line.notify, notify);
@@ -210,7 +210,7 @@ void tst_commandline::choresOfTheSettingWhenNoneAreGiven()
     QFETCH(QList<int>, chores);
     const QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    const CommandLine line = shell::readCommandLine({"pawtend", "--daily"});
+    const CommandLine line = app::readCommandLine({"pawtend", "--daily"});
     QCOMPARE(line.mode, Mode::Daily);
     QVERIFY(!line.choresGiven);
     {
@@ -234,11 +234,11 @@ void tst_commandline::choresOfTheSettingWhenNoneAreGiven()
 
 void tst_commandline::helpFitsATerminal()
 {
-    const QStringList lines = shell::commandLineHelp().split(QLatin1Char('\n'));
+    const QStringList lines = app::commandLineHelp().split(QLatin1Char('\n'));
     for (const QString& line : lines)
-        QVERIFY2(line.size() <= shell::HelpWidth, qPrintable(line));
+        QVERIFY2(line.size() <= app::HelpWidth, qPrintable(line));
     // Wrapped, not cut: every exit code is still told.
-    const QString help = shell::commandLineHelp().simplified();
+    const QString help = app::commandLineHelp().simplified();
     for (const char* told : {"9 the run did not end within its limit",
                              "130 and 143 stopped by SIGINT and SIGTERM", "--scheduled"})
         QVERIFY2(help.contains(QLatin1String(told)), told);

@@ -1,16 +1,9 @@
-#include "shell/RunLock.h"
+#include "unattended/RunLock.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-namespace shell {
-
-namespace {
-
-constexpr int AlreadyRunning = 7;
-constexpr int NoLockFile = 8;
-
-} // namespace
+namespace unattended {
 
 QString runtimeFolder()
 {
@@ -33,17 +26,17 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
     switch (result) {
     case platform::FileLock::Result::Taken: return std::nullopt;
     case platform::FileLock::Result::HeldElsewhere:
-        return RunLockRefusal{AlreadyRunning,
+        return RunLockRefusal{RunEnd::AlreadyRunning,
                               QStringLiteral("another Daily To Dos run is in progress."),
                               QStringLiteral("Another run is in progress")};
     case platform::FileLock::Result::Link:
-        return RunLockRefusal{NoLockFile,
+        return RunLockRefusal{RunEnd::NoLockFile,
                               QStringLiteral("the lock file %1 is a symbolic link, which Pawtend "
                                              "does not follow: remove it and run again.")
                                   .arg(path),
                               QStringLiteral("The lock file is a symbolic link")};
     case platform::FileLock::Result::NotAFile:
-        return RunLockRefusal{NoLockFile,
+        return RunLockRefusal{RunEnd::NoLockFile,
                               QStringLiteral("the lock file %1 is not a file: remove what stands "
                                              "there and run again.")
                                   .arg(path),
@@ -51,8 +44,9 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
     case platform::FileLock::Result::CannotOpen: break;
     }
     return RunLockRefusal{
-        NoLockFile, QStringLiteral("cannot create the lock file %1: %2.").arg(path, lock.failure()),
+        RunEnd::NoLockFile,
+        QStringLiteral("cannot create the lock file %1: %2.").arg(path, lock.failure()),
         QStringLiteral("The lock file cannot be created")};
 }
 
-} // namespace shell
+} // namespace unattended

@@ -1,3 +1,9 @@
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "app/OwnDailyRun.h"
+#include "app/ProgramInstance.h"
+#include "app/RunningProgram.h"
+#include "app/SettingsCheck.h"
 #include "browser/BrowserProfile.h"
 #include "browser/EngineCommandLine.h"
 #include "browser/EngineVersion.h"
@@ -11,13 +17,8 @@
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
 #include "platform/Logging.h"
-#include "shell/CommandLine.h"
 #include "shell/Program.h"
-#include "shell/ProgramInstance.h"
-#include "shell/RunningProgram.h"
-#include "shell/SettingsCheck.h"
 #include "shell/TrayIcon.h"
-#include "shell/UnattendedDaily.h"
 #include "shell/frmSplash.h"
 
 #include <QApplication>
@@ -29,11 +30,6 @@
 #include <optional>
 
 namespace {
-
-// A command line, or for --daily a stored setting, that the program does not take.
-constexpr int BadArgumentsExitCode = 2;
-// The windowed program's exit code when its windows have no X11 display to go to.
-constexpr int NoX11DisplayExitCode = 10;
 
 // A platform that needs a window system of the desktop; any other (offscreen, minimal) was
 // chosen for a reason of its own and is kept.
@@ -83,24 +79,24 @@ void nameTheApplication()
 }
 
 // The answers that need nothing but the command line; none for the modes that run.
-std::optional<int> answerWithoutRunning(const shell::CommandLine& options)
+std::optional<int> answerWithoutRunning(const app::CommandLine& options)
 {
     QTextStream out(stdout);
     switch (options.mode) {
-    case shell::CommandLine::Mode::Invalid:
+    case app::CommandLine::Mode::Invalid:
         QTextStream(stderr) << QStringLiteral("pawtend: ") << options.error
                             << QStringLiteral(" (see pawtend --help)") << Qt::endl;
-        return BadArgumentsExitCode;
-    case shell::CommandLine::Mode::Help: out << shell::commandLineHelp(); return 0;
-    case shell::CommandLine::Mode::Version:
+        return app::BadArguments;
+    case app::CommandLine::Mode::Help: out << app::commandLineHelp(); return 0;
+    case app::CommandLine::Mode::Version:
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << '\n'
             << browser::runtimeVersions();
         return 0;
-    case shell::CommandLine::Mode::History:
-    case shell::CommandLine::Mode::HistoryWindow:
-    case shell::CommandLine::Mode::Windows:
-    case shell::CommandLine::Mode::Daily: break;
+    case app::CommandLine::Mode::History:
+    case app::CommandLine::Mode::HistoryWindow:
+    case app::CommandLine::Mode::Windows:
+    case app::CommandLine::Mode::Daily: break;
     }
     return std::nullopt;
 }
@@ -112,25 +108,25 @@ int main(int argc, char* argv[])
     // Read once before any application exists, passing over Qt's own options, and again once
     // Qt has taken them out: a wrong command line is refused before any window system is
     // asked for anything.
-    const shell::CommandLine asked = shell::readCommandLine(argumentsOf(argc, argv));
-    if (asked.mode == shell::CommandLine::Mode::Help
-        || asked.mode == shell::CommandLine::Mode::Version
-        || asked.mode == shell::CommandLine::Mode::Invalid) {
+    const app::CommandLine asked = app::readCommandLine(argumentsOf(argc, argv));
+    if (asked.mode == app::CommandLine::Mode::Help || asked.mode == app::CommandLine::Mode::Version
+        || asked.mode == app::CommandLine::Mode::Invalid) {
         // No window system is needed, nor may its absence stop the answer.
         QCoreApplication app(argc, argv);
         nameTheApplication();
         return *answerWithoutRunning(asked);
     }
     // The history is printed on a terminal or for a script, with no window system at all.
-    if (asked.mode == shell::CommandLine::Mode::History) {
+    if (asked.mode == app::CommandLine::Mode::History) {
         QCoreApplication app(argc, argv);
         nameTheApplication();
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return historyview::printHistory(asked.json, out, err);
+        return historyview::printHistory(asked.json, out, err) ? app::Completed
+                                                               : app::HistoryUnreadable;
     }
     const bool windowsCanShow = choosePlatform();
-    const platform::ErrorOutputReader errorReader = asked.mode == shell::CommandLine::Mode::Daily
+    const platform::ErrorOutputReader errorReader = asked.mode == app::CommandLine::Mode::Daily
                                                         ? platform::ErrorOutputReader::Journal
                                                         : platform::ErrorOutputReader::Player;
     platform::quietEngineChatter(errorReader);
@@ -140,23 +136,23 @@ int main(int argc, char* argv[])
     nameTheApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
 
-    const shell::CommandLine options = shell::readCommandLine(QCoreApplication::arguments());
+    const app::CommandLine options = app::readCommandLine(QCoreApplication::arguments());
     if (const std::optional<int> answered = answerWithoutRunning(options))
         return *answered;
     // The History window is a window too: unseen, it would wait for ever for its closing.
-    const bool showsWindows = options.mode == shell::CommandLine::Mode::Windows
-                              || options.mode == shell::CommandLine::Mode::HistoryWindow;
+    const bool showsWindows = options.mode == app::CommandLine::Mode::Windows
+                              || options.mode == app::CommandLine::Mode::HistoryWindow;
     if (showsWindows && !windowsCanShow) {
         QTextStream(stderr) << noX11DisplayLine() << Qt::endl;
-        return NoX11DisplayExitCode;
+        return app::NoX11Display;
     }
-    if (options.mode == shell::CommandLine::Mode::HistoryWindow)
+    if (options.mode == app::CommandLine::Mode::HistoryWindow)
         return historyview::runHistoryWindow();
     if (!options.server.isEmpty())
         game::setGameServerBaseForThisRun(options.server);
     desktop::setNotificationsOffForThisRun(!options.notify);
     // One program per player: a later start hands its request to the one that runs.
-    if (const std::optional<int> handedOver = shell::ownProfileOrHandOver(options))
+    if (const std::optional<int> handedOver = app::ownProfileOrHandOver(options))
         return *handedOver;
 
     // The program ends only through Exit: closing the account dialog or a tool window while
@@ -166,18 +162,18 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Before the browser engine starts: a run that ends here leaves nothing of it behind.
-    if (!shell::tellBadSettings(options.mode == shell::CommandLine::Mode::Daily, err))
-        return BadArgumentsExitCode;
+    if (!app::tellBadSettings(options.mode == app::CommandLine::Mode::Daily, err))
+        return app::BadArguments;
     game::useGameViews();
-    std::unique_ptr<shell::UnattendedDaily> unattended;
+    std::unique_ptr<app::OwnDailyRun> dailyRun;
     std::unique_ptr<shell::TrayIcon> tray;
-    shell::RunningProgram runningProgram;
-    if (options.mode == shell::CommandLine::Mode::Daily) {
-        unattended = std::make_unique<shell::UnattendedDaily>(
+    app::RunningProgram runningProgram;
+    if (options.mode == app::CommandLine::Mode::Daily) {
+        dailyRun = std::make_unique<app::OwnDailyRun>(
             options.choresGiven ? options.chores : daily::scheduledChores(), options.again,
             options.scheduled ? history::StartedBy::Scheduled : history::StartedBy::ByHand, out,
             err);
-        QTimer::singleShot(0, unattended.get(), &shell::UnattendedDaily::start);
+        QTimer::singleShot(0, dailyRun.get(), &app::OwnDailyRun::start);
     } else {
         runningProgram.listen();
         program().frmSplash().show();
@@ -193,5 +189,5 @@ int main(int argc, char* argv[])
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
     browser::closeBrowserProfile();
-    return unattended ? unattended->exitCode() : status;
+    return dailyRun ? dailyRun->exitCode() : status;
 }

@@ -1,15 +1,16 @@
-#include "shell/ProgramInstance.h"
+#include "app/ProgramInstance.h"
 
+#include "app/ExitCodes.h"
 #include "daily/ScheduledChores.h"
 #include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
 #include "platform/FileLock.h"
 #include "platform/Logging.h"
 #include "platform/StopSignals.h"
-#include "shell/RunLock.h"
-#include "shell/RunNotice.h"
-#include "shell/SiteWait.h"
-#include "shell/UnattendedDaily.h"
+#include "unattended/RunLock.h"
+#include "unattended/RunNotice.h"
+#include "unattended/SiteWait.h"
+#include "unattended/UnattendedDaily.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -22,12 +23,12 @@
 
 #include <climits>
 
-namespace shell {
+namespace app {
 
 namespace instance {
 
-QString ownerLockPath() { return runtimeFolder() + QStringLiteral("/pawtend.lock"); }
-QString socketPath() { return runtimeFolder() + QStringLiteral("/pawtend.socket"); }
+QString ownerLockPath() { return unattended::runtimeFolder() + QStringLiteral("/pawtend.lock"); }
+QString socketPath() { return unattended::runtimeFolder() + QStringLiteral("/pawtend.socket"); }
 
 QByteArray messageLine(const QJsonObject& message)
 {
@@ -59,10 +60,11 @@ int profileWaitLimitMs()
 int tellEnd(int code, const QString& line, const QString& reason)
 {
     QTextStream(stderr) << QStringLiteral("pawtend: ") << line << Qt::endl;
-    const RunNotice notice = unattendedRunNotice({}, {}, RunFailure{reason, line});
+    const unattended::RunNotice notice =
+        unattended::unattendedRunNotice({}, {}, unattended::RunFailure{reason, line});
     desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary, notice.body,
                            notice.urgency);
-    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
     return code;
 }
 
@@ -105,7 +107,7 @@ public:
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, &HandedRunCaller::tookTooLong);
         const auto runLimit = std::chrono::seconds(std::min(game::dailyRunLimitSeconds(), 86400));
-        deadline_.start(2 * runLimit + sitewait::left() + std::chrono::minutes(1));
+        deadline_.start(2 * runLimit + unattended::sitewait::left() + std::chrono::minutes(1));
         read();
         if (!code_)
             loop_.exec();
@@ -138,7 +140,7 @@ private:
                                end.value(QStringLiteral("body")).toString(),
                                static_cast<desktop::NotificationUrgency>(
                                    end.value(QStringLiteral("urgency")).toInt()));
-        desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
+        desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
     }
 
     void programGone()
@@ -147,10 +149,10 @@ private:
         if (code_)
             return;
         if (stopping_) {
-            finish(tellEnd(UnattendedDaily::StoppedBySignal + stopping_, stopLine(), stopReason()));
+            finish(tellEnd(StoppedBySignal + stopping_, stopLine(), stopReason()));
             return;
         }
-        finish(tellEnd(UnattendedDaily::ProgramGone,
+        finish(tellEnd(ProgramGone,
                        QStringLiteral("the running Pawtend program that took the run ended before "
                                       "the run did; run again."),
                        QStringLiteral("Pawtend ended during the run")));
@@ -159,10 +161,10 @@ private:
     void tookTooLong()
     {
         if (stopping_) {
-            finish(tellEnd(UnattendedDaily::StoppedBySignal + stopping_, stopLine(), stopReason()));
+            finish(tellEnd(StoppedBySignal + stopping_, stopLine(), stopReason()));
             return;
         }
-        finish(tellEnd(UnattendedDaily::ProgramGone,
+        finish(tellEnd(ProgramGone,
                        QStringLiteral("the running Pawtend program that took the run did not end "
                                       "it within %1 s; run again.")
                            .arg(deadline_.interval() / 1000),
@@ -178,7 +180,7 @@ private:
         stopping_ = signal;
         stopSignals_.stopWatching();
         socket_.write(messageLine({{"ask", "stop"}, {"signal", signal}}));
-        deadline_.start(UnattendedDaily::NotificationAnswerLimitMs);
+        deadline_.start(unattended::UnattendedDaily::NotificationAnswerLimitMs);
     }
 
     QString stopLine() const
@@ -212,9 +214,9 @@ private:
 // and this process owns the profile now.
 std::optional<int> handDailyRunOver(const CommandLine& options, platform::FileLock& owner)
 {
-    platform::FileLock runLock(runLockPath());
-    if (const std::optional<RunLockRefusal> refused = takeRunLock(runLock))
-        return tellEnd(refused->exitCode, refused->line, refused->reason);
+    platform::FileLock runLock(unattended::runLockPath());
+    if (const std::optional<unattended::RunLockRefusal> refused = unattended::takeRunLock(runLock))
+        return tellEnd(exitCodeOf({refused->end}), refused->line, refused->reason);
     const QDeadlineTimer limit(ReachLimitMs);
     while (!limit.hasExpired()) {
         if (owner.tryLock() == platform::FileLock::Result::Taken)
@@ -226,7 +228,7 @@ std::optional<int> handDailyRunOver(const CommandLine& options, platform::FileLo
         }
         QThread::msleep(250);
     }
-    return tellEnd(UnattendedDaily::ProgramGone,
+    return tellEnd(ProgramGone,
                    QStringLiteral("another Pawtend program holds the browser profile and does not "
                                   "answer on %1; run again once it has ended.")
                        .arg(socketPath()),
@@ -266,7 +268,7 @@ std::optional<int> bringRunningProgramForward(platform::FileLock& owner)
     desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
                            QStringLiteral("Pawtend opens soon"), waiting,
                            desktop::NotificationUrgency::Low);
-    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
     for (const QDeadlineTimer wait(profileWaitLimitMs()); !wait.hasExpired();) {
         if (owner.tryLock() == platform::FileLock::Result::Taken)
             return std::nullopt;
@@ -292,13 +294,14 @@ std::optional<int> ownProfileOrHandOver(const CommandLine& options)
         return std::nullopt;
     if (result != platform::FileLock::Result::HeldElsewhere) {
         // Without it two programs could write one profile: nothing is started.
-        const std::optional<RunLockRefusal> refused = lockRefusal(owner, result);
+        const std::optional<unattended::RunLockRefusal> refused =
+            unattended::lockRefusal(owner, result);
         if (daily)
-            return tellEnd(refused->exitCode, refused->line, refused->reason);
+            return tellEnd(exitCodeOf({refused->end}), refused->line, refused->reason);
         QTextStream(stderr) << QStringLiteral("pawtend: ") << refused->line << Qt::endl;
         return 1;
     }
     return daily ? handDailyRunOver(options, owner) : bringRunningProgramForward(owner);
 }
 
-} // namespace shell
+} // namespace app

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QTextStream>
 
-namespace shell {
+namespace app {
 
 // The stored settings the program is about to run on that it does not take: the game's
 // (game::badSiteSettings) and the notifications' switch.
@@ -17,4 +17,4 @@ QList<platform::BadSetting> badSettings();
 // off): false. The windows also say it in the popup, and go on with the defaults: true.
 bool tellBadSettings(bool unattended, QTextStream& err);
 
-} // namespace shell
+} // namespace app

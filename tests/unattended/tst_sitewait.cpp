@@ -1,6 +1,6 @@
 // The wait the game site asked for, kept for the runs after the one it was asked of.
 
-#include "shell/SiteWait.h"
+#include "unattended/SiteWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <QTimeZone>
 
 using namespace std::chrono_literals;
-namespace sitewait = shell::sitewait;
+namespace sitewait = unattended::sitewait;
 
 class tst_sitewait : public QObject {
     Q_OBJECT

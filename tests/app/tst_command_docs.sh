@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds what is written about the command line to the program's own: the manual page and the
 # bash completion offer exactly the options and chores that `pawtend --help` names, the zsh
-# completion each of them; and the bash completion completes them as a user types.
+# completion each of them; the manual page lists exactly the exit codes of app/ExitCodes.h; and
+# the bash completion completes them as a user types.
 #
 # usage: tst_command_docs.sh <pawtend> <source dir>
 set -euo pipefail
@@ -37,6 +38,15 @@ same_words "the manual page's options" "$options" "$page_options"
 numbered=$(tr ' ' '\n' <<< "$chores" | sed '/^$/d' | awk '{ printf "%d %s ", NR, $0 }')
 page_chores=$(sed -n 's/^\.BR \([1-8]\) ", " \([a-z]*\)$/\1 \2/p' <<< "$tags" | tr '\n' ' ')
 [ "$page_chores" = "$numbered" ] || fail "the manual page's chores: expected $numbered, found $page_chores"
+
+# The manual page's EXIT STATUS: the tag of each paragraph names one code or several, and they
+# are the program's own codes, no more and no fewer.
+page_codes=$(awk '/^\.SH EXIT STATUS/ { on = 1; next } /^\.SH/ { on = 0 }
+                  on && tag { print; tag = 0 } on && /^\.TP/ { tag = 1 }' "$source/resources/pawtend.1" \
+    | grep -o '[0-9]\+' | tr '\n' ' ')
+program_codes=$(sed -n 's/^ *[A-Za-z0-9]* = \([0-9]*\),.*/\1/p' "$source/app/ExitCodes.h" | tr '\n' ' ')
+[ -n "$program_codes" ] || fail "no exit codes found in app/ExitCodes.h"
+same_words "the manual page's exit codes" "$program_codes" "$page_codes"
 
 # The bash completion, as bash calls it: the words on the line and the one being completed.
 complete_bash() {

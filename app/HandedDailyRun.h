@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/UiTimer.h"
-#include "shell/RunNotice.h"
+#include "unattended/RunNotice.h"
+#include "unattended/UnattendedDaily.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -14,16 +15,23 @@
 class QIODevice;
 class QLocalSocket;
 
-namespace shell {
+namespace daily {
+class frmdaily;
+}
 
-class UnattendedDaily;
+namespace app {
 
 // A --daily run another process handed to the player's running program: done here, in the
 // program's session and views, with its lines and end sent back to the caller, which prints
 // and tells them. The run starts once the program is free for it: past its start-up, with no
 // account operation and no other Daily To Dos run under way; it waits for that at most a run's
 // limit. The caller going away stops the run.
-class HandedDailyRun : public QObject {
+//
+// The run takes no lock (the caller holds it), leaves the program's signals and account dialog
+// as they are, uses the account the program is logged in with, and works in a Daily To Dos
+// window of its own, so that the player's own window, boxes and log, stays as the player left
+// it.
+class HandedDailyRun : public QObject, private unattended::RunPlace {
     Q_OBJECT
 public:
     // request: the caller's first, read already; later ones come on socket, which it owns
@@ -39,7 +47,15 @@ private:
     void ask(const QJsonObject& request);
     void tryToStart();
     void send(const QJsonObject& message);
-    void end(int code, const QString& line, const RunNotice& notice);
+    void end(int code, const QString& line, const unattended::RunNotice& notice);
+
+    std::optional<unattended::RunLockRefusal> keepOtherRunsOut() override { return std::nullopt; }
+    QString accountUser() const override;
+    account::RememberedAccount account(std::chrono::seconds limit) const override;
+    void loggingIn(account::frmlog2&) override { }
+    daily::frmdaily& choreWindow() override;
+    void ended(unattended::RunEnding ending, const QString& line,
+               const unattended::RunNotice& notice) override;
     // Ends without a run: reason, a few words for the caller's notification.
     void refuse(int code, const QString& line, const QString& reason);
     void callerGone();
@@ -50,10 +66,9 @@ private:
     int waitedMs_ = 0;
     std::unique_ptr<QIODevice> lines_; // the run's stdout lines, each sent as it is written
     QTextStream out_;
-    QString unused_; // a handed-over run tells its end through ended, never on err
-    QTextStream err_{&unused_};
-    std::unique_ptr<UnattendedDaily> run_;
+    std::unique_ptr<unattended::UnattendedDaily> run_;
+    QPointer<daily::frmdaily> window_; // the run's own, once its chores run
     bool ended_ = false;
 };
 
-} // namespace shell
+} // namespace app

@@ -1,18 +1,18 @@
-#include "shell/RunningProgram.h"
+#include "app/RunningProgram.h"
 
 #include "account/frmlogin.h"
+#include "app/HandedDailyRun.h"
+#include "app/ProgramInstance.h"
 #include "platform/Logging.h"
 #include "shell/Form1.h"
-#include "shell/HandedDailyRun.h"
 #include "shell/Program.h"
-#include "shell/ProgramInstance.h"
 #include "shell/frmSplash.h"
 
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QTimer>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -89,4 +89,4 @@ void RunningProgram::takeCaller()
     }
 }
 
-} // namespace shell
+} // namespace app

@@ -1,16 +1,16 @@
-#include "shell/SettingsCheck.h"
+#include "app/SettingsCheck.h"
 
 #include "daily/ScheduledChores.h"
 #include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
 #include "shell/Program.h"
-#include "shell/RunNotice.h"
-#include "shell/UnattendedDaily.h"
 #include "shell/frmmsg.h"
+#include "unattended/RunNotice.h"
+#include "unattended/UnattendedDaily.h"
 
 #include <QStringList>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -31,14 +31,14 @@ void tellDesktop(const QList<platform::BadSetting>& bad)
     QStringList lines;
     for (const platform::BadSetting& setting : bad)
         lines.append(setting.line());
-    const RunNotice notice = unattendedRunNotice(
+    const unattended::RunNotice notice = unattended::unattendedRunNotice(
         {}, {},
-        RunFailure{bad.size() == 1 ? QStringLiteral("A setting is not accepted")
-                                   : QStringLiteral("Settings are not accepted"),
-                   lines.join(QLatin1Char('\n'))});
+        unattended::RunFailure{bad.size() == 1 ? QStringLiteral("A setting is not accepted")
+                                               : QStringLiteral("Settings are not accepted"),
+                               lines.join(QLatin1Char('\n'))});
     desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary, notice.body,
                            notice.urgency);
-    desktop::flushDesktopNotifications(UnattendedDaily::NotificationAnswerLimitMs);
+    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
 }
 
 } // namespace
@@ -68,4 +68,4 @@ bool tellBadSettings(bool unattended, QTextStream& err)
     return true;
 }
 
-} // namespace shell
+} // namespace app

@@ -1,5 +1,6 @@
-#include "shell/UnattendedDaily.h"
+#include "unattended/UnattendedDaily.h"
 
+#include "account/ProgramWindows.h"
 #include "account/Session.h"
 #include "account/frmcheckacc.h"
 #include "browser/BrowserView.h"
@@ -7,16 +8,16 @@
 #include "game/GameServer.h"
 #include "history/ProcessHistory.h"
 #include "platform/Logging.h"
-#include "shell/Program.h"
-#include "shell/RunLock.h"
-#include "shell/RunNotice.h"
-#include "shell/SiteWait.h"
+#include "platform/StopSignals.h"
+#include "unattended/RunLock.h"
+#include "unattended/RunNotice.h"
+#include "unattended/SiteWait.h"
 
 #include <QTimer>
 #include <algorithm>
 #include <climits>
 
-namespace shell {
+namespace unattended {
 
 namespace {
 
@@ -65,37 +66,20 @@ QString passwordMissingReason(Answer answer)
 } // namespace
 
 UnattendedDaily::UnattendedDaily(QList<daily::Chore> chores, bool again,
-                                 history::StartedBy startedBy, QTextStream& out, QTextStream& err,
-                                 Place place)
+                                 history::StartedBy startedBy, QTextStream& out, RunPlace& place)
     : chores_(std::move(chores))
     , again_(again)
     , startedBy_(startedBy)
     , out_(out)
-    , err_(err)
     , place_(place)
-    , lock_(runLockPath())
 {
-    // The running program's signals are its own: a handed-over run is stopped by its caller.
-    if (place_ == Place::OwnProcess) {
-        stopSignals_ = std::make_unique<platform::StopSignals>();
-        connect(stopSignals_.get(), &platform::StopSignals::stopRequested, this,
-                &UnattendedDaily::stopRequested);
-    }
     deadline_.setSingleShot(true);
     connect(&deadline_, &platform::UiTimer::timeout, this, &UnattendedDaily::runTookTooLong);
 }
 
-UnattendedDaily::~UnattendedDaily()
-{
-    // The player's program goes on: the window made for the run goes with it.
-    if (place_ == Place::HandedOver && window_)
-        window_->close();
-}
-
 void UnattendedDaily::start()
 {
-    // A handed-over run's lock is held by the process that handed it over.
-    if ((place_ == Place::OwnProcess && !takeLock()) || !leaveOutChoresDoneToday())
+    if (!keepOtherRunsOut() || !leaveOutChoresDoneToday())
         return;
     // The site asked a run before this one to wait: nothing is asked of it sooner. The run's
     // own limit starts when the run does.
@@ -116,7 +100,7 @@ void UnattendedDaily::run()
     if (finished_) // stopped while it waited
         return;
     deadline_.start(std::min(game::dailyRunLimitSeconds(), INT_MAX / 1000) * 1000);
-    const account::RememberedAccount account = accountForTheRun();
+    const account::RememberedAccount account = place_.account(SecretStoreAnswerLimit);
     // Stopped, or out of time, while the store was asked.
     if (finished_ || !haveAccount(account))
         return;
@@ -124,15 +108,15 @@ void UnattendedDaily::run()
     account::session().AccountPassword = account.password;
 
     qCDebug(platform::lcShell) << "checking the account";
-    account::frmcheckacc& check = program().frmcheckacc();
+    account::frmcheckacc& check = account::programWindows().frmcheckacc();
     switch (check.checkaccount(account::frmcheckacc::AccountProof::GreetedName)) {
     case account::frmcheckacc::CheckResult::Abandoned: return; // the program is ending
     case account::frmcheckacc::CheckResult::SiteFailed:
-        finish(SiteFailed, history::DailyRunEnd::SiteFailed, check.failureText(),
+        finish({RunEnd::SiteFailed}, history::DailyRunEnd::SiteFailed, check.failureText(),
                firstSentence(check.failureText()));
         return;
     case account::frmcheckacc::CheckResult::UnderWay: // nothing else of the program runs here
-        finish(EndedEarly, history::DailyRunEnd::AlreadyRunning,
+        finish({RunEnd::EndedEarly}, history::DailyRunEnd::AlreadyRunning,
                QStringLiteral("another account operation was under way."),
                QStringLiteral("Another account operation was under way"));
         return;
@@ -143,43 +127,27 @@ void UnattendedDaily::run()
         return;
     }
     qCDebug(platform::lcShell) << "logging in";
-    account::frmlog2& login = program().frmlog2();
-    loggingIn_ = true;
-    if (place_ == Place::OwnProcess)
-        login.setRefusalOpensAccountDialog(false);
-    connect(&login, &account::frmlog2::loginFinished, this, &UnattendedDaily::loginFinished,
+    login_ = &account::programWindows().frmlog2();
+    place_.loggingIn(*login_);
+    connect(login_, &account::frmlog2::loginFinished, this, &UnattendedDaily::loginFinished,
             Qt::SingleShotConnection);
-    login.login();
+    login_->login();
 }
 
-bool UnattendedDaily::takeLock()
+bool UnattendedDaily::keepOtherRunsOut()
 {
-    const std::optional<RunLockRefusal> refused = takeRunLock(lock_);
+    const std::optional<RunLockRefusal> refused = place_.keepOtherRunsOut();
     if (refused)
-        finish(refused->exitCode,
-               refused->exitCode == AlreadyRunning ? history::DailyRunEnd::AlreadyRunning
-                                                   : history::DailyRunEnd::NoLockFile,
+        finish({refused->end},
+               refused->end == RunEnd::AlreadyRunning ? history::DailyRunEnd::AlreadyRunning
+                                                      : history::DailyRunEnd::NoLockFile,
                refused->line, refused->reason);
     return !refused;
 }
 
-account::RememberedAccount UnattendedDaily::accountForTheRun() const
-{
-    // The player's program has an account of its own once the player gave one: the run is done
-    // in its session, as its own runs are.
-    const account::Session& session = account::session();
-    if (place_ == Place::HandedOver && !session.AccountUser.isEmpty()
-        && !session.AccountPassword.isEmpty())
-        return {session.AccountUser, session.AccountPassword, Answer::Given, std::nullopt};
-    return account::AccountSettings(SecretStoreAnswerLimit).load();
-}
-
 bool UnattendedDaily::leaveOutChoresDoneToday()
 {
-    const QString username =
-        place_ == Place::HandedOver && !account::session().AccountUser.isEmpty()
-            ? account::session().AccountUser
-            : account::AccountSettings::rememberedUsername();
+    const QString username = place_.accountUser();
     // Without an account the run goes on to say so.
     if (again_ || username.isEmpty())
         return true;
@@ -201,7 +169,7 @@ bool UnattendedDaily::leaveOutChoresDoneToday()
     // The Daily To Dos window, which would tell it, is never made.
     if (const QString notice = history::takeRunHistoryNotice(); !notice.isEmpty())
         out_ << oneLine(notice) << Qt::endl;
-    finish(Completed, history::DailyRunEnd::NothingDue,
+    finish({RunEnd::Completed}, history::DailyRunEnd::NothingDue,
            QStringLiteral("nothing due today; every chosen chore is done for this game day."));
     return false;
 }
@@ -211,7 +179,7 @@ bool UnattendedDaily::haveAccount(const account::RememberedAccount& account)
     if (!account.username.isEmpty() && !account.password.isEmpty())
         return true;
     const Answer answer = account.username.isEmpty() ? Answer::NotStored : account.passwordAnswer;
-    finish(NoAccount, history::DailyRunEnd::NoAccount, passwordMissingLine(answer),
+    finish({RunEnd::NoAccount}, history::DailyRunEnd::NoAccount, passwordMissingLine(answer),
            passwordMissingReason(answer));
     return false;
 }
@@ -221,30 +189,27 @@ void UnattendedDaily::loginFinished(account::frmlog2::LoginEnd end)
     switch (end) {
     case account::frmlog2::LoginEnd::LoggedIn: runChores(); return;
     case account::frmlog2::LoginEnd::Refused:
-        finish(LoginRefused, history::DailyRunEnd::LoginRefused,
+        finish({RunEnd::LoginRefused}, history::DailyRunEnd::LoginRefused,
                QStringLiteral("the game site refused the remembered user name or password."),
                QStringLiteral("Login needed"));
         return;
     case account::frmlog2::LoginEnd::SentElsewhere:
-        finish(PasswordElsewhere, history::DailyRunEnd::LoginUnsafe,
+        finish({RunEnd::PasswordElsewhere}, history::DailyRunEnd::LoginUnsafe,
                QStringLiteral("the login page would send the password elsewhere; nothing was "
                               "sent and Pawtend did not log in."),
                QStringLiteral("Login page not safe"));
         return;
     case account::frmlog2::LoginEnd::SiteFailed:
-        finish(SiteFailed, history::DailyRunEnd::SiteFailed,
-               QStringLiteral("the login did not get through: ")
-                   + oneLine(program().frmlog2().failureText()),
-               firstSentence(program().frmlog2().failureText()));
+        finish({RunEnd::SiteFailed}, history::DailyRunEnd::SiteFailed,
+               QStringLiteral("the login did not get through: ") + oneLine(login_->failureText()),
+               firstSentence(login_->failureText()));
         return;
     }
 }
 
 void UnattendedDaily::runChores()
 {
-    // The player's own Daily To Dos window, boxes and log, stays as the player left it.
-    daily::frmdaily& window =
-        place_ == Place::OwnProcess ? program().frmdaily() : *new daily::frmdaily();
+    daily::frmdaily& window = place_.choreWindow();
     window_ = &window;
     window.setStartedBy(startedBy_);
     for (int index = 0; index < daily::ChoreCount; ++index) {
@@ -276,31 +241,33 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
     const QString tally = runTally(choresRun());
     switch (end) {
     case daily::frmdaily::RunEnd::Completed:
-        finish(Completed, recorded,
+        finish({RunEnd::Completed}, recorded,
                QStringLiteral("the Daily To Dos run completed: %1.").arg(tally));
         return;
     case daily::frmdaily::RunEnd::SiteFailed:
     case daily::frmdaily::RunEnd::LoggedOut:
     case daily::frmdaily::RunEnd::PressRefused:
-        finish(end == daily::frmdaily::RunEnd::SiteFailed ? SiteFailed : EndedEarly, recorded,
-               QStringLiteral("the run ended early: %1 Before it ended: %2.")
-                   .arg(oneLine(message), tally),
-               firstSentence(reason));
+        finish(
+            {end == daily::frmdaily::RunEnd::SiteFailed ? RunEnd::SiteFailed : RunEnd::EndedEarly},
+            recorded,
+            QStringLiteral("the run ended early: %1 Before it ended: %2.")
+                .arg(oneLine(message), tally),
+            firstSentence(reason));
         return;
     }
 }
 
-void UnattendedDaily::stopRequested(int signal)
+void UnattendedDaily::stop(int signal)
 {
     const QString name = platform::StopSignals::nameOf(signal);
-    finish(StoppedBySignal + signal, history::DailyRunEnd::Stopped,
+    finish({RunEnd::Stopped, signal}, history::DailyRunEnd::Stopped,
            QStringLiteral("stopped by %1; the Daily To Dos run was cut short.").arg(name),
            QStringLiteral("Stopped by %1").arg(name));
 }
 
 void UnattendedDaily::runTookTooLong()
 {
-    finish(TookTooLong, history::DailyRunEnd::TookTooLong,
+    finish({RunEnd::TookTooLong}, history::DailyRunEnd::TookTooLong,
            QStringLiteral("the run was stopped: it did not end within its limit of %1 s "
                           "(Settings/DailyRunLimitSeconds); the game site was too slow or "
                           "stopped answering.")
@@ -308,35 +275,20 @@ void UnattendedDaily::runTookTooLong()
            QStringLiteral("The run did not end in time"));
 }
 
-void UnattendedDaily::finish(int code, std::optional<history::DailyRunEnd> end, const QString& line,
-                             const QString& reason)
+void UnattendedDaily::finish(RunEnding ending, std::optional<history::DailyRunEnd> end,
+                             const QString& line, const QString& reason)
 {
     if (std::exchange(finished_, true))
         return;
-    exitCode_ = code;
+    end_ = ending.end;
     deadline_.stop();
-    if (code == SiteFailed)
+    if (end_ == RunEnd::SiteFailed)
         rememberSiteWait();
     if (end)
         record(*end, line);
-    if (place_ == Place::HandedOver) {
-        // From the event loop: the run's own handlers, which may have called this, return
-        // first.
-        QTimer::singleShot(
-            0, this, [this, line, reason] { emit ended(exitCode_, line, notice(line, reason)); });
-        return;
-    }
-    // The end is told; a further request to stop may cut the tidying short.
-    stopSignals_->stopWatching();
-    err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
     // From the event loop: the run's own handlers, which may have called this, return first.
-    QTimer::singleShot(0, this, [this, line, reason] {
-        const RunNotice told = notice(line, reason);
-        desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, told.summary, told.body,
-                               told.urgency);
-        // The program ends right after: the service's answer is waited for, within a limit.
-        desktop::flushDesktopNotifications(NotificationAnswerLimitMs);
-        program().exit();
+    QTimer::singleShot(0, this, [this, ending, line, reason] {
+        place_.ended(ending, line, notice(line, reason));
     });
 }
 
@@ -380,8 +332,8 @@ void UnattendedDaily::rememberSiteWait()
     std::optional<int> seconds;
     if (window_)
         seconds = window_->WebBrowser1->retryAfterSeconds();
-    else if (loggingIn_)
-        seconds = program().frmlog2().web->retryAfterSeconds();
+    else if (login_)
+        seconds = login_->web->retryAfterSeconds();
     if (seconds)
         sitewait::remember(*seconds);
 }
@@ -389,8 +341,8 @@ void UnattendedDaily::rememberSiteWait()
 RunNotice UnattendedDaily::notice(const QString& line, const QString& reason) const
 {
     const std::optional<RunFailure> failure =
-        exitCode_ == Completed ? std::nullopt : std::optional(RunFailure{reason, line});
+        end_ == RunEnd::Completed ? std::nullopt : std::optional(RunFailure{reason, line});
     return unattendedRunNotice(choresRun(), doneEarlier_, failure);
 }
 
-} // namespace shell
+} // namespace unattended

@@ -1,6 +1,6 @@
-#include "shell/SiteWait.h"
+#include "unattended/SiteWait.h"
 
-#include "shell/RunLock.h"
+#include "unattended/RunLock.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace shell::sitewait {
+namespace unattended::sitewait {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::chrono::milliseconds left(const QDateTime& now)
         std::clamp<qint64>(now.msecsTo(*end), 0, std::chrono::milliseconds(Longest).count()));
 }
 
-} // namespace shell::sitewait
+} // namespace unattended::sitewait

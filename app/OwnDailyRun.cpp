@@ -1,0 +1,53 @@
+#include "app/OwnDailyRun.h"
+
+#include "app/ExitCodes.h"
+#include "desktop/NotificationSetting.h"
+#include "shell/Program.h"
+
+namespace app {
+
+OwnDailyRun::OwnDailyRun(QList<daily::Chore> chores, bool again, history::StartedBy startedBy,
+                         QTextStream& out, QTextStream& err)
+    : err_(err)
+    , lock_(unattended::runLockPath())
+    , run_(std::move(chores), again, startedBy, out, *this)
+{
+    connect(&stopSignals_, &platform::StopSignals::stopRequested, &run_,
+            &unattended::UnattendedDaily::stop);
+}
+
+std::optional<unattended::RunLockRefusal> OwnDailyRun::keepOtherRunsOut()
+{
+    return unattended::takeRunLock(lock_);
+}
+
+QString OwnDailyRun::accountUser() const { return account::AccountSettings::rememberedUsername(); }
+
+account::RememberedAccount OwnDailyRun::account(std::chrono::seconds limit) const
+{
+    return account::AccountSettings(limit).load();
+}
+
+void OwnDailyRun::loggingIn(account::frmlog2& login)
+{
+    // Nobody is there to answer the account dialog.
+    login.setRefusalOpensAccountDialog(false);
+}
+
+daily::frmdaily& OwnDailyRun::choreWindow() { return program().frmdaily(); }
+
+void OwnDailyRun::ended(unattended::RunEnding ending, const QString& line,
+                        const unattended::RunNotice& notice)
+{
+    exitCode_ = exitCodeOf(ending);
+    // The end is told; a further request to stop may cut the tidying short.
+    stopSignals_.stopWatching();
+    err_ << QStringLiteral("pawtend: ") << line << Qt::endl;
+    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun, notice.summary, notice.body,
+                           notice.urgency);
+    // The program ends right after: the service's answer is waited for, within a limit.
+    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
+    program().exit();
+}
+
+} // namespace app
