@@ -1,5 +1,5 @@
 # bash completion for pawtend                                     -*- shell-script -*-
-# The options and chore names are those of `pawtend --help`; tests/shell/tst_command_docs.sh
+# The options and chore names are those of `pawtend --help`; tests/app/tst_command_docs.sh
 # holds them to it.
 
 _pawtend()
