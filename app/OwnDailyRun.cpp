@@ -12,6 +12,9 @@ OwnDailyRun::OwnDailyRun(QList<daily::Chore> chores, bool again, history::Starte
     , lock_(unattended::runLockPath())
     , run_(std::move(chores), again, startedBy, out, *this)
 {
+    // The run's account steps reach the program's windows through account::programWindows(),
+    // which the program installs as it is made.
+    program();
     connect(&stopSignals_, &platform::StopSignals::stopRequested, &run_,
             &unattended::UnattendedDaily::stop);
 }
