@@ -14,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
@@ -235,13 +236,74 @@ std::optional<int> handDailyRunOver(const CommandLine& options, platform::FileLo
                    QStringLiteral("Pawtend does not answer"));
 }
 
-// A windowed start while another Pawtend owns the profile: the running program is brought
-// forward. A Daily To Dos run of its own process has no windows to show: once it has ended,
-// this start goes on as the program (none returned).
-std::optional<int> bringRunningProgramForward(platform::FileLock& owner)
+// Whether the process that holds the profile is a Daily To Dos run of its own (--daily), which
+// answers no later start.
+bool dailyRunHolds(qint64 holder)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(holder));
+    return commandLine.open(QIODevice::ReadOnly)
+           && commandLine.readAll().split('\0').contains(QByteArrayLiteral("--daily"));
+}
+
+// A program that holds the profile and answers nothing: busy beyond reason, or hung at its end.
+// The player started this from a menu as likely as from a terminal, so the desktop is told too.
+int tellNotAnswering(const std::optional<qint64>& holder)
+{
+    const QString who = holder ? QStringLiteral("The running Pawtend (process %1)").arg(*holder)
+                               : QStringLiteral("The running Pawtend");
+    const QString body =
+        who + QStringLiteral(" does not answer; it may hang. End it before starting another one.");
+    QTextStream(stderr) << QStringLiteral("pawtend: ") << body << Qt::endl;
+    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
+                           QStringLiteral("Pawtend does not answer"), body,
+                           desktop::NotificationUrgency::Normal);
+    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
+    return 1;
+}
+
+// A Daily To Dos run of its own process has the profile and no windows to show: this start
+// says so and goes on as the program once the run has ended (none returned).
+std::optional<int> waitForDailyRun(platform::FileLock& owner, const ProfileWaitShown& shown)
 {
     QTextStream err(stderr);
+    const QString waiting =
+        QStringLiteral("a Daily To Dos run has Pawtend's browser profile; Pawtend opens once it "
+                       "has ended.");
+    err << QStringLiteral("pawtend: ") << waiting << Qt::endl;
+    if (shown.begins) {
+        shown.begins(QStringLiteral("A Daily To Dos run is under way.\r\nPawtend opens when it "
+                                    "ends."));
+    } else {
+        desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
+                               QStringLiteral("Pawtend opens soon"), waiting,
+                               desktop::NotificationUrgency::Low);
+        desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
+    }
+    const auto ended = [&](std::optional<int> code) {
+        if (shown.ends)
+            shown.ends();
+        return code;
+    };
+    for (const QDeadlineTimer wait(profileWaitLimitMs()); !wait.hasExpired();) {
+        if (owner.tryLock() == platform::FileLock::Result::Taken)
+            return ended(std::nullopt);
+        QEventLoop pause;
+        QTimer::singleShot(500, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    err << QStringLiteral("pawtend: the browser profile is still in use by another Pawtend; start "
+                          "again later.")
+        << Qt::endl;
+    return ended(1);
+}
+
+// A windowed start while another Pawtend owns the profile: the running program is brought
+// forward, a Daily To Dos run waited for; a holder that answers nothing is named.
+std::optional<int> bringRunningProgramForward(platform::FileLock& owner,
+                                              const ProfileWaitShown& shown)
+{
     const QDeadlineTimer limit(ReachLimitMs);
+    std::optional<qint64> holder;
     while (!limit.hasExpired()) {
         if (owner.tryLock() == platform::FileLock::Result::Taken)
             return std::nullopt;
@@ -254,35 +316,19 @@ std::optional<int> bringRunningProgramForward(platform::FileLock& owner)
                 if (!socket.waitForReadyRead(int(answer.remainingTime())))
                     break;
             }
-            err << QStringLiteral("pawtend: the running Pawtend program did not answer; end it "
-                                  "before starting another one.")
-                << Qt::endl;
-            return 1;
+            return tellNotAnswering(platform::FileLock::holderOf(ownerLockPath()));
         }
+        holder = platform::FileLock::holderOf(ownerLockPath());
+        if (holder && dailyRunHolds(*holder))
+            return waitForDailyRun(owner, shown);
         QThread::msleep(250);
     }
-    const QString waiting =
-        QStringLiteral("a Daily To Dos run has Pawtend's browser profile; Pawtend opens once it "
-                       "has ended.");
-    err << QStringLiteral("pawtend: ") << waiting << Qt::endl;
-    desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
-                           QStringLiteral("Pawtend opens soon"), waiting,
-                           desktop::NotificationUrgency::Low);
-    desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
-    for (const QDeadlineTimer wait(profileWaitLimitMs()); !wait.hasExpired();) {
-        if (owner.tryLock() == platform::FileLock::Result::Taken)
-            return std::nullopt;
-        QThread::msleep(500);
-    }
-    err << QStringLiteral("pawtend: the browser profile is still in use by another Pawtend; start "
-                          "again later.")
-        << Qt::endl;
-    return 1;
+    return tellNotAnswering(holder);
 }
 
 } // namespace
 
-std::optional<int> ownProfileOrHandOver(const CommandLine& options)
+std::optional<int> ownProfileOrHandOver(const CommandLine& options, const ProfileWaitShown& shown)
 {
     const bool daily = options.mode == CommandLine::Mode::Daily;
     if (!daily && options.mode != CommandLine::Mode::Windows)
@@ -301,7 +347,7 @@ std::optional<int> ownProfileOrHandOver(const CommandLine& options)
         QTextStream(stderr) << QStringLiteral("pawtend: ") << refused->line << Qt::endl;
         return 1;
     }
-    return daily ? handDailyRunOver(options, owner) : bringRunningProgramForward(owner);
+    return daily ? handDailyRunOver(options, owner) : bringRunningProgramForward(owner, shown);
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLocalSocket;
@@ -37,11 +38,20 @@ constexpr int ReachLimitMs = 10000;
 
 } // namespace instance
 
+// What a windowed start shows while a Daily To Dos run of another process holds the profile:
+// `begins` is given the words when the wait begins, `ends` is called when it ends, the profile
+// this process's or not. The wait runs the event loop meanwhile.
+struct ProfileWaitShown {
+    std::function<void(const QString& words)> begins;
+    std::function<void()> ends;
+};
+
 // Run once the application exists and before anything opens the profile. Makes this process
 // the owner of the browser profile and returns none, so that the caller goes on as the program;
 // or, when another Pawtend owns it, hands the request over, leaving the profile and the history
 // alone, and returns the exit code this process ends with. Only the windowed program and
 // --daily use the profile: for any other mode it returns none at once.
-std::optional<int> ownProfileOrHandOver(const CommandLine& options);
+std::optional<int> ownProfileOrHandOver(const CommandLine& options,
+                                        const ProfileWaitShown& shown = {});
 
 } // namespace app

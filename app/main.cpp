@@ -20,6 +20,7 @@
 #include "shell/Program.h"
 #include "shell/TrayIcon.h"
 #include "shell/frmSplash.h"
+#include "shell/frmmsg.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -152,8 +153,21 @@ int main(int argc, char* argv[])
         game::setGameServerBaseForThisRun(options.server);
     desktop::setNotificationsOffForThisRun(!options.notify);
     // One program per player: a later start hands its request to the one that runs.
-    if (const std::optional<int> handedOver = app::ownProfileOrHandOver(options))
+    // A Daily To Dos run of another process holds the profile: the splash stays, and the popup
+    // says why, until it has ended.
+    const app::ProfileWaitShown waitShown{[](const QString& words) {
+                                              program().frmSplash().hold();
+                                              program().frmSplash().show();
+                                              program().frmmsg().showmsg(words);
+                                          },
+                                          [] {
+                                              program().frmmsg().hidemsg();
+                                              program().frmSplash().release();
+                                          }};
+    if (const std::optional<int> handedOver = app::ownProfileOrHandOver(options, waitShown)) {
+        program().reset();
         return *handedOver;
+    }
 
     // The program ends only through Exit: closing the account dialog or a tool window while
     // the bar (a tool window itself) is the rest must not end it.

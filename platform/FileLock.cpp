@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -71,6 +72,32 @@ FileLock::Result FileLock::tryLock()
     }
     descriptor_ = descriptor;
     return Result::Taken;
+}
+
+std::optional<qint64> FileLock::holderOf(const QString& path)
+{
+    struct stat file{};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return std::nullopt;
+    // A line a lock: "1: FLOCK  ADVISORY  WRITE 4711 00:1a:1234 0 EOF", the device's numbers in
+    // hexadecimal, the inode in decimal.
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+                             + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0')
+                             + ':' + QByteArray::number(quint64(file.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // Locks another is waiting for carry "->" and hold nothing.
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == where) {
+            bool number = false;
+            const qint64 process = fields.at(4).toLongLong(&number);
+            if (number)
+                return process;
+        }
+    }
+    return std::nullopt;
 }
 
 void FileLock::unlock()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // An advisory lock that the kernel holds on an open file for as long as the descriptor is open:
@@ -33,6 +35,9 @@ public:
     void unlock();
 
     const QString& path() const { return path_; }
+    // The process that holds the lock on the file at `path`, as the kernel lists it; none while
+    // nobody holds it or the kernel does not say.
+    static std::optional<qint64> holderOf(const QString& path);
     // Why the last tryLock could not open the file, in a few words ("permission denied").
     const QString& failure() const { return failure_; }
 

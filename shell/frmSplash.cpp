@@ -111,8 +111,22 @@ void frmSplash::imgLogo_Click()
     handOver();
 }
 
+void frmSplash::hold()
+{
+    held_ = true;
+    delaytimer.stop();
+}
+
+void frmSplash::release()
+{
+    held_ = false;
+    delaytimer.start(3000);
+}
+
 void frmSplash::handOver()
 {
+    if (held_)
+        return;
     delaytimer.stop();
     // Nothing shows the splash again, so its dots need not move on.
     Timer2.stop();

@@ -27,6 +27,11 @@ public:
     QLabel* Label5;    // the first build's date
     QLabel* lblNotice; // that the game's owners neither made nor endorse the program
 
+    // While another process's Daily To Dos run has the browser profile the splash stays and
+    // hands over nothing, the logo's click neither; released, it hands over after its usual time.
+    void hold();
+    void release();
+
     platform::UiTimer delaytimer; // the splash's time on screen
     platform::UiTimer Timer2;     // moves the loading line's dots
 
@@ -39,6 +44,8 @@ private:
     void imgLogo_Click();
     // Hides the splash for good and opens the account dialog in its start-up mode.
     void handOver();
+
+    bool held_ = false;
 };
 
 } // namespace shell

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree into a throw-away folder, unpacks it and checks
-# what a player's machine gets: the program under /usr that answers --version, its resources,
+# Builds the Debian package as a newcomer does, with scripts/package from an empty build folder
+# (a package made in a build tree that holds everything would hide a file the script never
+# builds), unpacks it and checks what a player's machine gets: the program under /usr that answers --version, its resources,
 # desktop entry, icons, manual page, completions and papers, the user units that run the Daily
 # To Dos every morning, and the packages it depends on: those dpkg-shlibdeps read from the
 # program and those the build names. (tst_package_lint.sh holds it to Debian's rules.)
 #
-# usage: tst_package.sh <build dir>
+# usage: tst_package.sh <source dir>
 set -euo pipefail
-build=$1
+source_dir=$1
 source "$(dirname "$0")/../support/ScriptChecks.sh"
 
-build_package "$build"
+PAWTEND_BUILD_DIR="$scratch/build" "$source_dir/scripts/package" > "$scratch/package.log" 2>&1 \
+    || { tail -n 40 "$scratch/package.log"; echo "FAIL: scripts/package fails from an empty build folder"; exit 1; }
+unpack_package "$scratch/build"
 
 for file in usr/bin/pawtend usr/share/pawtend/resources/click.wav usr/share/pawtend/resources/over.wav \
     usr/share/pawtend/resources/buttons/frmdaily.xpbs usr/share/applications/pawtend.desktop \

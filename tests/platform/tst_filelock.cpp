@@ -50,6 +50,7 @@ private slots:
     void whatStandsInTheLocksPlace_data();
     void whatStandsInTheLocksPlace();
     void heldUntilLetGo();
+    void holderNamed();
 };
 
 void tst_filelock::whatStandsInTheLocksPlace_data()
@@ -124,6 +125,25 @@ void tst_filelock::heldUntilLetGo()
     QVERIFY(QFileInfo::exists(path));
     FileLock next(path);
     QCOMPARE(next.tryLock(), FileLock::Result::Taken);
+}
+
+// Which process holds it: how a start tells a hung program from a Daily To Dos run.
+void tst_filelock::holderNamed()
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("owner.lock"));
+    QCOMPARE(FileLock::holderOf(path), std::nullopt); // no file yet
+    const QString other = folder.filePath(QStringLiteral("other.lock"));
+    QVERIFY(write(other, {}));
+    {
+        FileLock own(path);
+        QCOMPARE(own.tryLock(), FileLock::Result::Taken);
+        QCOMPARE(FileLock::holderOf(path),
+                 std::optional<qint64>(QCoreApplication::applicationPid()));
+        // Another file in the same folder is held by nobody.
+        QCOMPARE(FileLock::holderOf(other), std::nullopt);
+    }
+    QCOMPARE(FileLock::holderOf(path), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(tst_filelock)

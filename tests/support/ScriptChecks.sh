@@ -20,7 +20,11 @@ finish() { # what was checked
 build_package() { # build dir
     cpack --config "$1/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
         || { cat "$scratch/cpack.log"; exit 1; }
-    local packages=("$scratch"/out/pawtend_*.deb)
+    unpack_package "$scratch/out"
+}
+
+unpack_package() { # the folder the package was made in
+    local packages=("$1"/pawtend_*.deb)
     [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || { echo "FAIL: no single package built"; exit 1; }
     package=${packages[0]}
     root="$scratch/root"
