@@ -28,7 +28,8 @@ enum class LoadOutcome {
     Loaded,        // the site answered with a page (status below 400)
     Refused,       // the site refused the page (a status from 400 to 499 other than 429)
     Throttled,     // the site asked to be asked less often (429 Too Many Requests)
-    ServerError,   // the site answered with a status of 500 or more
+    Unavailable,   // the whole site is down for now (503 Service Unavailable)
+    ServerError,   // the site failed to make this page (a status of 500 or more but 503)
     Unreachable,   // no answer: the connection was refused or reset, the name was not found
     TimedOut,      // no load finished within the page time limit (see PageTimeLimit.h)
     NotTheGame,    // the page, or a redirect on its way, went to a host the views may not reach

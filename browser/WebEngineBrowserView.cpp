@@ -92,6 +92,8 @@ LoadOutcome outcomeOfStatus(int status)
 {
     if (status == 429)
         return LoadOutcome::Throttled;
+    if (status == 503)
+        return LoadOutcome::Unavailable;
     if (status >= 500)
         return LoadOutcome::ServerError;
     return status >= 400 ? LoadOutcome::Refused : LoadOutcome::Loaded;
@@ -103,6 +105,7 @@ const char* outcomeName(LoadOutcome outcome)
     case LoadOutcome::Loaded: return "page";
     case LoadOutcome::Refused: return "refused";
     case LoadOutcome::Throttled: return "asked to wait";
+    case LoadOutcome::Unavailable: return "site down";
     case LoadOutcome::ServerError: return "server error";
     case LoadOutcome::Unreachable: return "no answer";
     case LoadOutcome::TimedOut: return "timed out";

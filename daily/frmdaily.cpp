@@ -39,7 +39,8 @@ constexpr int LoggedOutShownMs = 5000;
 history::DailyRunEnd historyEnd(frmdaily::RunEnd end)
 {
     switch (end) {
-    case frmdaily::RunEnd::Completed: return history::DailyRunEnd::Completed;
+    case frmdaily::RunEnd::Completed:
+    case frmdaily::RunEnd::ChorePageFailed: return history::DailyRunEnd::Completed;
     case frmdaily::RunEnd::SiteFailed: return history::DailyRunEnd::SiteFailed;
     case frmdaily::RunEnd::LoggedOut: return history::DailyRunEnd::LoggedOut;
     case frmdaily::RunEnd::PressRefused: return history::DailyRunEnd::PressRefused;
@@ -201,6 +202,11 @@ void frmdaily::WebBrowser1_DocumentComplete(bool /*topLevel*/, const QString& ad
             return blocked.isEmpty() ? words : words + QLatin1Char(' ') + blocked;
         };
         appendLog(withBlocked(game::siteFailureText(outcome)));
+        // An error of one chore's page is that chore's failure: the next ticked chore goes on.
+        if (!game::failureTellsOfTheSite(outcome) && run_.isRunning() && run_.turn()) {
+            failTurn(withBlocked(reason));
+            return;
+        }
         const bool refused =
             outcome == browser::LoadOutcome::Refused || outcome == browser::LoadOutcome::Throttled;
         endRunEarly(RunEnd::SiteFailed, failureNamingChore(reason), withBlocked(reason),
@@ -225,6 +231,14 @@ bool frmdaily::endRunIfLoggedOut(const QString& page)
     endRunEarly(RunEnd::LoggedOut, LoggedOutMessage, LoggedOutMessage.simplified(),
                 LoggedOutShownMs);
     return true;
+}
+
+void frmdaily::failTurn(const QString& reason)
+{
+    // The chore that waits for this page stops there, and the chain goes on from here.
+    driver_.abandonWaits();
+    endingAs_ = RunEnd::ChorePageFailed;
+    handOver(*this, *run_.turn(), {history::ChoreOutcome::Failed, reason, {}, {}});
 }
 
 QString frmdaily::failureNamingChore(const QString& reason) const

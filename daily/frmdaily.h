@@ -34,10 +34,12 @@ public:
 
     // How a run came to its end.
     enum class RunEnd {
-        Completed,    // every ticked chore had its turn
-        SiteFailed,   // a page did not come
-        LoggedOut,    // a page said the account is logged out
-        PressRefused, // a page refused a press (see endRunOnRefusedPress)
+        Completed,       // every ticked chore had its turn
+        ChorePageFailed, // every ticked chore had its turn, but the site failed to make the page
+                         // of one, which failed its chore alone
+        SiteFailed,      // a page did not come
+        LoggedOut,       // a page said the account is logged out
+        PressRefused,    // a page refused a press (see endRunOnRefusedPress)
     };
     Q_ENUM(RunEnd)
 
@@ -110,6 +112,9 @@ private:
     // turnOutcome.
     void endRunEarly(RunEnd why, const QString& message, const QString& reason, int shownMs,
                      history::ChoreOutcome turnOutcome = history::ChoreOutcome::Failed);
+    // The chore whose turn it is failed (reason: one sentence, recorded and shown); the run goes
+    // on with the next chore.
+    void failTurn(const QString& reason);
     // A failure of the site's or a refused press, told in the popup with the chore whose turn
     // it was: reason under the chore's name.
     QString failureNamingChore(const QString& reason) const;

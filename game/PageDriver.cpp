@@ -62,6 +62,7 @@ QString siteFailureReason(browser::LoadOutcome outcome)
     case browser::LoadOutcome::Loaded: break;
     case browser::LoadOutcome::Refused: return QStringLiteral("The game site refused the page.");
     case browser::LoadOutcome::Throttled: return QStringLiteral("The game site asks to wait.");
+    case browser::LoadOutcome::Unavailable:
     case browser::LoadOutcome::ServerError:
         return QStringLiteral("The game site is having trouble.");
     case browser::LoadOutcome::Unreachable: return QStringLiteral("Cannot reach the game site.");
@@ -80,6 +81,7 @@ QString siteFailureText(browser::LoadOutcome outcome)
     // A site that answered may answer better later; one that did not is told as it is.
     const bool answered = outcome == browser::LoadOutcome::Refused
                           || outcome == browser::LoadOutcome::Throttled
+                          || outcome == browser::LoadOutcome::Unavailable
                           || outcome == browser::LoadOutcome::ServerError;
     const QString reason = siteFailureReason(outcome);
     return answered ? reason + QStringLiteral(" Please try again later.") : reason;

@@ -22,6 +22,14 @@ inline bool isGamePageLoaded(browser::LoadOutcome outcome)
     return outcome == browser::LoadOutcome::Loaded;
 }
 
+// Whether a failed load tells of the whole site (it refuses, asks to wait, is down, out of reach
+// or not the game's), so that no further page is asked for; a server's error making one page
+// tells of that page alone.
+inline bool failureTellsOfTheSite(browser::LoadOutcome outcome)
+{
+    return outcome != browser::LoadOutcome::ServerError;
+}
+
 // What the player is told of a failed load, in the popup, and for how long.
 QString siteFailureText(browser::LoadOutcome outcome);
 // The same in one short sentence, without the advice: "The game site is having trouble."

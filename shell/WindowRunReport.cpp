@@ -50,7 +50,8 @@ void WindowRunReport::runEnded(daily::frmdaily::RunEnd end, const QString& messa
             chosen.append(result);
     }
     tally_ = unattended::popupTally(chosen);
-    const bool completed = end == daily::frmdaily::RunEnd::Completed;
+    const bool completed = end == daily::frmdaily::RunEnd::Completed
+                           || end == daily::frmdaily::RunEnd::ChorePageFailed;
     // The run's end hides the popup right after this, and an early end then shows its message
     // for its time: the tally follows either.
     delay_.start(completed ? 0 : game::SiteFailureShownMs);

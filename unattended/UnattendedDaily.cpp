@@ -244,6 +244,14 @@ void UnattendedDaily::runEnded(daily::frmdaily::RunEnd end, const QString& messa
         finish({RunEnd::Completed}, recorded,
                QStringLiteral("the Daily To Dos run completed: %1.").arg(tally));
         return;
+    // Every chore had its turn; the one whose page did not come may go well in a later run.
+    case daily::frmdaily::RunEnd::ChorePageFailed:
+        finish({RunEnd::SiteFailed}, recorded,
+               QStringLiteral("the Daily To Dos run went through every chore, but the game site "
+                              "failed a chore's page: %1.")
+                   .arg(tally),
+               QStringLiteral("The game site failed a chore's page"));
+        return;
     case daily::frmdaily::RunEnd::SiteFailed:
     case daily::frmdaily::RunEnd::LoggedOut:
     case daily::frmdaily::RunEnd::PressRefused:

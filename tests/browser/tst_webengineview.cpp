@@ -472,7 +472,7 @@ private slots:
         QTest::newRow("asked to wait, not to be kept")
             << "/status/429?picture&retry=5&store=no-store" << LoadOutcome::Throttled << 5 << true;
         QTest::newRow("server error asking to wait, not to be kept")
-            << "/status/503?picture&retry=7&store=no-store" << LoadOutcome::ServerError << 7
+            << "/status/503?picture&retry=7&store=no-store" << LoadOutcome::Unavailable << 7
             << true;
         QTest::newRow("server error")
             << "/status/500?picture" << LoadOutcome::ServerError << -1 << false;
@@ -722,7 +722,7 @@ private slots:
         QTest::newRow("429 that may not be kept")
             << "/status/429?retry=20&store=no-store" << LoadOutcome::Throttled << 20;
         QTest::newRow("503 asking for more than an hour")
-            << "/status/503?retry=7200" << LoadOutcome::ServerError << 3600;
+            << "/status/503?retry=7200" << LoadOutcome::Unavailable << 3600;
         QTest::newRow("500") << "/status/500?retry=20" << LoadOutcome::ServerError << -1;
     }
     void answersOfTheSiteAreToldApart()

@@ -195,6 +195,8 @@ private slots:
     void loggedOutPageEndsTheRun();
     void failedPageEndsTheRun_data();
     void failedPageEndsTheRun();
+    void failedChorePageGoesOn_data();
+    void failedChorePageGoesOn();
     void failedPageNamesTheBlockedHosts();
     void logGrowsOverRunsAndReopeningEmptiesIt();
     void lateEventActsUnderTheLastWord_data();
@@ -735,8 +737,8 @@ void tst_frmdaily::failedPageEndsTheRun_data()
     QTest::newRow("the bank's page, unreachable")
         << QList<int>{1, 3} << Bank << LoadOutcome::Unreachable << QStringList{}
         << QStringList{unreachable} << QStringList{"bank failed"} << 1;
-    QTest::newRow("a press's page, server error")
-        << QList<int>{3, 6} << Omelette + "?done" << LoadOutcome::ServerError
+    QTest::newRow("a press's page, site down")
+        << QList<int>{3, 6} << Omelette + "?done" << LoadOutcome::Unavailable
         << QStringList{"load " + Omelette, "press Grab some Omelette", "load " + Omelette + "?done"}
         << QStringList{"The game site is having trouble. Please try again later."}
         << notChosen({1, 2}) + QStringList{"omelette failed"} << 3;
@@ -827,6 +829,40 @@ void tst_frmdaily::failedPageEndsTheRun()
                        DailyRunEnd::SiteFailed);
     QCoreApplication::processEvents();
     QCOMPARE(game.trace(), trace);
+}
+
+void tst_frmdaily::failedChorePageGoesOn_data()
+{
+    QTest::addColumn<QString>("failingPath");
+    QTest::newRow("the chore's own page") << Omelette;
+    QTest::newRow("the page of its press") << Omelette + "?done";
+}
+
+// An error status of one chore's page is that chore's failure alone: it is recorded with its
+// reason and the next ticked chore runs, to a run that ends as completed.
+void tst_frmdaily::failedChorePageGoesOn()
+{
+    QFETCH(QString, failingPath);
+    ScriptedGame game;
+    setUpFreshDay(game);
+    game.view().setLoadOutcome(QString::fromLatin1(ScriptedGame::Base) + failingPath,
+                               browser::LoadOutcome::ServerError);
+    tickOnly(game.window(), {3, 6});
+    game.window().show();
+    const int left = game.window().x();
+    QSignalSpy ended(&game.window(), &frmdaily::runEnded);
+    game.run();
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::Completed);
+    QCOMPARE(game.window().x(), left);
+    QVERIFY(game.trace().contains("load " + Shrine));
+    QCOMPARE(game.log().first(), "The game site is having trouble. Please try again later.");
+    compareRecordedRun(game.window(),
+                       notChosen({1, 2})
+                           + QStringList{"omelette failed (The game site is having trouble.)"}
+                           + notChosen({4, 5}) + QStringList{"shrine done"} + notChosen({7, 8}),
+                       DailyRunEnd::Completed);
 }
 
 // A page that did not come may have needed a host the views keep away from: the log and the

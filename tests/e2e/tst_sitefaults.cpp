@@ -211,7 +211,6 @@ void tst_sitefaults::flowMeetsFailingSite_data()
     const QStringList dailyTail = {"Spinning Fruit Machine",
                                    "Withdrawing 1234NP from shop till..."};
     using browser::LoadOutcome;
-    const QString bankTrouble = choreFailed(daily::Chore::Bank, LoadOutcome::ServerError);
     const QString bankUnreachable = choreFailed(daily::Chore::Bank, LoadOutcome::Unreachable);
     const QString wheelUnreachable =
         choreFailed(daily::Chore::Excitement, LoadOutcome::Unreachable);
@@ -287,10 +286,12 @@ void tst_sitefaults::flowMeetsFailingSite_data()
         << FaultCase{Flow::Logout, Trouble::Hang, "/logout.phtml", {"Loging out...", NoAnswer},
                      NoAnswer, Outcome::Completes, "Loging out..."};
 
-    // A run that meets a failed page or the logged-out notice ends there.
+    // A page the site fails to make fails its own chore, and the next one runs; a run that
+    // meets a site out of reach, a page that does not come or the logged-out notice ends there.
     QTest::newRow("daily, 500 at the bank")
         << FaultCase{Flow::DailyRun, Trouble::Http500, "/bank.phtml",
-                     {"Visiting bank...", bankTrouble}, bankTrouble, Outcome::Completes};
+                     QStringList{"Visiting bank...", "Spinning Wheel of Mediocrity"} + dailyTail,
+                     {}, Outcome::Completes};
     QTest::newRow("daily, connection reset at the Wheel of Excitement")
         << FaultCase{Flow::DailyRun, Trouble::ConnectionReset, "/faerieland/wheel.phtml",
                      {"Collecting 500 NP", "You grabbed one omelette!", wheelUnreachable},

@@ -29,8 +29,8 @@ public:
     // Navigate to the page the click would load.
     void setClickHandler(std::function<void(const browser::DomElement&)> handler);
     // Makes every load of address end as outcome (the page set for it, if any, is what an
-    // answer of the site's shows: Refused, Throttled, ServerError; the other failures show no
-    // document).
+    // answer of the site's shows: Refused, Throttled, Unavailable, ServerError; the other
+    // failures show no document).
     void setLoadOutcome(const QString& address, browser::LoadOutcome outcome);
     // Makes every answer for address carry a Retry-After of seconds.
     void setRetryAfter(const QString& address, int seconds);
