@@ -839,7 +839,8 @@ void tst_frmdaily::failedChorePageGoesOn_data()
 }
 
 // An error status of one chore's page is that chore's failure alone: it is recorded with its
-// reason and the next ticked chore runs, to a run that ends as completed.
+// reason and the next ticked chore runs, to a run that goes through every chore and says a
+// page failed.
 void tst_frmdaily::failedChorePageGoesOn()
 {
     QFETCH(QString, failingPath);
@@ -854,7 +855,7 @@ void tst_frmdaily::failedChorePageGoesOn()
     game.run();
 
     QCOMPARE(ended.count(), 1);
-    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::Completed);
+    QCOMPARE(ended.at(0).at(0).value<frmdaily::RunEnd>(), frmdaily::RunEnd::ChorePageFailed);
     QCOMPARE(game.window().x(), left);
     QVERIFY(game.trace().contains("load " + Shrine));
     QCOMPARE(game.log().first(), "The game site is having trouble. Please try again later.");
