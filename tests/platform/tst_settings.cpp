@@ -78,8 +78,9 @@ void tst_settings::choresAreTheDailyToDosOwn()
         names.append(history::choreStoredName(index));
     QCOMPARE(QString(platform::DailyChoresSetting.fallback), names.join(QLatin1Char(',')));
     const QString accepted = platform::DailyChoresSetting.accepted();
-    QVERIFY2(accepted.contains(QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')')),
-             qPrintable(accepted));
+    QVERIFY2(
+        accepted.contains(QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')')),
+        qPrintable(accepted));
 }
 
 QTEST_GUILESS_MAIN(tst_settings)
