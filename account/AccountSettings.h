@@ -17,10 +17,10 @@ struct RememberedAccount {
     std::optional<int> remember;
 };
 
-// The remembered account in the per-user settings (organization and application "Pawtend",
-// section "Userinformation"). The user name and the "Remember" mark go to the settings file;
-// the password goes only to the desktop's secret store, never to the file. Where no secret
-// store is reachable the password is simply not remembered.
+// The remembered account. The user name and the "Remember" mark go to the settings file
+// (platform::UsernameSetting, platform::RememberSetting); the password goes only to the
+// desktop's secret store, never to the file. Where no secret store is reachable the password is
+// simply not remembered.
 class AccountSettings {
 public:
     // storeAnswerLimit: how long a call waits for the secret store (see SecretStore).

@@ -2,7 +2,7 @@
 
 #include "game/GameServer.h"
 #include "platform/BoundedText.h"
-#include "platform/StoredSetting.h"
+#include "platform/Settings.h"
 
 #include <QCommandLineParser>
 
@@ -202,7 +202,7 @@ CommandLine readCommandLine(const QStringList& arguments)
         if (!server)
             return invalid(QStringLiteral("--server %1 is not accepted: %2.")
                                .arg(platform::boundedText(written, platform::ShownValueLength),
-                                    game::GameServerBaseAccepted));
+                                    platform::GameServerBaseSetting.accepted()));
         line.server = *server;
     }
     for (const QCommandLineOption& dailyOnly : {ChoresOption, AgainOption, ScheduledOption}) {

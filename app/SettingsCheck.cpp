@@ -45,11 +45,16 @@ void tellDesktop(const QList<platform::BadSetting>& bad)
 
 QList<platform::BadSetting> badSettings()
 {
-    QList<platform::BadSetting> bad = game::badSiteSettings();
-    if (std::optional<platform::BadSetting> notifications = desktop::badNotificationSetting())
-        bad.append(*notifications);
-    if (std::optional<platform::BadSetting> chores = daily::badScheduledChoresSetting())
-        bad.append(*chores);
+    QList<platform::BadSetting> bad;
+    for (const platform::Setting* setting : platform::SettingsTable) {
+        // An address and the chores' names are for the layers that read them to judge.
+        std::optional<platform::BadSetting> problem =
+            setting == &platform::GameServerBaseSetting ? game::badGameServerBase()
+            : setting == &platform::DailyChoresSetting  ? daily::badScheduledChoresSetting()
+                                                        : setting->bad();
+        if (problem)
+            bad.append(*problem);
+    }
     return bad;
 }
 

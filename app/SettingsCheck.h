@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/StoredSetting.h"
+#include "platform/Settings.h"
 
 #include <QList>
 #include <QTextStream>
 
 namespace app {
 
-// The stored settings the program is about to run on that it does not take: the game's
-// (game::badSiteSettings) and the notifications' switch.
+// The stored settings the program is about to run on that it does not take, in the order of
+// platform::SettingsTable; the stored GameServerBase only while no address replaces it.
 QList<platform::BadSetting> badSettings();
 
 // Checks them once at start, after the command line has had its say, so that nothing runs on a

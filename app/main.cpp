@@ -17,6 +17,7 @@
 #include "historyview/HistoryCommand.h"
 #include "historyview/HistoryWindow.h"
 #include "platform/Logging.h"
+#include "platform/Settings.h"
 #include "shell/Program.h"
 #include "shell/TrayIcon.h"
 #include "shell/frmSplash.h"
@@ -74,8 +75,8 @@ QStringList argumentsOf(int argc, char* argv[])
 
 void nameTheApplication()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pawtend"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pawtend"));
+    QCoreApplication::setOrganizationName(platform::OrganizationName);
+    QCoreApplication::setApplicationName(platform::ApplicationName);
     QCoreApplication::setApplicationVersion(QStringLiteral(PAWTEND_VERSION));
 }
 

@@ -1,27 +1,23 @@
 #include "daily/ScheduledChores.h"
 
-#include <QSettings>
 #include <algorithm>
 
 namespace daily {
 
 namespace {
 
-const QString Key = QStringLiteral("Settings/DailyChores");
-
-QSettings settings()
+// The names the setting holds, blanks around them dropped; none for an empty setting, every
+// chore's for an absent one. A list of one or none reads back as a plain string, one of several
+// as a list.
+QStringList storedNames()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                     QStringLiteral("Pawtend"));
-}
-
-// The names the setting holds, blanks around them dropped; none for an empty setting. A list of
-// one or none reads back as a plain string, one of several as a list.
-QStringList storedNames(const QSettings& stored)
-{
+    const platform::Setting& setting = platform::DailyChoresSetting;
     QStringList names;
-    for (const QString& name :
-         stored.value(Key).toStringList().join(QLatin1Char(',')).split(QLatin1Char(','))) {
+    for (const QString& name : platform::settingsFile()
+                                   .value(setting.key, QString(setting.fallback))
+                                   .toStringList()
+                                   .join(QLatin1Char(','))
+                                   .split(QLatin1Char(','))) {
         if (!name.trimmed().isEmpty())
             names.append(name.trimmed());
     }
@@ -32,14 +28,8 @@ QStringList storedNames(const QSettings& stored)
 
 QList<Chore> scheduledChores()
 {
-    const QSettings stored = settings();
     QList<Chore> chores;
-    if (!stored.contains(Key)) {
-        for (int index = 0; index < ChoreCount; ++index)
-            chores.append(static_cast<Chore>(index));
-        return chores;
-    }
-    for (const QString& name : storedNames(stored)) {
+    for (const QString& name : storedNames()) {
         if (const std::optional<Chore> chore = choreNamed(name); chore && !chores.contains(*chore))
             chores.append(*chore);
     }
@@ -49,14 +39,9 @@ QList<Chore> scheduledChores()
 
 std::optional<platform::BadSetting> badScheduledChoresSetting()
 {
-    const QSettings stored = settings();
-    for (const QString& name : storedNames(stored)) {
+    for (const QString& name : storedNames()) {
         if (!choreNamed(name))
-            return platform::BadSetting{QStringLiteral("DailyChores"),
-                                        platform::storedSetting(QStringLiteral("DailyChores")),
-                                        QStringLiteral("chores' short names (bank, mediocrity, "
-                                                       "omelette, excitement, springs, shrine, "
-                                                       "fruitmachine, till) separated by commas")};
+            return platform::DailyChoresSetting.told();
     }
     return std::nullopt;
 }
@@ -69,7 +54,8 @@ void setScheduledChores(const QList<Chore>& chores)
             names.append(choreName(static_cast<Chore>(index)));
     }
     // Written as one string, so that the file reads "DailyChores=bank,till" as the README shows.
-    settings().setValue(Key, names.join(QLatin1Char(',')));
+    platform::settingsFile().setValue(platform::DailyChoresSetting.key,
+                                      names.join(QLatin1Char(',')));
 }
 
 } // namespace daily

@@ -2,7 +2,7 @@
 
 #include "daily/DailyChores.h"
 
-#include "platform/StoredSetting.h"
+#include "platform/Settings.h"
 
 #include <QList>
 #include <optional>
@@ -10,10 +10,10 @@
 namespace daily {
 
 // The chores pawtend --daily runs when its command line names none: the setting
-// Settings/DailyChores, their short names separated by commas ("bank,till"), in any order. All
-// eight when the key is absent; none when it is there but empty. A name it does not know is
-// passed over here and told at start (badScheduledChoresSetting). The Daily To Dos window does not
-// read it: it opens with every box ticked.
+// Settings/DailyChores (platform::DailyChoresSetting), their short names separated by commas
+// ("bank,till"), in any order. All eight when the key is absent; none when it is there but empty.
+// A name it does not know is passed over here and told at start (badScheduledChoresSetting). The
+// Daily To Dos window does not read it: it opens with every box ticked.
 QList<Chore> scheduledChores();
 
 // The setting when it names something that is no chore; none when every name is one.

@@ -1,6 +1,7 @@
 #include "desktop/DesktopNotifications.h"
 
 #include "platform/Logging.h"
+#include "platform/Settings.h"
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@ const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 
-const QString AppName = QStringLiteral("Pawtend");
 // The installed icon's name and the desktop entry's file name without ".desktop", by which the
 // desktop finds the program's own settings for its notifications.
 const QString IconName = QStringLiteral("pawtend");
@@ -119,7 +119,7 @@ void DesktopNotifications::sendNext(Topic topic)
         {QStringLiteral("desktop-entry"), DesktopEntry},
     };
     QDBusMessage call = serviceCall(QStringLiteral("Notify"));
-    call << AppName << state.shownId << IconName << message.summary
+    call << platform::ApplicationName << state.shownId << IconName << message.summary
          << (bodyMarkup_ ? message.body.toHtmlEscaped() : message.body) << QStringList() << hints
          << ServerDecidesExpiry;
 

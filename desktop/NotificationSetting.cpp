@@ -1,8 +1,7 @@
 #include "desktop/NotificationSetting.h"
 
 #include "desktop/DesktopNotifications.h"
-
-#include <QStringList>
+#include "platform/Settings.h"
 
 namespace desktop {
 
@@ -14,39 +13,11 @@ bool& offForThisRun()
     return off;
 }
 
-const QString NotificationsKey = QStringLiteral("Notifications");
-
-// What the setting means; none for a word it does not take. A key the player left empty keeps
-// the default rather than reading as "off".
-std::optional<bool> notificationsSetting(const QString& stored)
-{
-    static const QStringList on = {QStringLiteral("true"), QStringLiteral("yes"),
-                                   QStringLiteral("on"), QStringLiteral("1")};
-    static const QStringList off = {QStringLiteral("false"), QStringLiteral("no"),
-                                    QStringLiteral("off"), QStringLiteral("0")};
-    if (stored.isEmpty() || on.contains(stored, Qt::CaseInsensitive))
-        return true;
-    if (off.contains(stored, Qt::CaseInsensitive))
-        return false;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool notificationsEnabled()
 {
-    return !offForThisRun()
-           && notificationsSetting(platform::storedSetting(NotificationsKey)).value_or(true);
-}
-
-std::optional<platform::BadSetting> badNotificationSetting()
-{
-    const QString stored = platform::storedSetting(NotificationsKey);
-    if (notificationsSetting(stored))
-        return std::nullopt;
-    return platform::BadSetting{
-        NotificationsKey, stored,
-        QStringLiteral("true or false (also yes or no, on or off, 1 or 0)")};
+    return !offForThisRun() && platform::NotificationsSetting.switchedOn();
 }
 
 void setNotificationsOffForThisRun(bool off) { offForThisRun() = off; }

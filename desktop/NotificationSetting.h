@@ -1,23 +1,17 @@
 #pragma once
 
 #include "desktop/Notification.h"
-#include "platform/StoredSetting.h"
 
 #include <QString>
-#include <optional>
 
 namespace desktop {
 
-// Whether the program may put notifications on the player's desktop: the per-user setting
-// (section "Settings", key "Notifications"; on when absent or empty, off when "false", "no",
-// "off" or "0" in any letter case, on when "true", "yes", "on" or "1"), unless they are off for
-// this run. Read afresh on every call, so a changed setting holds from the next notification on.
-// Any other value keeps them on, as when absent: the program tells it at start
-// (badNotificationSetting).
+// Whether the program may put notifications on the player's desktop: the setting
+// Settings/Notifications (platform::NotificationsSetting; on when absent or empty, off when
+// "false", "no", "off" or "0" in any letter case, on when "true", "yes", "on" or "1"), unless they
+// are off for this run. Read afresh on every call, so a changed setting holds from the next
+// notification on. Any other value keeps them on, as when absent: the program tells it at start.
 bool notificationsEnabled();
-
-// The stored setting when it is none of the words above; none when it is one, absent or empty.
-std::optional<platform::BadSetting> badNotificationSetting();
 
 // Turns notifications off for the rest of this run without writing the setting (the command
 // line's --no-notify); false gives the setting its say again.

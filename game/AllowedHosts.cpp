@@ -3,22 +3,16 @@
 #include "browser/BrowserProfile.h"
 #include "browser/BrowserViewFactory.h"
 #include "game/GameServer.h"
+#include "platform/Settings.h"
 
-#include <QSettings>
 #include <QUrl>
 
 namespace game {
 
 browser::SiteHosts allowedHosts()
 {
-    const QVariant written = QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Pawtend"), QStringLiteral("Pawtend"))
-                                 .value(AllowedHostsKey);
-    // The settings file reads a value with unquoted commas as a list.
-    const QString hosts = written.typeId() == QMetaType::QStringList
-                              ? written.toStringList().join(QLatin1Char(' '))
-                              : written.toString();
-    return browser::SiteHosts(QUrl(GameServerBase()), browser::SiteHosts::parseHostList(hosts));
+    return browser::SiteHosts(QUrl(GameServerBase()), browser::SiteHosts::parseHostList(
+                                                          platform::AllowedHostsSetting.stored()));
 }
 
 void useGameViews()
@@ -33,7 +27,7 @@ QString blockedHostsNote(const QStringList& hosts)
         return {};
     return QStringLiteral("Pawtend kept the page from loading from %1. If the game needs one of "
                           "them, add it to %2.")
-        .arg(hosts.join(QStringLiteral(", ")), AllowedHostsKey);
+        .arg(hosts.join(QStringLiteral(", ")), QString(platform::AllowedHostsSetting.key));
 }
 
 } // namespace game

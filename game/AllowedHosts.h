@@ -7,14 +7,10 @@
 
 namespace game {
 
-// The setting that lists the hosts beyond the game's own that the views may reach (section
-// "Settings", key "AllowedHosts"): host names separated by blanks or commas, for a picture or
-// login host of the game's that lies under another domain.
-inline const QString AllowedHostsKey = QStringLiteral("Settings/AllowedHosts");
-
 // The hosts the views may reach now: those of GameServerBase (its registrable domain's, or the
-// address alone for a server named by its IP address) and the ones AllowedHosts lists. Read
-// afresh on every call.
+// address alone for a server named by its IP address) and the ones the setting AllowedHosts
+// (platform::AllowedHostsSetting) lists, for a picture or login host of the game's that lies
+// under another domain. Read afresh on every call.
 browser::SiteHosts allowedHosts();
 
 // Makes every view the windows create from now on an engine view (browser::useWebEngineViews)

@@ -2,15 +2,14 @@
 
 #include "browser/PageTimeLimit.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace game {
 
-namespace {
+// Every page limit the setting takes is one the views keep, none cut short unannounced.
+static_assert(platform::PageTimeoutSecondsSetting.most == browser::MaxPageTimeLimitSeconds);
 
-// The game's own server, for players who never set another.
-const QString DefaultGameServerBase = QStringLiteral("https://www.neopets.com");
+namespace {
 
 const QString Http = QStringLiteral("http");
 const QString Https = QStringLiteral("https");
@@ -39,54 +38,10 @@ QString normalisedBase(QString written)
     return url.toString();
 }
 
-const QString GameServerBaseKey = QStringLiteral("GameServerBase");
-
-// A time in whole seconds that a setting holds, and what it holds when it holds none it takes.
-struct SecondsSetting {
-    QString key;
-    int fallback;
-    int least;
-    int most;
-
-    // The stored seconds; none when the value is not a whole number within the range. An
-    // absent or empty key means the fallback.
-    std::optional<int> stored() const
-    {
-        const QString written = platform::storedSetting(key);
-        if (written.isEmpty())
-            return fallback;
-        // Digits only: no sign, no blanks inside, no other base; a number too long for the
-        // range fails to read or falls outside it.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
-        const qint64 seconds = digits.match(written).hasMatch() ? written.toLongLong() : -1;
-        if (seconds < least || seconds > most)
-            return std::nullopt;
-        return static_cast<int>(seconds);
-    }
-
-    int value() const { return stored().value_or(fallback); }
-
-    std::optional<platform::BadSetting> bad() const
-    {
-        if (stored())
-            return std::nullopt;
-        return platform::BadSetting{
-            key, platform::storedSetting(key),
-            QStringLiteral("a whole number of seconds from %1 to %2").arg(least).arg(most)};
-    }
-};
-
-const SecondsSetting PageTimeout{QStringLiteral("PageTimeoutSeconds"), 30, 1,
-                                 browser::MaxPageTimeLimitSeconds};
-// A run of every chore whose each page takes nearly the page limit still ends within the
-// fallback; systemd's own 30 minutes for the service stay a backstop that is never reached.
-const SecondsSetting DailyRunLimit{QStringLiteral("DailyRunLimitSeconds"), 15 * 60, 1,
-                                   24 * 60 * 60};
-
 // The stored address tidied; empty when the player left it empty, none when it is not taken.
 std::optional<QString> storedGameServerBase()
 {
-    const QString stored = platform::storedSetting(GameServerBaseKey);
+    const QString stored = platform::GameServerBaseSetting.stored();
     if (normalisedBase(stored).isEmpty())
         return QString();
     return usableGameServerBase(stored);
@@ -106,7 +61,7 @@ QString GameServerBase()
     if (!baseForThisRun().isEmpty())
         return baseForThisRun();
     const QString base = storedGameServerBase().value_or(QString());
-    return base.isEmpty() ? DefaultGameServerBase : base;
+    return base.isEmpty() ? QString(platform::GameServerBaseSetting.fallback) : base;
 }
 
 void setGameServerBaseForThisRun(const QString& base)
@@ -171,21 +126,15 @@ QStringList gameOrigins()
     return origins;
 }
 
-int pageTimeoutSeconds() { return PageTimeout.value(); }
+int pageTimeoutSeconds() { return platform::PageTimeoutSecondsSetting.seconds(); }
 
-int dailyRunLimitSeconds() { return DailyRunLimit.value(); }
+int dailyRunLimitSeconds() { return platform::DailyRunLimitSecondsSetting.seconds(); }
 
-QList<platform::BadSetting> badSiteSettings()
+std::optional<platform::BadSetting> badGameServerBase()
 {
-    QList<platform::BadSetting> bad;
-    if (baseForThisRun().isEmpty() && !storedGameServerBase())
-        bad.append({GameServerBaseKey, platform::storedSetting(GameServerBaseKey),
-                    GameServerBaseAccepted});
-    for (const SecondsSetting& seconds : {PageTimeout, DailyRunLimit}) {
-        if (std::optional<platform::BadSetting> problem = seconds.bad())
-            bad.append(*problem);
-    }
-    return bad;
+    if (!baseForThisRun().isEmpty() || storedGameServerBase())
+        return std::nullopt;
+    return platform::GameServerBaseSetting.told();
 }
 
 } // namespace game

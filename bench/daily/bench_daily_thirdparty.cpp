@@ -14,6 +14,7 @@
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
 #include "gamesim/ThirdPartyHost.h"
+#include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -48,9 +49,7 @@ double median(std::vector<double> values)
 
 void allowHosts(const QString& hosts)
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-              QStringLiteral("Pawtend"))
-        .setValue(QStringLiteral("Settings/AllowedHosts"), hosts);
+    platform::settingsFile().setValue(platform::AllowedHostsSetting.key, hosts);
 }
 
 class Bench {

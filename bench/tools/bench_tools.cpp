@@ -17,6 +17,7 @@
 #include "browser/WebEngineBrowserView.h"
 #include "game/AllowedHosts.h"
 #include "gamesim/GameSite.h"
+#include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -355,11 +356,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString base = QString::fromStdString(site.baseUrl());
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
-    settings.setValue(QStringLiteral("Settings/GameServerBase"), base);
+    QSettings settings = platform::settingsFile();
+    settings.setValue(platform::GameServerBaseSetting.key, base);
     // The local site's pictures come from loopback's other name.
-    settings.setValue(QStringLiteral("Settings/AllowedHosts"),
+    settings.setValue(platform::AllowedHostsSetting.key,
                       QString::fromStdString(gamesim::GameSite::pictureHost()));
     game::useGameViews();
     logIn(site);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Settings.h"
+
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,24 +18,18 @@ public:
 
     void setGameServerBase(const QString& base)
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                  QStringLiteral("Pawtend"))
-            .setValue(QStringLiteral("Settings/GameServerBase"), base);
+        platform::settingsFile().setValue(platform::GameServerBaseSetting.key, base);
     }
 
     // The hosts beyond the game's own that the views may reach (Settings/AllowedHosts).
     void setAllowedHosts(const QString& hosts)
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                  QStringLiteral("Pawtend"))
-            .setValue(QStringLiteral("Settings/AllowedHosts"), hosts);
+        platform::settingsFile().setValue(platform::AllowedHostsSetting.key, hosts);
     }
 
     void removeGameServerBase()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                  QStringLiteral("Pawtend"))
-            .remove(QStringLiteral("Settings/GameServerBase"));
+        platform::settingsFile().remove(platform::GameServerBaseSetting.key);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "SessionGuard.h"
 
 #include "account/AccountSettings.h"
+#include "platform/Settings.h"
 
 #include <QDirIterator>
 #include <QSettings>
@@ -13,23 +14,20 @@ namespace {
 // A password that appears nowhere else, so that finding its text anywhere means a leak.
 const QString Password = QStringLiteral("Zq7!kept-secret-9041");
 
-QVariant storedValue(const QString& key)
-{
-    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-    return settings.value(QStringLiteral("Userinformation/") + key);
-}
+const QString UsernameKey = platform::UsernameSetting.key;
+const QString RememberKey = platform::RememberSetting.key;
+// Where the password would be in the file, and a key beside the account's that is none of them.
+const QString PasswordKey = QStringLiteral("Userinformation/Password");
+const QString OtherKey = QStringLiteral("Userinformation/Other");
+
+QVariant storedValue(const QString& key) { return platform::settingsFile().value(key); }
 
 void storeValue(const QString& key, const QString& value)
 {
-    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-    settings.setValue(QStringLiteral("Userinformation/") + key, value);
+    platform::settingsFile().setValue(key, value);
 }
 
-void clearSettings()
-{
-    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-    settings.clear();
-}
+void clearSettings() { platform::settingsFile().clear(); }
 
 } // namespace
 
@@ -61,9 +59,9 @@ void tst_accountsettings::rememberKeepsPasswordOutOfSettingsFile()
 {
     QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
 
-    QCOMPARE(storedValue("Username").toString(), QStringLiteral("demo"));
-    QCOMPARE(storedValue("Remember").toString(), QStringLiteral("1"));
-    QVERIFY(!storedValue("Password").isValid());
+    QCOMPARE(storedValue(UsernameKey).toString(), QStringLiteral("demo"));
+    QCOMPARE(storedValue(RememberKey).toString(), QStringLiteral("1"));
+    QVERIFY(!storedValue(PasswordKey).isValid());
 
     // Read back by a fresh instance, as the next run of the program would.
     const RememberedAccount account = AccountSettings().load();
@@ -77,13 +75,13 @@ void tst_accountsettings::rememberKeepsPasswordOutOfSettingsFile()
 void tst_accountsettings::forgetKeepsRememberAndTakesNothingElse()
 {
     QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
-    storeValue("Other", "kept");
+    storeValue(OtherKey, "kept");
 
     AccountSettings().forget();
 
-    QVERIFY(!storedValue("Username").isValid());
-    QCOMPARE(storedValue("Remember").toString(), QStringLiteral("1"));
-    QCOMPARE(storedValue("Other").toString(), QStringLiteral("kept"));
+    QVERIFY(!storedValue(UsernameKey).isValid());
+    QCOMPARE(storedValue(RememberKey).toString(), QStringLiteral("1"));
+    QCOMPARE(storedValue(OtherKey).toString(), QStringLiteral("kept"));
     const RememberedAccount account = AccountSettings().load();
     QVERIFY(account.username.isEmpty());
     QVERIFY(account.password.isEmpty());
@@ -116,14 +114,14 @@ void tst_accountsettings::rememberReadAsWholeNumber()
 {
     QFETCH(QString, stored);
     QFETCH(std::optional<int>, read);
-    storeValue("Remember", stored);
+    storeValue(RememberKey, stored);
     QCOMPARE(AccountSettings().load().remember, read);
 }
 
 void tst_accountsettings::passwordFoundInNoFileInClear()
 {
     QVERIFY(AccountSettings().remember(QStringLiteral("demo"), Password));
-    QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).sync();
+    platform::settingsFile().sync();
 
     const QList<QByteArray> forms = {
         Password.toUtf8(), Password.toLatin1(),

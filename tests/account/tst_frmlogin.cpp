@@ -5,6 +5,7 @@
 #include "account/frmlogin.h"
 #include "browser/BrowserViewFactory.h"
 #include "desktop/SecretStore.h"
+#include "platform/Settings.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -22,30 +23,27 @@ using account::frmlogin;
 
 namespace {
 
+const QString UsernameKey = platform::UsernameSetting.key;
+const QString RememberKey = platform::RememberSetting.key;
 const QString PasswordKey = QStringLiteral("Userinformation/Password");
-
-QSettings userSettings() { return QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")); }
 
 // Sets or (for a null value) removes one remembered value; the password lives in the secret
 // store.
 void store(const QString& key, const QString& value)
 {
-    if (key == QLatin1String("Password")) {
+    if (key == PasswordKey) {
         desktop::SecretStore store(QStringLiteral("Pawtend"));
         QVERIFY(value.isNull() ? store.remove(PasswordKey) : store.write(PasswordKey, value));
         return;
     }
-    QSettings settings = userSettings();
+    QSettings settings = platform::settingsFile();
     if (value.isNull())
-        settings.remove(QStringLiteral("Userinformation/") + key);
+        settings.remove(key);
     else
-        settings.setValue(QStringLiteral("Userinformation/") + key, value);
+        settings.setValue(key, value);
 }
 
-QVariant stored(const QString& key)
-{
-    return userSettings().value(QStringLiteral("Userinformation/") + key);
-}
+QVariant stored(const QString& key) { return platform::settingsFile().value(key); }
 
 std::optional<QString> storedPassword()
 {
@@ -97,8 +95,8 @@ void tst_frmlogin::initTestCase()
 
 void tst_frmlogin::init()
 {
-    userSettings().clear();
-    store("Password", QString());
+    platform::settingsFile().clear();
+    store(PasswordKey, QString());
     clock_ = std::make_unique<platform::ManualClock>();
 }
 
@@ -164,9 +162,9 @@ void tst_frmlogin::activationRefill()
     QFETCH(QString, accountUser);
     QFETCH(QString, accountPassword);
     QFETCH(bool, tickedBefore);
-    store("Username", user);
-    store("Password", password);
-    store("Remember", remember);
+    store(UsernameKey, user);
+    store(PasswordKey, password);
+    store(RememberKey, remember);
     account::session().AccountUser = accountUser;
     account::session().AccountPassword = accountPassword;
     program().frmlogin().Check1->setChecked(tickedBefore);
@@ -201,9 +199,9 @@ void tst_frmlogin::rememberedOrForgotten()
 {
     QFETCH(bool, ticked);
     // Something remembered before, as a earlier run would have left it.
-    store("Username", "old");
-    store("Password", "old-pw");
-    store("Remember", "1");
+    store(UsernameKey, "old");
+    store(PasswordKey, "old-pw");
+    store(RememberKey, "1");
     frmlogin& dialog = openDialog();
     dialog.Text1->setText(QStringLiteral("demo"));
     dialog.Text2->setText(QStringLiteral("Zq7!secret"));
@@ -212,14 +210,14 @@ void tst_frmlogin::rememberedOrForgotten()
     QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
 
     if (ticked) {
-        QCOMPARE(stored("Username").toString(), QStringLiteral("demo"));
+        QCOMPARE(stored(UsernameKey).toString(), QStringLiteral("demo"));
         QCOMPARE(storedPassword(), std::optional<QString>(QStringLiteral("Zq7!secret")));
     } else {
-        QVERIFY(!stored("Username").isValid());
+        QVERIFY(!stored(UsernameKey).isValid());
         QVERIFY(!storedPassword().has_value());
     }
-    QCOMPARE(stored("Remember").toString(), QStringLiteral("1")); // never removed
-    QVERIFY(!stored("Password").isValid()); // the password never goes to the settings file
+    QCOMPARE(stored(RememberKey).toString(), QStringLiteral("1")); // never removed
+    QVERIFY(!stored(PasswordKey).isValid()); // the password never goes to the settings file
     QCOMPARE(account::session().AccountUser, QStringLiteral("demo"));
     QCOMPARE(account::session().AccountPassword, QStringLiteral("Zq7!secret"));
     QVERIFY(!dialog.isVisible());
@@ -247,9 +245,9 @@ void tst_frmlogin::missingInformation()
     QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
 
     // Stored before the check found something missing.
-    QCOMPARE(stored("Username").toString(), user);
+    QCOMPARE(stored(UsernameKey).toString(), user);
     QCOMPARE(storedPassword().value_or("(none)"), password);
-    QCOMPARE(stored("Remember").toString(), QStringLiteral("1"));
+    QCOMPARE(stored(RememberKey).toString(), QStringLiteral("1"));
     QVERIFY(dialog.isVisible());
     QVERIFY(account::session().AccountUser.isEmpty());
     QVERIFY(popup().isVisible());
@@ -287,7 +285,7 @@ void tst_frmlogin::enterKey()
 
 void tst_frmlogin::closeBoxReloadsTheDialog()
 {
-    store("Remember", "yes");
+    store(RememberKey, "yes");
     frmlogin& dialog = openDialog();
     dialog.Check1->setChecked(true);
     dialog.Text1->setText(QStringLiteral("typed"));
@@ -296,7 +294,7 @@ void tst_frmlogin::closeBoxReloadsTheDialog()
 
     QVERIFY(!dialog.isVisible());
     QVERIFY(!popup().isVisible()); // nothing else happened
-    QVERIFY(!stored("Username").isValid());
+    QVERIFY(!stored(UsernameKey).isValid());
     openDialog();
     QCOMPARE(dialog.XpBs1->Caption(), QStringLiteral("Login"));
     QVERIFY(!dialog.Check1->isChecked()); // as loaded afresh: the stored mark is unreadable

@@ -6,6 +6,7 @@
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
 #include "browser/BrowserViewFactory.h"
+#include "platform/Settings.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
@@ -80,7 +81,7 @@ void tst_nosecretstore::initTestCase()
 
 void tst_nosecretstore::init()
 {
-    QSettings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend")).clear();
+    platform::settingsFile().clear();
     clock_ = std::make_unique<platform::ManualClock>();
     popup_ = std::make_unique<testsupport::PopupTrace>();
 }
@@ -151,13 +152,12 @@ void tst_nosecretstore::rememberWithoutPassword()
     QCOMPARE(account.username, QStringLiteral("demo"));
     QVERIFY(account.password.isEmpty());
     QCOMPARE(account.remember, std::optional<int>(1));
-    QSettings file(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
+    QSettings file = platform::settingsFile();
     QVERIFY(!file.contains(QStringLiteral("Userinformation/Password")));
 
     settings.forget();
     QVERIFY(settings.load().username.isEmpty());
-    QCOMPARE(file.value(QStringLiteral("Userinformation/Remember")).toString(),
-             QStringLiteral("1"));
+    QCOMPARE(file.value(platform::RememberSetting.key).toString(), QStringLiteral("1"));
 }
 
 void tst_nosecretstore::playerToldOfTheLostPassword_data()
@@ -209,8 +209,7 @@ void tst_nosecretstore::playerToldOfTheLostPassword()
         QVERIFY(!popup_->messages.contains(NotRemembered));
         QCOMPARE(popup_->messages.value(0), next);
     }
-    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
-    QCOMPARE(settings.value(QStringLiteral("Userinformation/Username")).toString(),
+    QCOMPARE(platform::settingsFile().value(platform::UsernameSetting.key).toString(),
              ticked ? QStringLiteral("demo") : QString());
     QVERIFY(!passwordInSettingsFiles());
     if (startUp) {

@@ -213,12 +213,8 @@ void tst_commandline::choresOfTheSettingWhenNoneAreGiven()
     const CommandLine line = app::readCommandLine({"pawtend", "--daily"});
     QCOMPARE(line.mode, Mode::Daily);
     QVERIFY(!line.choresGiven);
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                           QStringLiteral("Pawtend"));
-        if (stored.isValid())
-            settings.setValue(QStringLiteral("Settings/DailyChores"), stored);
-    }
+    if (stored.isValid())
+        platform::settingsFile().setValue(platform::DailyChoresSetting.key, stored);
     QList<int> read;
     for (daily::Chore chore : daily::scheduledChores())
         read.append(static_cast<int>(chore));

@@ -25,9 +25,7 @@ private:
 void tst_settingscheck::cleanup()
 {
     program().reset();
-    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                     QStringLiteral("Pawtend"));
-    stored.remove(QStringLiteral("Settings"));
+    platform::settingsFile().remove(QStringLiteral("Settings"));
     settings_.setGameServerBase(QStringLiteral("http://game.test"));
 }
 
@@ -53,8 +51,7 @@ void tst_settingscheck::told()
     QFETCH(QStringList, stored);
     QFETCH(bool, unattended);
     QFETCH(QString, popup);
-    QSettings written(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                      QStringLiteral("Pawtend"));
+    QSettings written = platform::settingsFile();
     for (const QString& pair : stored)
         written.setValue(QStringLiteral("Settings/") + pair.section(QLatin1Char('='), 0, 0),
                          pair.section(QLatin1Char('='), 1));

@@ -57,11 +57,11 @@ void tst_notificationsetting::switchedBySettingAndRun()
     QFETCH(QString, stored);
     QFETCH(bool, offForThisRun);
     QFETCH(bool, shown);
-    QSettings settings(QStringLiteral("Pawtend"), QStringLiteral("Pawtend"));
+    QSettings settings = platform::settingsFile();
     if (stored.isNull())
-        settings.remove(QStringLiteral("Settings/Notifications"));
+        settings.remove(platform::NotificationsSetting.key);
     else
-        settings.setValue(QStringLiteral("Settings/Notifications"), stored);
+        settings.setValue(platform::NotificationsSetting.key, stored);
     settings.sync();
     desktop::setNotificationsOffForThisRun(offForThisRun);
     QVERIFY2(server_.startWatching(), qPrintable(server_.error()));

@@ -12,6 +12,7 @@
 #include "account/frmlogin.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
+#include "platform/Settings.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmmnu.h"
@@ -73,8 +74,7 @@ struct StoredSettings {
     static StoredSettings read()
     {
         StoredSettings stored;
-        QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
+        const QSettings file = platform::settingsFile();
         for (const QString& key : file.allKeys())
             stored.settings.append(key + QLatin1Char('=') + file.value(key).toString());
         const account::RememberedAccount account = account::AccountSettings().load();

@@ -16,6 +16,7 @@
 #include "gamesim/ThirdPartyHost.h"
 #include "history/ChoreNames.h"
 #include "platform/FileLock.h"
+#include "platform/Settings.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -294,10 +295,8 @@ void tst_daily_command::initTestCase()
     // The program reads its settings from XDG_CONFIG_HOME; the test writes the same file.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
     // The local site's pictures come from loopback's other name.
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-              QStringLiteral("Pawtend"))
-        .setValue(QStringLiteral("Settings/AllowedHosts"),
-                  QString::fromStdString(gamesim::GameSite::pictureHost()));
+    platform::settingsFile().setValue(platform::AllowedHostsSetting.key,
+                                      QString::fromStdString(gamesim::GameSite::pictureHost()));
 }
 
 void tst_daily_command::init()
@@ -434,10 +433,8 @@ void tst_daily_command::completesEveryChore()
     QFETCH(Desktop, desktop);
     site_.setTill(User.toStdString(), 250);
     const std::int64_t balance = site_.bankBalance(User.toStdString());
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
-    settings.setValue(QStringLiteral("Settings/GameServerBase"),
-                      QStringLiteral("http://elsewhere.test"));
+    QSettings settings = platform::settingsFile();
+    settings.setValue(platform::GameServerBaseSetting.key, QStringLiteral("http://elsewhere.test"));
     settings.sync();
 
     const Finished finished = run({"--daily", "--server", siteAddress() + "/"}, desktop);
@@ -461,10 +458,10 @@ void tst_daily_command::completesEveryChore()
         QVERIFY2(visited.contains(QLatin1String(path)), path);
     // The address given for the run was used and not stored.
     settings.sync();
-    QCOMPARE(settings.value(QStringLiteral("Settings/GameServerBase")).toString(),
+    QCOMPARE(settings.value(platform::GameServerBaseSetting.key).toString(),
              QStringLiteral("http://elsewhere.test"));
     QVERIFY(!finished.out.contains(Password) && !finished.err.contains(Password));
-    settings.remove(QStringLiteral("Settings/GameServerBase"));
+    settings.remove(platform::GameServerBaseSetting.key);
 }
 
 void tst_daily_command::runsOnlyTheChosenChores()
@@ -692,13 +689,12 @@ void tst_daily_command::noGamePageIsDoneWork()
     site_.setFault(path.toStdString(), fault);
     // Should a page the login does not expect leave it waiting, the run's own limit ends it,
     // well inside the test's.
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
-    settings.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), 90);
+    QSettings settings = platform::settingsFile();
+    settings.setValue(platform::DailyRunLimitSecondsSetting.key, 90);
     settings.sync();
 
     const Finished finished = run({"--daily", "--server", siteAddress()});
-    settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
+    settings.remove(platform::DailyRunLimitSecondsSetting.key);
 
     QCOMPARE(finished.exitCode, 5);
     QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: ")), qPrintable(finished.err));
@@ -908,10 +904,9 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
     QFETCH(QString, err);
     // The bank's page never comes; the page limit (30 s) is longer than the run's own.
     site_.setFault("/bank.phtml", {gamesim::Fault::Kind::NeverAnswer});
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
+    QSettings settings = platform::settingsFile();
     if (signal == 0)
-        settings.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), 5);
+        settings.setValue(platform::DailyRunLimitSecondsSetting.key, 5);
     settings.sync();
 
     QProcess process;
@@ -923,7 +918,7 @@ void tst_daily_command::aRunThatHangsIsEndedAndLetsGoOfItsLock()
     if (signal != 0)
         QCOMPARE(::kill(toEveryProcess ? -program : program, signal), 0);
     const Finished finished = finish(process);
-    settings.remove(QStringLiteral("Settings/DailyRunLimitSeconds"));
+    settings.remove(platform::DailyRunLimitSecondsSetting.key);
     site_.clearFaults();
 
     QCOMPARE(finished.exitCode, exitCode);
@@ -1085,16 +1080,15 @@ void tst_daily_command::notificationsTurnedOffShowNone()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, setting);
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
+    QSettings settings = platform::settingsFile();
     if (!setting.isEmpty())
-        settings.setValue(QStringLiteral("Settings/Notifications"), setting);
+        settings.setValue(platform::NotificationsSetting.key, setting);
     settings.sync();
     QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
 
     const Finished finished =
         run(QStringList{"--daily", "--server", siteAddress(), "--chores", "bank"} + arguments);
-    settings.remove(QStringLiteral("Settings/Notifications"));
+    settings.remove(platform::NotificationsSetting.key);
 
     QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
     QVERIFY2(sameLines(finished.out, BankDone), qPrintable(finished.out));

@@ -19,6 +19,7 @@
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
 #include "historyview/HistoryWindow.h"
+#include "platform/Settings.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/TrayIcon.h"
@@ -92,10 +93,8 @@ void tst_run_told::initTestCase()
     viewtest::useFreshBrowserData();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
     QVERIFY(site_.start());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-              QStringLiteral("Pawtend"))
-        .setValue(QStringLiteral("Settings/GameServerBase"),
-                  QString::fromStdString(site_.baseUrl()));
+    platform::settingsFile().setValue(platform::GameServerBaseSetting.key,
+                                      QString::fromStdString(site_.baseUrl()));
     browser::useWebEngineViews();
     site_.setBankBalance("demo", 50000);
 }

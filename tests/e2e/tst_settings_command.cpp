@@ -7,6 +7,7 @@
 #include "../support/ProgramRun.h"
 
 #include "gamesim/GameSite.h"
+#include "platform/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -47,15 +48,11 @@ void tst_settings_command::init()
     config_ = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
     QSettings stored = settings();
-    stored.setValue(QStringLiteral("Settings/GameServerBase"), siteAddress());
+    stored.setValue(platform::GameServerBaseSetting.key, siteAddress());
     site_.clearRequestLog();
 }
 
-QSettings tst_settings_command::settings() const
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                     QStringLiteral("Pawtend"));
-}
+QSettings tst_settings_command::settings() const { return platform::settingsFile(); }
 
 testsupport::ProgramRun tst_settings_command::runDaily(const QStringList& arguments)
 {
@@ -131,8 +128,8 @@ void tst_settings_command::aBadSettingEndsTheRunWithItsLine()
 void tst_settings_command::everyBadSettingIsTold()
 {
     QSettings written = settings();
-    written.setValue(QStringLiteral("Settings/GameServerBase"), QStringLiteral("javascript:x"));
-    written.setValue(QStringLiteral("Settings/PageTimeoutSeconds"), QStringLiteral("-1"));
+    written.setValue(platform::GameServerBaseSetting.key, QStringLiteral("javascript:x"));
+    written.setValue(platform::PageTimeoutSecondsSetting.key, QStringLiteral("-1"));
     written.sync();
 
     const testsupport::ProgramRun both = runDaily({"--no-notify"});
@@ -156,7 +153,7 @@ void tst_settings_command::everyBadSettingIsTold()
 void tst_settings_command::theDesktopIsTold()
 {
     QSettings written = settings();
-    written.setValue(QStringLiteral("Settings/DailyRunLimitSeconds"), QStringLiteral("-5"));
+    written.setValue(platform::DailyRunLimitSecondsSetting.key, QStringLiteral("-5"));
     written.sync();
     QVERIFY2(notifications_.startWatching(), qPrintable(notifications_.error()));
 

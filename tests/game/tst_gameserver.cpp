@@ -1,5 +1,6 @@
 #include "tests/account/TestSettings.h"
 
+#include "app/SettingsCheck.h"
 #include "game/GameServer.h"
 
 #include <QTest>
@@ -111,10 +112,7 @@ void tst_gameserver::baseForThisRunWinsOverTheStoredOne()
     QCOMPARE(game::GameServerBase(), QStringLiteral("http://run.test"));
     QVERIFY(game::isGamePage(QStringLiteral("https://run.test/bank.phtml"),
                              QStringLiteral("/bank.phtml")));
-    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"))
-                 .value(QStringLiteral("Settings/GameServerBase"))
-                 .toString(),
+    QCOMPARE(platform::settingsFile().value(platform::GameServerBaseSetting.key).toString(),
              QStringLiteral("http://stored.test"));
 
     game::setGameServerBaseForThisRun(QString());
@@ -182,8 +180,7 @@ void tst_gameserver::storedSettingsAreTakenOrToldNeverGuessed()
     QFETCH(QString, stored);
     QFETCH(QString, read);
     QFETCH(bool, taken);
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                       QStringLiteral("Pawtend"));
+    QSettings settings = platform::settingsFile();
     // Written as a player writes the file, so that a comma splits the value as it would there.
     settings.setValue(QStringLiteral("Settings/") + key, stored);
     if (stored.contains(QLatin1Char(',')) && !key.startsWith(QLatin1String("GameServer")))
@@ -196,7 +193,7 @@ void tst_gameserver::storedSettingsAreTakenOrToldNeverGuessed()
                               : QString::number(game::dailyRunLimitSeconds());
     QCOMPARE(value, read);
 
-    const QList<platform::BadSetting> bad = game::badSiteSettings();
+    const QList<platform::BadSetting> bad = app::badSettings();
     settings.remove(QStringLiteral("Settings/") + key);
     settings_.setGameServerBase(QStringLiteral("http://game.test"));
     if (taken) {
@@ -219,9 +216,9 @@ void tst_gameserver::aReplacedServerIsNotChecked()
 {
     settings_.setGameServerBase(QStringLiteral("javascript:alert(1)"));
     game::setGameServerBaseForThisRun(QStringLiteral("http://run.test"));
-    QVERIFY(game::badSiteSettings().isEmpty());
+    QVERIFY(app::badSettings().isEmpty());
     game::setGameServerBaseForThisRun(QString());
-    QCOMPARE(game::badSiteSettings().size(), 1);
+    QCOMPARE(app::badSettings().size(), 1);
     settings_.setGameServerBase(QStringLiteral("http://game.test"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "browser/BrowserViewFactory.h"
 #include "browser/PageTimeLimit.h"
+#include "platform/Settings.h"
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 
@@ -32,9 +33,7 @@ public:
     ToolFixture()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pawtend"),
-                  QStringLiteral("Pawtend"))
-            .setValue(QStringLiteral("Settings/GameServerBase"), Base);
+        platform::settingsFile().setValue(platform::GameServerBaseSetting.key, Base);
         browser::setBrowserViewFactory(
             [](QWidget* parent) { return new testsupport::ScriptedView(parent); });
     }
