@@ -24,6 +24,7 @@ browser::SiteHosts allowedHosts()
 void useGameViews()
 {
     browser::keepViewsTo(allowedHosts);
+    browser::keepFormsTo(gameOrigins);
     browser::useWebEngineViews();
 }
 
