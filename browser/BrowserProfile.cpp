@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace browser {
@@ -16,9 +18,17 @@ namespace browser {
 namespace {
 
 // Settings that every view gets: scripting stays on (the game's forms need it), everything a
-// page could use to reach beyond its own view is off.
+// page could use to reach beyond its own view is off. Local content (a file the engine might
+// show) reaches neither the network nor other files; names are resolved for the requests the
+// filter lets go only, never ahead of them; WebRTC, whose connections the filter never sees,
+// names no address of this computer.
 void applyPageDefaults(QWebEngineSettings* settings)
 {
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -32,12 +42,51 @@ void applyPageDefaults(QWebEngineSettings* settings)
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
 }
 
+// Removes from the pages' script world, in every frame before any script of the page runs, what
+// opens a connection the request filter never sees: WebRTC's peer connections (the engine's
+// switches already keep them from UDP, not from a relay over TCP), and whatever the engine's
+// switches leave of shared workers, WebTransport and service workers.
+QWebEngineScript sideDoorsClosing()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("pawtend-side-doors"));
+    script.setSourceCode(QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
+            'RTCIceTransport', 'RTCSctpTransport', 'WebTransport', 'SharedWorker'])
+        delete window[name];
+    for (const prototype of [Navigator.prototype, navigator])
+        delete prototype.serviceWorker;
+})();
+)JS"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+// A service worker registered in the profile outlives the page that registered it: it starts
+// again with any page of its site, sees that page's requests (a login's form post among them)
+// and connects where the filter never looks. The filter refuses every worker script the engine
+// asks for, so no new one registers; the ones a former run let in are dropped with their
+// folder before the engine opens it.
+void dropServiceWorkers(const QString& storage)
+{
+    QDir folder(QDir(storage).filePath(QStringLiteral("Service Worker")));
+    if (folder.exists() && !folder.removeRecursively())
+        qCWarning(platform::lcPlatform) << "could not drop the service workers in" << folder.path();
+}
+
 QWebEngineProfile* createProfile()
 {
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString storage = QDir(dataFolder).filePath(QStringLiteral("webengine"));
+    dropServiceWorkers(storage);
     // A named profile is a disk-backed one; the name only tells it apart from others.
     auto* profile = new QWebEngineProfile(QStringLiteral("Pawtend"), QCoreApplication::instance());
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    profile->setPersistentStoragePath(QDir(dataFolder).filePath(QStringLiteral("webengine")));
+    profile->setPersistentStoragePath(storage);
+    profile->scripts()->insert(sideDoorsClosing());
     // The game's session cookie has no expiry date; keep it on disk all the same.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     applyPageDefaults(profile->settings());
@@ -77,5 +126,10 @@ SiteRequestFilter* siteRequestFilter()
 }
 
 void keepViewsTo(SiteHostsSource source) { siteRequestFilter()->setSource(std::move(source)); }
+
+void keepFormsTo(std::function<QStringList()> origins)
+{
+    siteRequestFilter()->setFormOrigins(std::move(origins));
+}
 
 } // namespace browser

@@ -30,5 +30,7 @@ SiteRequestFilter* siteRequestFilter();
 
 // Keeps every request of every view to the hosts source names, from the next request on.
 void keepViewsTo(SiteHostsSource source);
+// Keeps every form of every view to the origins that origins names (see SiteRequestFilter).
+void keepFormsTo(std::function<QStringList()> origins);
 
 } // namespace browser

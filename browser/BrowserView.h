@@ -32,9 +32,10 @@ enum class LoadOutcome {
     ServerError,   // the site failed to make this page (a status of 500 or more but 503)
     Unreachable,   // no answer: the connection was refused or reset, the name was not found
     TimedOut,      // no load finished within the page time limit (see PageTimeLimit.h)
-    NotTheGame,    // the page, or a redirect on its way, went to a host the views may not reach
+    NotTheGame,    // the page, or a redirect on its way, went to a host the views may not reach,
+                   // or is no document of the network (about:blank, data:, blob:)
     FormElsewhere, // a press for a form that may only send to the game was withheld (see
-                   // clickInFormTo): the form would have sent it elsewhere
+                   // clickInFormTo): the form would have sent it elsewhere, or not posted it
 };
 
 // The longest wait a site's Retry-After can impose: one hour.
@@ -78,10 +79,12 @@ public:
     // The same two actions for a form whose fields may go only to origins (scheme, host and
     // port, as "https://www.example.com"): the element must belong to a form of the top-level
     // document, that document must be on one of the origins and the form (or the pressed
-    // button's own formaction) must send to one of them. This is checked in the page when the
-    // action runs, out of reach of the page's scripts, so a form changed after the page was read
-    // gets nothing. Otherwise nothing is written or pressed, nor any later guarded action in
-    // that document, and the press ends as FormElsewhere through DocumentComplete.
+    // button's own formaction and formmethod) must post to one of them. This is checked in the
+    // page when the action runs, out of reach of the page's scripts, so a form changed after the
+    // page was read gets nothing, and again where the engine asks to send the form, after the
+    // page's own handlers have run: a form they sent elsewhere, or turned into a GET, is not
+    // sent. Otherwise nothing is written or pressed, nor any later guarded action in that
+    // document, and the press ends as FormElsewhere through DocumentComplete.
     virtual ViewStatus setValueInFormTo(int index, const QString& value,
                                         const QStringList& origins) = 0;
     virtual ViewStatus clickInFormTo(int index, const QStringList& origins) = 0;

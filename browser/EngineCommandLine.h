@@ -18,11 +18,18 @@ namespace browser {
 QByteArrayList
 programEngineSwitches(platform::ErrorOutputReader reader = platform::ErrorOutputReader::Player);
 
+// The switches that close what a page's scripts could reach beyond the request filter, which
+// sees neither shared workers' nor WebTransport's connections, nor WebRTC's: shared workers and
+// WebTransport are not offered to pages, and WebRTC sends no UDP at all (no STUN, no peer, no
+// relay over UDP). They are part of programEngineSwitches, and go into QTWEBENGINE_CHROMIUM_FLAGS
+// too when that is set (see EngineCommandLine), so that no other list of switches drops them.
+QByteArrayList closedDoorSwitches();
+
 // The application's command line with switches for the browser engine added. Qt hands the
 // engine only the arguments after "--webEngineArgs", so they go after that marker. Note that
 // Qt ignores them all when QTWEBENGINE_CHROMIUM_FLAGS is set: the switches given there
-// replace them. Keep the object for the application's lifetime, as the application keeps
-// argc and argv.
+// replace them, so closedDoorSwitches are added to that variable when it is set. Keep the object
+// for the application's lifetime, as the application keeps argc and argv.
 class EngineCommandLine {
 public:
     EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches);

@@ -148,7 +148,7 @@ const char installAndReadTemplate[] = R"JS(
 
 // Acts on one element of the last snapshot's list; the request object is a JSON literal. With
 // origins, the element must belong to a form of this top-level document, the document must be on
-// one of them and the form must send there, as it stands at this very moment: otherwise nothing
+// one of them and the form must post there, as it stands at this very moment: otherwise nothing
 // is done, nor is anything later in this document, and the answer is 'elsewhere'. What the form
 // says is read through the prototypes of this script world, which an element named "action" or
 // "getAttribute" in the page cannot shadow.
@@ -165,6 +165,11 @@ const char elementActionTemplate[] = R"JS(
         if (!form || window.top !== window || element.ownerDocument !== document)
             return null;
         const own = request.action === 'click' ? attribute(element, 'formaction') : '';
+        // A form that does not post would write its fields into the address it loads.
+        const method = (request.action === 'click' ? attribute(element, 'formmethod') : '')
+            || attribute(form, 'method') || 'get';
+        if (method.toLowerCase() !== 'post')
+            return null;
         try {
             return new URL(own || attribute(form, 'action') || document.URL, document.baseURI)
                 .origin;

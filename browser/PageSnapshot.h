@@ -47,7 +47,7 @@ struct PageSnapshot {
 // The script that acts on element index of the snapshot read as list in the current document:
 // "click" or "setValue" (with value). Index and value reach the page as a JSON literal, never
 // as script text. Does nothing when the document has changed since the snapshot. With
-// formOrigins, it acts only in a form of the top-level document that sends to one of them from
+// formOrigins, it acts only in a form of the top-level document that posts to one of them from
 // a document on one of them, checked when it runs; otherwise it does nothing, and nothing
 // guarded in that document afterwards, and its result says so (isWithheldAnswer).
 QString elementActionScript(const QString& action, quint64 list, int index,

@@ -65,6 +65,21 @@ bool SiteHosts::allows(const QUrl& address) const
     return !gameDomain_.isEmpty() && isWithin(host, gameDomain_);
 }
 
+QString originOf(const QUrl& address)
+{
+    // Scheme, host and port as a page's location.origin writes them: the scheme's own port left
+    // out, a host in lower case.
+    QUrl origin;
+    origin.setScheme(address.scheme().toLower());
+    origin.setHost(address.host().toLower());
+    const int port = address.port();
+    const bool schemesOwn = (origin.scheme() == QLatin1String("http") && port == 80)
+                            || (origin.scheme() == QLatin1String("https") && port == 443);
+    if (!schemesOwn)
+        origin.setPort(port);
+    return origin.host().isEmpty() ? QString() : origin.toString();
+}
+
 QStringList SiteHosts::parseHostList(const QString& written)
 {
     QStringList hosts;

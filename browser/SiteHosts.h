@@ -41,6 +41,10 @@ private:
     QStringList extraHosts_;
 };
 
+// The origin of address as a page tells it: "http://127.0.0.1:8080", "https://www.example.com";
+// empty for an address without a host (about:, data:, blob:).
+QString originOf(const QUrl& address);
+
 // Where the views' requests may go, asked afresh for every request so that a changed setting
 // holds from the next request on.
 using SiteHostsSource = std::function<SiteHosts()>;

@@ -3,6 +3,7 @@
 #include "browser/BrowserProfile.h"
 #include "browser/BrowserViewFactory.h"
 #include "browser/SiteRequestFilter.h"
+#include "platform/BoundedText.h"
 #include "platform/Logging.h"
 
 #include <QPointer>
@@ -23,15 +24,23 @@ namespace browser {
 
 namespace {
 
+// How much of a page's console line, and of an address a page names, the log keeps.
+constexpr qsizetype LoggedConsoleLength = 300;
+constexpr qsizetype LoggedAddressLength = 200;
+
 // Most automation views work unseen: a script dialog there would wait for a player who never
 // sees it. Alerts are passed over, a confirmation is given (the automation clicked on purpose)
 // and a prompt is declined. What the game's scripts write to their console is a diagnostic of
 // the pages, not news for the player's terminal; the view's own scripts report on it too.
+//
+// The console's text is the page's own: it reaches the log cleaned and bounded as any text a page
+// supplies, so that escapes or the page's own fields (a password it logs) never reach a terminal.
 class UnattendedPage : public QWebEnginePage {
 public:
+    using NavigationGate = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
+
     UnattendedPage(QWebEngineProfile* profile, QObject* parent,
-                   std::function<void(const QString&)> consoleReader,
-                   std::function<bool(const QUrl&, bool isMainFrame)> navigationGate)
+                   std::function<void(const QString&)> consoleReader, NavigationGate navigationGate)
         : QWebEnginePage(profile, parent)
         , consoleReader_(std::move(consoleReader))
         , navigationGate_(std::move(navigationGate))
@@ -42,8 +51,9 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                   int lineNumber, const QString& sourceId) override
     {
-        qCDebug(platform::lcPlatform).noquote()
-            << "page script:" << sourceId << lineNumber << message;
+        qCDebug(platform::lcPlatform)
+            << "page script:" << platform::boundedText(sourceId, LoggedAddressLength) << lineNumber
+            << platform::boundedText(message, LoggedConsoleLength);
         consoleReader_(message);
     }
     void javaScriptAlert(const QUrl&, const QString&) override { }
@@ -52,14 +62,15 @@ protected:
     {
         return false;
     }
-    bool acceptNavigationRequest(const QUrl& address, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& address, NavigationType type,
+                                 bool isMainFrame) override
     {
-        return navigationGate_(address, isMainFrame);
+        return navigationGate_(address, type, isMainFrame);
     }
 
 private:
     std::function<void(const QString&)> consoleReader_;
-    std::function<bool(const QUrl&, bool isMainFrame)> navigationGate_;
+    NavigationGate navigationGate_;
 };
 
 // Navigations of the top-level document that one load, asked for or clicked for, may go
@@ -99,6 +110,12 @@ LoadOutcome outcomeOfStatus(int status)
     return status >= 400 ? LoadOutcome::Refused : LoadOutcome::Loaded;
 }
 
+// Only a document the network brought can be a page of the game's.
+bool isNetworkDocument(const QUrl& address)
+{
+    return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+}
+
 const char* outcomeName(LoadOutcome outcome)
 {
     switch (outcome) {
@@ -121,24 +138,42 @@ const char* outcomeName(LoadOutcome outcome)
 // download attribute) makes the engine request the file for its top-level document without
 // asking the page whether it may navigate there. So a top-level request goes out only when
 // the page admitted it as a navigation just before (acceptNavigationRequest).
+//
+// It also holds the program's own press of a guarded form to a POST: the form was checked to post
+// before the press, but the page's own handler may turn it into a GET, which would write the
+// password into an address (the site's logs, the profile's history) on the game's own origin.
 class DownloadGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    explicit DownloadGuard(QObject* parent, std::function<void()> guardedFormNotPosted)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , guardedFormNotPosted_(std::move(guardedFormNotPosted))
+    {
+    }
 
-    void admit(const QUrl& address) { admitted_ = address.adjusted(QUrl::RemoveFragment); }
+    void admit(const QUrl& address, bool guardedForm = false)
+    {
+        admitted_ = address.adjusted(QUrl::RemoveFragment);
+        guardedForm_ = guardedForm;
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
             return;
-        if (std::exchange(admitted_, QUrl()) == info.requestUrl().adjusted(QUrl::RemoveFragment))
-            return;
-        qCDebug(platform::lcPlatform) << "kept a download from" << info.requestUrl().host();
-        info.block(true);
+        const bool guardedForm = std::exchange(guardedForm_, false);
+        if (std::exchange(admitted_, QUrl()) != info.requestUrl().adjusted(QUrl::RemoveFragment)) {
+            qCDebug(platform::lcPlatform) << "kept a download from" << info.requestUrl().host();
+            info.block(true);
+        } else if (guardedForm && info.requestMethod() != "POST") {
+            info.block(true);
+            guardedFormNotPosted_();
+        }
     }
 
 private:
     QUrl admitted_;
+    bool guardedForm_ = false;
+    std::function<void()> guardedFormNotPosted_;
 };
 
 WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
@@ -149,11 +184,18 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent)
     view_->setPage(new UnattendedPage(
         sharedBrowserProfile(), view_,
         [this](const QString& message) { onConsoleMessage(message); },
-        [this](const QUrl& address, bool isMainFrame) {
-            return isMainFrame ? admitNavigation(address) : admitFrameNavigation(address);
+        [this](const QUrl& address, QWebEnginePage::NavigationType type, bool isMainFrame) {
+            const bool form = type == QWebEnginePage::NavigationTypeFormSubmitted;
+            if (form && !admitFormSubmission(address, isMainFrame))
+                return false;
+            return isMainFrame ? admitNavigation(address, form && guardedPress_)
+                               : admitFrameNavigation(address);
         }));
     view_->page()->scripts().insert(pageReader(parsedReport_));
-    downloadGuard_ = new DownloadGuard(this);
+    downloadGuard_ = new DownloadGuard(this, [this] {
+        qCDebug(platform::lcPlatform) << "a guarded form turned into a GET; kept";
+        keepGuardedForm();
+    });
     view_->page()->setUrlRequestInterceptor(downloadGuard_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +231,8 @@ void WebEngineBrowserView::Navigate(const QString& address)
     ++loadSerial_;
     askedFor_ = QUrl(address);
     navigations_ = 0;
+    guardedPress_.reset();
+    guardedFormKept_ = false;
     reading_ = false;
     awaitingWait_.reset();
     forgetBlockedHosts();
@@ -277,6 +321,7 @@ ViewStatus WebEngineBrowserView::press(int index, const std::optional<QStringLis
         // The automation clicks buttons and links that load the next page; one that loads
         // nothing must not leave its window waiting for ever.
         navigations_ = 0;
+        guardedPress_ = formOrigins;
         timeLimit_->arm();
         qCDebug(platform::lcPlatform) << "press element" << index;
         runElementAction(QStringLiteral("click"), index, {}, formOrigins);
@@ -321,6 +366,10 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         readPage(info.url(), outcomeOfStatus(status), askedWait(status, info));
         return;
     }
+    if (guardedFormKept_) {
+        endWithoutPage(LoadOutcome::FormElsewhere, view_->url().toString());
+        return;
+    }
     // A redirect the filter kept to a host the views may not reach ends as such a page.
     const bool elsewhere = !siteRequestFilter()->allows(info.url());
     endWithoutPage(rendererDied ? LoadOutcome::TimedOut
@@ -358,33 +407,63 @@ void WebEngineBrowserView::onLoadStarted()
         timeLimit_->arm();
 }
 
-bool WebEngineBrowserView::admitNavigation(const QUrl& address)
+bool WebEngineBrowserView::admitNavigation(const QUrl& address, bool guardedForm)
 {
-    if (!siteRequestFilter()->allows(address)) {
+    // A document that does not come from the network (about:blank, data:, blob:) is no page of
+    // the game's either, though the filter lets such requests be.
+    if (!isNetworkDocument(address) || !siteRequestFilter()->allows(address)) {
         // The top-level document would leave the game: that step has no page of the game's to
         // act on. Ended from the event loop, not inside the engine's call.
         onRequestBlocked(view_->url(), address);
-        const quint64 loadSerial = loadSerial_;
-        QTimer::singleShot(0, this, [this, loadSerial, address] {
-            if (loadSerial == loadSerial_)
-                endWithoutPage(LoadOutcome::NotTheGame, address.toString());
-        });
+        endSoon(LoadOutcome::NotTheGame, address.toString());
         return false;
     }
     if (++navigations_ <= MaxNavigationsPerLoad) {
-        downloadGuard_->admit(address);
+        downloadGuard_->admit(address, guardedForm);
         return true;
     }
     // Refused from here on; the load ends from the event loop, not inside the engine's call.
     if (navigations_ == MaxNavigationsPerLoad + 1) {
         qCDebug(platform::lcPlatform) << "the page keeps loading itself again; given up";
-        const quint64 loadSerial = loadSerial_;
-        QTimer::singleShot(0, this, [this, loadSerial] {
-            if (loadSerial == loadSerial_)
-                endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
-        });
+        endSoon(LoadOutcome::TimedOut, view_->url().toString());
     }
     return false;
+}
+
+bool WebEngineBrowserView::admitFormSubmission(const QUrl& address, bool isMainFrame)
+{
+    // Checked here, when the engine asks to send the form, and not only before the press: the
+    // page's own handlers run between the two and may send the form elsewhere.
+    const bool allowed = guardedPress_ ? guardedPress_->contains(originOf(address))
+                                       : siteRequestFilter()->allowsFormTo(address);
+    if (allowed)
+        return true;
+    qCDebug(platform::lcPlatform) << "kept a form from sending to"
+                                  << platform::boundedText(originOf(address), LoggedAddressLength);
+    onRequestBlocked(view_->url(), address);
+    // The program's own press of a guarded form: what it carried was meant for the game alone.
+    if (guardedPress_)
+        keepGuardedForm();
+    else if (isMainFrame)
+        endSoon(LoadOutcome::NotTheGame, address.toString());
+    return false;
+}
+
+void WebEngineBrowserView::keepGuardedForm()
+{
+    // The engine may report the refused load's start and failure before the event loop ends it
+    // here: that failure is then this end too.
+    guardedFormKept_ = true;
+    endSoon(LoadOutcome::FormElsewhere, view_->url().toString());
+}
+
+void WebEngineBrowserView::endSoon(LoadOutcome outcome, const QString& address)
+{
+    const quint64 loadSerial = loadSerial_;
+    QTimer::singleShot(0, this, [this, loadSerial, outcome, address] {
+        if (loadSerial == loadSerial_)
+            endWithoutPage(outcome, address);
+    });
 }
 
 bool WebEngineBrowserView::admitFrameNavigation(const QUrl& address)
@@ -421,6 +500,8 @@ void WebEngineBrowserView::endWithoutPage(LoadOutcome outcome, const QString& ad
     reading_ = false;
     awaitingWait_.reset();
     loadingAfterReport_ = false;
+    guardedPress_.reset();
+    guardedFormKept_ = false;
     timeLimit_->disarm();
     view_->stop();
     Answer answer{loadSerial_, address, outcome, PageSnapshot(), std::nullopt};
@@ -697,6 +778,8 @@ void WebEngineBrowserView::publish(const Answer& answer)
         return;
     reportedSerial_ = answer.loadSerial;
     leftDocument_.reset();
+    guardedPress_.reset();
+    guardedFormKept_ = false;
     // A page reported once parsed may still send itself on within the engine's load: its
     // navigations count on, so that one that keeps doing so is given up all the same.
     if (!loadingAfterReport_)
@@ -704,9 +787,15 @@ void WebEngineBrowserView::publish(const Answer& answer)
     timeLimit_->disarm();
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;
-    outcome_ = answer.outcome;
+    // However the view came to show it (a page's document.open, a navigation the engine did not
+    // ask about), a document off the network is no page of the game's.
+    outcome_ = answer.outcome == LoadOutcome::Loaded && !isNetworkDocument(QUrl(answer.address))
+                   ? LoadOutcome::NotTheGame
+                   : answer.outcome;
     retryAfter_ = answer.retryAfter;
-    qCDebug(platform::lcPlatform) << "loaded" << answer.address << outcomeName(answer.outcome)
+    qCDebug(platform::lcPlatform) << "loaded"
+                                  << platform::boundedText(answer.address, LoggedAddressLength)
+                                  << outcomeName(outcome_)
                                   << (answer.retryAfter ? answer.retryAfter.value() : -1);
     if (blockedRequests_ > 0)
         qCDebug(platform::lcPlatform).noquote()
@@ -743,7 +832,8 @@ void WebEngineBrowserView::runElementAction(const QString& action, int index, co
 
 void WebEngineBrowserView::onWithheld(const QString& action, quint64 loadSerial)
 {
-    qCDebug(platform::lcPlatform) << "withheld" << action << ": the form would send elsewhere";
+    qCDebug(platform::lcPlatform) << "withheld" << action
+                                  << ": the form would send elsewhere or not post";
     if (action == QLatin1String("click") && loadSerial == loadSerial_)
         endWithoutPage(LoadOutcome::FormElsewhere, view_->url().toString());
 }

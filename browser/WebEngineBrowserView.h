@@ -105,10 +105,19 @@ private:
     void onRendererEnded();
     void onLoadStarted();
     // Whether the top-level document may navigate to address within the load under way: only
-    // to a host the views may reach, and only a few times.
-    bool admitNavigation(const QUrl& address);
+    // to a document of a host the views may reach, and only a few times. guardedForm: it is
+    // the program's own press of a guarded form, which must post.
+    bool admitNavigation(const QUrl& address, bool guardedForm = false);
     // Whether a frame of the page may navigate to address: only to a host the views may reach.
     bool admitFrameNavigation(const QUrl& address);
+    // Whether a form may be sent to address: only to the origins of the guarded press under way
+    // (which ends as FormElsewhere otherwise), or to those the filter holds for forms.
+    bool admitFormSubmission(const QUrl& address, bool isMainFrame);
+    // A guarded press's form was kept from leaving: the press ends as FormElsewhere.
+    void keepGuardedForm();
+    // Ends the load under way as outcome from the event loop, not inside the engine's call,
+    // unless another load has begun meanwhile.
+    void endSoon(LoadOutcome outcome, const QString& address);
     // A request of a page was blocked (see SiteRequestFilter); counted when the page is ours.
     void onRequestBlocked(const QUrl& firstParty, const QUrl& address);
     // A new page starts: the hosts blocked for the one before are no longer its.
@@ -186,6 +195,11 @@ private:
     // Navigations of the top-level document since the last load asked for, click or report: a
     // page that keeps loading itself again is given up after a few.
     int navigations_ = 0;
+    // The origins the program's own press of a guarded form may send to, until the next page is
+    // reported (see clickInFormTo).
+    std::optional<QStringList> guardedPress_;
+    // The guarded press's form was kept from leaving (see keepGuardedForm).
+    bool guardedFormKept_ = false;
     // The address Navigate asked for, until its load ends or is stopped on request.
     std::optional<QUrl> askedFor_;
     // A finished load whose page the reader has not answered for yet.

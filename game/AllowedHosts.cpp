@@ -18,6 +18,7 @@ browser::SiteHosts allowedHosts()
 void useGameViews()
 {
     browser::keepViewsTo(allowedHosts);
+    browser::keepFormsTo(gameOrigins);
     browser::useWebEngineViews();
 }
 

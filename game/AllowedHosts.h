@@ -14,7 +14,8 @@ namespace game {
 browser::SiteHosts allowedHosts();
 
 // Makes every view the windows create from now on an engine view (browser::useWebEngineViews)
-// that reaches only allowedHosts, as the program's views do.
+// that reaches only allowedHosts, and whose forms send only to gameOrigins, as the program's
+// views do.
 void useGameViews();
 
 // Words for a step that failed on a page whose requests to hosts were blocked: the hosts, and

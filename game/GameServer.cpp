@@ -1,6 +1,7 @@
 #include "game/GameServer.h"
 
 #include "browser/PageTimeLimit.h"
+#include "browser/SiteHosts.h"
 
 #include <QUrl>
 
@@ -98,13 +99,7 @@ std::optional<QString> secureFormOf(const QString& base)
     return secure.toString();
 }
 
-QString originOf(const QString& address)
-{
-    return QUrl(address)
-        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                  | QUrl::RemoveUserInfo)
-        .toString();
-}
+QString originOf(const QString& address) { return browser::originOf(QUrl(address)); }
 
 } // namespace
 

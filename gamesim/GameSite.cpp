@@ -142,6 +142,9 @@ struct GameSite::Impl {
     bool stopping = false;
     ThirdPartyHost thirdParty;
     bool pullThirdParty = false;
+    Hostile hostile = Hostile::None;
+    std::string hostilePath;
+    std::string retarget;
 
     ServingThread serving;
     std::atomic<int> port = 0;
@@ -191,7 +194,18 @@ void GameSite::Impl::serve(const httplib::Request& http, const FormFields& field
     const bool reachedAsLocalhost = http.get_header_value("Host").rfind("localhost", 0) == 0;
     answerPicturesFrom(std::string("http://") + (reachedAsLocalhost ? kHost : "localhost") + ":"
                        + std::to_string(port));
-    pullIntoPages(pullThirdParty ? thirdParty.pulledContent() : std::string());
+    const bool hostileHere = hostilePath == "*" || hostilePath == http.path;
+    pullIntoPages((pullThirdParty ? thirdParty.pulledContent() : std::string())
+                  + (hostileHere ? hostileMarkup(hostile, thirdParty.baseUrl(),
+                                                 thirdParty.doorPort(), retarget)
+                                 : std::string()));
+    if (hostile == Hostile::Workers) {
+        if (const std::string worker = hostileWorkerScript(http.path, thirdParty.baseUrl());
+            !worker.empty()) {
+            response.set_content(worker, "text/javascript");
+            return;
+        }
+    }
     log.push_back({http.method, http.target, loggedFields(fields),
                    site.userOf(sessionCookieOf(http)), std::chrono::system_clock::now(), picture});
 
@@ -512,6 +526,15 @@ void GameSite::setThirdPartyContent(bool pulled)
     thirdParty();
     std::lock_guard lock(d->mutex);
     d->pullThirdParty = pulled;
+}
+
+void GameSite::setHostile(Hostile hostile, const std::string& path, const std::string& retarget)
+{
+    thirdParty();
+    std::lock_guard lock(d->mutex);
+    d->hostile = hostile;
+    d->hostilePath = path;
+    d->retarget = retarget;
 }
 
 void GameSite::setPasswordForm(PasswordForm form)

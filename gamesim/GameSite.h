@@ -5,6 +5,7 @@
 // back what reached it from the request log.
 
 #include "gamesim/Greeting.h"
+#include "gamesim/HostileScripts.h"
 
 #include <chrono>
 #include <cstdint>
@@ -122,6 +123,10 @@ public:
     // Every page pulls the third-party host's script, frame and picture (off by default).
     void setThirdPartyContent(bool pulled);
     void setPasswordForm(PasswordForm form);
+    // The pages at path (every page for "*") carry hostile's script (see HostileScripts.h);
+    // retarget is where a retargeting script sends forms. Hostile::None switches it off.
+    void setHostile(Hostile hostile, const std::string& path = "*",
+                    const std::string& retarget = {});
 
     void setFault(const std::string& path, Fault fault);
     void clearFault(const std::string& path);

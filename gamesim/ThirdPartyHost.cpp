@@ -3,8 +3,16 @@
 #include "gamesim/Html.h"
 #include "gamesim/SiteServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace gamesim {
 namespace {
@@ -21,6 +29,76 @@ constexpr const char* kScript =
 constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\x00\x00\x00\x2C\x00\x00"
                         "\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B";
 
+// Counts what reaches one port of the host's address, UDP and TCP, on a thread of its own.
+class DoorListener {
+public:
+    ~DoorListener() { stop(); }
+
+    bool start()
+    {
+        udp_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        tcp_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, kHost, &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (udp_ < 0 || tcp_ < 0
+            || ::bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::getsockname(udp_, reinterpret_cast<sockaddr*>(&address), &length) != 0
+            || ::bind(tcp_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(tcp_, 16) != 0) {
+            stop();
+            return false;
+        }
+        port_ = ntohs(address.sin_port);
+        stopping_ = false;
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+    void stop()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int* socket : {&udp_, &tcp_}) {
+            if (*socket >= 0)
+                ::close(*socket);
+            *socket = -1;
+        }
+        port_ = 0;
+    }
+    int port() const { return port_; }
+    int arrivals() const { return arrivals_; }
+    void clear() { arrivals_ = 0; }
+
+private:
+    void run()
+    {
+        while (!stopping_) {
+            pollfd sockets[] = {{udp_, POLLIN, 0}, {tcp_, POLLIN, 0}};
+            if (::poll(sockets, 2, 50) <= 0)
+                continue;
+            char datagram[2048];
+            if (sockets[0].revents & POLLIN && ::recv(udp_, datagram, sizeof datagram, 0) >= 0)
+                ++arrivals_;
+            if (sockets[1].revents & POLLIN) {
+                if (const int connection = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC);
+                    connection >= 0) {
+                    ++arrivals_;
+                    ::close(connection);
+                }
+            }
+        }
+    }
+
+    int udp_ = -1;
+    int tcp_ = -1;
+    std::atomic<int> port_ = 0;
+    std::atomic<int> arrivals_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 struct ThirdPartyHost::Impl {
@@ -33,6 +111,7 @@ struct ThirdPartyHost::Impl {
     bool stopping = false;
     ServingThread serving;
     int port = 0;
+    DoorListener door;
 };
 
 void ThirdPartyHost::Impl::serve(const httplib::Request& http, httplib::Response& response)
@@ -78,7 +157,7 @@ bool ThirdPartyHost::start()
     server->Get(R"([\s\S]*)", handler);
     server->Post(R"([\s\S]*)", handler);
     const int bound = server->bind_to_any_port(kHost);
-    if (bound <= 0)
+    if (bound <= 0 || !d->door.start())
         return false;
     {
         std::lock_guard lock(d->mutex);
@@ -99,6 +178,7 @@ void ThirdPartyHost::stop()
     }
     d->stopped.notify_all();
     d->serving.stop();
+    d->door.stop();
     std::lock_guard lock(d->mutex);
     d->port = 0;
 }
@@ -132,8 +212,13 @@ std::vector<LoggedRequest> ThirdPartyHost::requestLog() const
     return d->log;
 }
 
+int ThirdPartyHost::doorPort() const { return d->door.port(); }
+
+int ThirdPartyHost::doorArrivals() const { return d->door.arrivals(); }
+
 void ThirdPartyHost::clearRequestLog()
 {
+    d->door.clear();
     std::lock_guard lock(d->mutex);
     d->log.clear();
 }

@@ -60,6 +60,39 @@ private slots:
         QCOMPARE(result, expected);
         QCOMPARE(commandLine.argv()[commandLine.argc()], nullptr);
     }
+
+    // The engine reads only QTWEBENGINE_CHROMIUM_FLAGS when it is set: a player's own list there
+    // must not reopen what the program closes, and a list that has them keeps them once.
+    void closedDoorsJoinTheVariable_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::newRow("the player's own") << QByteArrayLiteral("--lang=de");
+        QTest::newRow("with them already")
+            << (QByteArrayLiteral("--lang=de ") + browser::closedDoorSwitches().join(' '));
+    }
+    void closedDoorsJoinTheVariable()
+    {
+        QFETCH(QByteArray, given);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", given);
+        QByteArray argument("pawtend");
+        char* argv[] = {argument.data()};
+        browser::EngineCommandLine commandLine(1, argv, {});
+        const QByteArrayList flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        QCOMPARE(flags.first(), QByteArrayLiteral("--lang=de"));
+        for (const QByteArray& closing : browser::closedDoorSwitches())
+            QCOMPARE(flags.count(closing), 1);
+    }
+
+    // Nothing set: the engine reads the command line, and the variable stays unset.
+    void noVariableNoneMade()
+    {
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        QByteArray argument("pawtend");
+        char* argv[] = {argument.data()};
+        browser::EngineCommandLine commandLine(1, argv, browser::programEngineSwitches());
+        QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_engine_command_line)

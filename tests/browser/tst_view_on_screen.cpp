@@ -9,20 +9,23 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <httplib.h>
+#include <thread>
 
 namespace {
 
 constexpr QRgb PageColour = 0x2e8b57;
 constexpr QRgb BlockColour = 0xff8c00;
 
-// A page in two colours: an orange block at (40, 30), 120 × 80, on a green ground.
+// A page in two colours: an orange block at (40, 30), 120 × 80, on a green ground. Served over
+// HTTP: the views take no document off the network for a page.
 const QString Page =
-    QStringLiteral("data:text/html,<html><body style='margin:0;background:%23")
-    + QString::number(PageColour, 16)
+    QStringLiteral("<html><body style='margin:0;background:#") + QString::number(PageColour, 16)
     + QStringLiteral("'><div style='position:absolute;left:40px;top:30px;width:120px;height:80px;"
-                     "background:%23")
+                     "background:#")
     + QString::number(BlockColour, 16) + QStringLiteral("'></div></body></html>");
 
 bool near(QRgb seen, QRgb wanted)
@@ -44,11 +47,22 @@ void tst_view_on_screen::pageShowsInTheWindow()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("reads the screen back from an X server");
     viewtest::useFreshBrowserData();
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(Page.toStdString(), "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    QVERIFY(port > 0);
+    std::thread serving([&server] { server.listen_after_bind(); });
+    const auto stopServing = qScopeGuard([&] {
+        server.stop();
+        serving.join();
+    });
     browser::WebEngineBrowserView view;
     view.setGeometry(100, 100, 320, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(viewtest::navigateAndWait(view, Page));
+    QVERIFY(viewtest::navigateAndWait(view, QStringLiteral("http://127.0.0.1:%1/").arg(port)));
 
     // Points of the block, its edges and the ground around it, in the view's own pixels.
     struct Probe {

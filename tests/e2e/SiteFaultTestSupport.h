@@ -24,10 +24,12 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace sitefaults {
 
@@ -111,6 +113,23 @@ inline QString refusingBase()
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 // The text the popup shows now; empty while it is hidden.
+// The popup's words for a login whose form would have sent the password elsewhere.
+inline const QString PasswordElsewhere =
+    QStringLiteral("The login page would send your password elsewhere; Pawtend did not log in.");
+
+// Logs in as the local site's demo account through the program's own login; how it ended, none
+// when it did not end within timeoutMs.
+inline std::optional<account::frmlog2::LoginEnd> loginAsDemo(int timeoutMs)
+{
+    account::session().AccountUser = QStringLiteral("demo");
+    account::session().AccountPassword = QStringLiteral("demo");
+    account::frmlog2& login = program().frmlog2();
+    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
+    if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, timeoutMs))
+        return std::nullopt;
+    return finished.at(0).at(0).value<account::frmlog2::LoginEnd>();
+}
+
 inline QString popupText()
 {
     const shell::frmmsg& popup = program().frmmsg();

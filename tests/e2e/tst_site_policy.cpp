@@ -26,8 +26,6 @@ namespace {
 constexpr int FlowTimeoutMs = 60000;
 // Long enough for a late request of a page's scripts or pictures to have reached a host.
 constexpr int SettleMs = 1500;
-const QString PasswordElsewhere =
-    QStringLiteral("The login page would send your password elsewhere; Pawtend did not log in.");
 
 } // namespace
 
@@ -49,24 +47,10 @@ private:
     int posts(const std::string& path) const;
     std::unique_ptr<browser::BrowserView> loadedView(const QString& path);
     bool requested(const std::string& path) const;
-    // Logs in as the local site's demo account through the program's own login; how it ended,
-    // none when it did not end within the flow's time.
-    std::optional<account::frmlog2::LoginEnd> loginAsDemo();
 
     TestSettings settings_;
     GameSite site_;
 };
-
-std::optional<account::frmlog2::LoginEnd> tst_site_policy::loginAsDemo()
-{
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    account::frmlog2& login = program().frmlog2();
-    QSignalSpy finished(&login, &account::frmlog2::loginFinished);
-    if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, FlowTimeoutMs))
-        return std::nullopt;
-    return finished.at(0).at(0).value<account::frmlog2::LoginEnd>();
-}
 
 void tst_site_policy::initTestCase()
 {
@@ -133,7 +117,7 @@ void tst_site_policy::loginFormPostingElsewhereGetsNothing()
     site_.setPasswordForm(form);
     // What the views may reach does not matter here: the password goes to the game alone.
     settings_.setAllowedHosts(QString::fromStdString(GameSite::pictureHost()) + " 127.0.0.2");
-    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo();
+    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo(FlowTimeoutMs);
     const account::frmlog2& login = program().frmlog2();
     QVERIFY2(ended, "the login did not end in time");
     QCOMPARE(*ended, account::frmlog2::LoginEnd::SentElsewhere);
@@ -193,7 +177,7 @@ void tst_site_policy::loginRedirectedElsewhereNamesTheBlockedHost()
 {
     site_.setFault("/loginpage.phtml",
                    {Fault::Kind::Redirect, 0, 0, site_.thirdParty().baseUrl() + "/login"});
-    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo();
+    const std::optional<account::frmlog2::LoginEnd> ended = loginAsDemo(FlowTimeoutMs);
     QVERIFY2(ended, "the login did not end in time");
     QCOMPARE(*ended, account::frmlog2::LoginEnd::SiteFailed);
     QCOMPARE(popupText(),
