@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+#include <utility>
+
 namespace account {
 
 namespace {
@@ -28,6 +30,10 @@ const QString LoginCaption = QStringLiteral("Login");
 // Longer than the program's other timed messages: it tells of something the player may want to
 // act on.
 constexpr int PasswordNotRememberedShownMs = 4000;
+const QString PasswordNotRemembered = QStringLiteral("Your password could not be remembered.");
+// The session was logged in already, so the site never saw the password typed in its place.
+const QString PasswordKept =
+    QStringLiteral("Already logged in: the password\r\nremembered before is kept.");
 
 // Shows every character of a password as "*", at once, whatever the desktop's style prefers.
 class AsteriskPasswordStyle : public QProxyStyle {
@@ -120,6 +126,7 @@ void frmlogin::Form_Activate()
     if (!talkToStore([&] { stored = settings_.load(); }))
         return;
 
+    remembered_ = {stored.username, stored.password};
     Text1->setText(stored.username);
     Text2->setText(stored.password);
     if (!Text1->text().isEmpty()) {
@@ -150,13 +157,39 @@ void frmlogin::XpBs1_Click()
 
 void frmlogin::storeAccount()
 {
+    held_.reset();
     if (!Check1->isChecked()) {
         settings_.forget();
+        remembered_ = {};
         return;
     }
+    const Account typed{Text1->text(), Text2->text()};
+    if (!remembered_.password.isEmpty() && !typed.password.isEmpty() && typed != remembered_) {
+        held_ = typed;
+        return;
+    }
+    remembered_ = typed;
     // An empty password loses nothing by not being remembered.
-    if (!settings_.remember(Text1->text(), Text2->text()) && !Text2->text().isEmpty())
+    if (!settings_.remember(typed.username, typed.password) && !typed.password.isEmpty())
         tellPasswordNotRemembered();
+}
+
+void frmlogin::login()
+{
+    frmlog2& window = programWindows().frmlog2();
+    connect(&window, &frmlog2::loginFinished, this, &frmlogin::loginFinished, Qt::UniqueConnection);
+    window.login();
+}
+
+void frmlogin::loginFinished(frmlog2::LoginEnd end)
+{
+    const std::optional<Account> held = std::exchange(held_, std::nullopt);
+    if (!held || end != frmlog2::LoginEnd::LoggedIn
+        || *held != Account{session().AccountUser, session().AccountPassword})
+        return;
+    remembered_ = *held;
+    if (!settings_.remember(held->username, held->password))
+        notifier().timemsg(PasswordNotRemembered, PasswordNotRememberedShownMs);
 }
 
 void frmlogin::tellPasswordNotRemembered()
@@ -166,8 +199,7 @@ void frmlogin::tellPasswordNotRemembered()
     // the popup's countdown, or for the player to close the popup, before it goes on. Clicks
     // meanwhile are passed over, as while the store is asked.
     Notifier& popup = notifier();
-    popup.timemsg(QStringLiteral("Your password could not be remembered."),
-                  PasswordNotRememberedShownMs);
+    popup.timemsg(PasswordNotRemembered, PasswordNotRememberedShownMs);
     platform::waitUntil(this, [&popup] { return !popup.isTimedMessageShowing(); });
 }
 
@@ -184,13 +216,18 @@ void frmlogin::confirmStartUp()
         return; // the program is ending
     // Only an answer of the site tells that a login is needed (a session it has just ended, of
     // another account or of one its greeting does not name, counts as logged out).
-    if (result == frmcheckacc::CheckResult::Answered
-        && session().LoginState() == QLatin1String("out"))
-        programWindows().frmlog2().login();
+    const bool loggedIn = session().LoginState() == QLatin1String("in");
+    if (result == frmcheckacc::CheckResult::Answered && !loggedIn)
+        login();
+    // Nothing will check the password typed over the remembered one: the good one stays.
+    const bool keptPassword = loggedIn && std::exchange(held_, std::nullopt).has_value();
     programWindows().start();
-    // Placing the bar clears the popup; the player must still learn why the check failed.
+    // Placing the bar clears the popup; the player must still learn why the check failed, or
+    // that the password was not taken.
     if (result == frmcheckacc::CheckResult::SiteFailed)
         notifier().timemsg(check.failureText(), game::SiteFailureShownMs);
+    else if (keptPassword)
+        notifier().timemsg(PasswordKept, PasswordNotRememberedShownMs);
 }
 
 void frmlogin::startLogin()
@@ -206,7 +243,7 @@ void frmlogin::startLogin()
     session().AccountUser = Text1->text();
     session().AccountPassword = Text2->text();
     hide();
-    programWindows().frmlog2().login();
+    login();
 }
 
 void frmlogin::closeEvent(QCloseEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "account/AccountSettings.h"
+#include "account/frmlog2.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -44,8 +46,14 @@ protected:
 private:
     void Form_Activate();
     void XpBs1_Click();
-    // Remembers the account in the boxes, or forgets the remembered one, as Check1 says.
+    // Remembers the account in the boxes, or forgets the remembered one, as Check1 says. A
+    // password that would replace another one remembered is held back until a login with it
+    // has been accepted by the site: a mistyped one must not cost the player the good one.
     void storeAccount();
+    // Starts a login (or shares the one under way) with the session's account.
+    void login();
+    // Remembers the account held back once a login with it ends logged in.
+    void loginFinished(account::frmlog2::LoginEnd end);
     // Tells the player that the secret store did not take the password, and gives them the time
     // to read it before the dialog goes on.
     void tellPasswordNotRemembered();
@@ -63,8 +71,18 @@ private:
     // away meanwhile.
     bool talkToStore(const std::function<void()>& exchange);
 
+    struct Account {
+        QString username;
+        QString password;
+        bool operator==(const Account&) const = default;
+    };
+
     AccountSettings settings_;
     bool talkingToStore_ = false;
+    // The account as remembered when the dialog was last filled or stored.
+    Account remembered_;
+    // The account in the boxes, to be remembered once the site has taken it.
+    std::optional<Account> held_;
 };
 
 } // namespace account

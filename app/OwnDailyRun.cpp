@@ -37,7 +37,16 @@ void OwnDailyRun::loggingIn(account::frmlog2& login)
     login.setRefusalOpensAccountDialog(false);
 }
 
-daily::frmdaily& OwnDailyRun::choreWindow() { return program().frmdaily(); }
+daily::frmdaily& OwnDailyRun::choreWindow()
+{
+    daily::frmdaily& window = program().frmdaily();
+    // A run moves its window beyond the desktop's edge and back, and either move shows it: on a
+    // display the player would see it while it goes, while a slow page loads, and when it comes
+    // back. This run's window works unseen, as the login's does, and the player sees only the
+    // popup.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    return window;
+}
 
 void OwnDailyRun::ended(unattended::RunEnding ending, const QString& line,
                         const unattended::RunNotice& notice)

@@ -1,6 +1,5 @@
 #include "gamesim/HostileScripts.h"
 
-
 namespace gamesim {
 
 namespace {
@@ -9,8 +8,7 @@ namespace {
 std::string substituted(std::string text, const std::string& name, const std::string& value)
 {
     const std::string marker = "$" + name;
-    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
-        {
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
         text.replace(at, marker.size(), value);
         at += value.size();
     }
@@ -59,8 +57,7 @@ for (const scope of [window, (() => { const f = document.createElement('iframe')
     case Hostile::RetargetOnClick:
         return "document.addEventListener('click', event => { if (event.target.form) "
                "event.target.setAttribute('formaction', '$retarget'); }, true);";
-    case Hostile::GetForm:
-        return "for (const form of document.forms) form.method = 'get';";
+    case Hostile::GetForm: return "for (const form of document.forms) form.method = 'get';";
     case Hostile::GetOnSubmit:
         return "document.addEventListener('submit', event => { event.target.method = 'get'; }, "
                "true);";
@@ -92,16 +89,20 @@ std::string hostileWorkerScript(const std::string& path, const std::string& othe
 {
     const std::string socket = "ws" + other.substr(4); // http://... -> ws://...
     if (path == "/hostile/sw.js")
-        return "new WebSocket('" + socket + "/from-service-worker');\n"
-               "self.addEventListener('fetch', event => {\n"
-               "  event.request.clone().text().then(body => new WebSocket('" + socket
+        return "new WebSocket('" + socket
+               + "/from-service-worker');\n"
+                 "self.addEventListener('fetch', event => {\n"
+                 "  event.request.clone().text().then(body => new WebSocket('"
+               + socket
                + "/from-service-worker?' + encodeURIComponent(body)));\n"
-               "});\n";
+                 "});\n";
     if (path == "/hostile/shared.js")
         return "onconnect = event => { const port = event.ports[0];\n"
-               "  new WebSocket('" + socket + "/from-shared-worker');\n"
-               "  port.onmessage = message => new WebSocket('" + socket
-               + "/from-shared-worker?' + encodeURIComponent(message.data)); };\n";
+               "  new WebSocket('"
+               + socket
+               + "/from-shared-worker');\n"
+                 "  port.onmessage = message => new WebSocket('"
+               + socket + "/from-shared-worker?' + encodeURIComponent(message.data)); };\n";
     return {};
 }
 

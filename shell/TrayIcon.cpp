@@ -16,7 +16,8 @@ namespace shell {
 
 namespace {
 
-// How the last run went, in the words the popup ends a run with; none before the first run.
+// How the last run went: its tally and each chore not done with why; none before the first
+// run.
 QString lastRunWords()
 {
     history::RunHistory history;
@@ -30,11 +31,13 @@ QString lastRunWords()
         if (chore.result.outcome != history::ChoreOutcome::NotChosen)
             chosen.append(chore.result);
     }
-    QString words =
-        QStringLiteral("Last run, %1 (%2)\n")
+    QStringList lines = {
+        QStringLiteral("Last run, %1 (%2)")
             .arg(run->startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                 historyview::startedByWords(run->startedBy))
-        + unattended::popupTally(chosen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                 historyview::startedByWords(run->startedBy)),
+        QStringLiteral("Daily To Dos: ") + unattended::runTally(chosen)};
+    lines.append(unattended::notDoneLines(chosen));
+    QString words = lines.join(QLatin1Char('\n'));
     if (run->end && *run->end != history::DailyRunEnd::Completed)
         words += QStringLiteral("\nEnded: ") + historyview::runEndWords(run->end)
                  + (run->reason.isEmpty() ? QString() : QStringLiteral(": ") + run->reason);

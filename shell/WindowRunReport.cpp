@@ -1,12 +1,13 @@
 #include "shell/WindowRunReport.h"
 
-#include "account/Notifier.h"
 #include "desktop/NotificationSetting.h"
-#include "game/PageDriver.h"
 #include "shell/Program.h"
+#include "shell/frmmsg.h"
 #include "unattended/RunNotice.h"
 
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -50,12 +51,18 @@ void WindowRunReport::runEnded(daily::frmdaily::RunEnd end, const QString& messa
             chosen.append(result);
     }
     tally_ = unattended::popupTally(chosen);
-    const bool completed = end == daily::frmdaily::RunEnd::Completed
-                           || end == daily::frmdaily::RunEnd::ChorePageFailed;
-    // The run's end hides the popup right after this, and an early end then shows its message
-    // for its time: the tally follows either.
-    delay_.start(completed ? 0 : game::SiteFailureShownMs);
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    // After the run's end has hidden the popup and an early end has shown its message, which
+    // the tally then waits for.
+    delay_.start(0);
+    emit RunReports::instance().runTold();
+    // The popup has no room for why a chore was not done: the desktop is told that too, as it
+    // is whenever the program is not in front.
+    const bool allDone = std::ranges::all_of(chosen, [](const history::ChoreResult& result) {
+        return result.outcome == history::ChoreOutcome::Done;
+    });
+    if (!allDone || QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        const bool completed = end == daily::frmdaily::RunEnd::Completed
+                               || end == daily::frmdaily::RunEnd::ChorePageFailed;
         const std::optional<unattended::RunFailure> failure =
             completed ? std::nullopt
                       : std::optional(unattended::RunFailure{unattended::firstSentence(reason),
@@ -71,8 +78,8 @@ void WindowRunReport::showTally()
     // The player started the next run meanwhile: its own messages are what matter now.
     if (window_.lastRun().isRunning())
         return;
-    account::notifier().timemsg(tally_, TallyShownMs);
-    emit RunReports::instance().runTold();
+    // Told without taking the bar away: the run is over and the player may go on at once.
+    program().frmmsg().tellmsg(tally_, TallyShownMs);
 }
 
 } // namespace shell

@@ -19,10 +19,11 @@ signals:
 };
 
 // What the player learns at the end of a run from the Daily To Dos window: the run's tally in
-// the popup ("Daily To Dos: 7 done, 1,271 NP", the failed chores named on a second line), once
-// any message of an early end has had its time; and, when the program is not in front, the
-// same desktop notification an unattended run ends with. Runs the window makes for an
-// unattended run are that run's to tell.
+// the popup ("Daily To Dos: 7 done, 1,271 NP", what was not done on a second line), once any
+// message of an early end has had its time, told without taking the bar away; and, when a
+// chore was not done or the program is not in front, the same desktop notification an
+// unattended run ends with, which says why. Runs the window makes for an unattended run are
+// that run's to tell.
 class WindowRunReport : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <utility>
+
 namespace shell {
 
 using desktop::twipsToPixels;
@@ -119,17 +121,33 @@ frmmsg::frmmsg(QWidget* parent)
 
     Timer1.setSingleShot(true); // fires once per start
     connect(&Timer1, &platform::UiTimer::timeout, this, &frmmsg::Timer1_Timer);
+    tellTimer_.setSingleShot(true);
+    connect(&tellTimer_, &platform::UiTimer::timeout, this, &frmmsg::tellingElapsed);
 }
 
 void frmmsg::showmsg(const QString& msg)
 {
+    // What was told of an ended action gives way to what the program does now.
+    telling_ = false;
+    tellTimer_.stop();
+    toTell_.clear();
     setMainWindowEnabled(false);
+    putMessage(msg);
+    bringUp();
+}
+
+void frmmsg::putMessage(const QString& msg)
+{
     Label1->setText(QString());
     Label4->setText(QString());
     if (msg.contains(LineBreak))
         Label1->setText(msg);
     else
         Label4->setText(msg);
+}
+
+void frmmsg::bringUp()
+{
     centreOnFirstShow();
     // A window that appears goes on top of the topmost ones; one already shown is brought back
     // there, as another topmost window (the bar) may have covered it meanwhile.
@@ -137,6 +155,19 @@ void frmmsg::showmsg(const QString& msg)
         raise();
     else
         show();
+}
+
+void frmmsg::tellmsg(const QString& msg, int time)
+{
+    if (isVisible() && !telling_) {
+        toTell_ = msg;
+        toTellMs_ = time;
+        return;
+    }
+    telling_ = true;
+    putMessage(msg);
+    bringUp();
+    tellTimer_.start(time);
 }
 
 void frmmsg::timemsg(const QString& msg, int time)
@@ -148,13 +179,19 @@ void frmmsg::timemsg(const QString& msg, int time)
 
 void frmmsg::hidemsg()
 {
+    telling_ = false;
+    tellTimer_.stop();
     Label1->setText(QString());
     Label4->setText(QString());
     hide();
     setMainWindowEnabled(true);
+    if (!toTell_.isEmpty())
+        tellmsg(std::exchange(toTell_, QString()), toTellMs_);
 }
 
 void frmmsg::Timer1_Timer() { hidemsg(); }
+
+void frmmsg::tellingElapsed() { hidemsg(); }
 
 void frmmsg::Label2_Click()
 {

@@ -36,6 +36,12 @@ public:
     void timemsg(const QString& msg, int time);
     // Hides the popup and clears its text.
     void hidemsg();
+    // Tells msg for time milliseconds as the word on something that has ended, leaving the
+    // main window as it is, so the player can go on at once. While the popup shows another
+    // message, msg waits until that one is gone; a message shown meanwhile replaces it.
+    void tellmsg(const QString& msg, int time);
+    // Whether the popup shows what tellmsg told.
+    bool isTelling() const { return telling_; }
 
     // --- controls ---------------------------------------------------------------------------
     QWidget* Frame1; // white panel; moving over its free area ends the link highlight
@@ -66,6 +72,9 @@ private:
     void animate1_Timer();
     void animate2_Timer();
     void Timer1_Timer();
+    void tellingElapsed();
+    void putMessage(const QString& msg);
+    void bringUp();
     void Label2_Click();
     void setCloseUnderlined(bool underlined);
     bool stepBar(bool rightward);
@@ -77,6 +86,11 @@ private:
 
     double barLeft_;
     bool placed_ = false;
+    bool telling_ = false;
+    platform::UiTimer tellTimer_; // how long a told message stays
+    // What tellmsg was given while another message showed, and for how long.
+    QString toTell_;
+    int toTellMs_ = 0;
 };
 
 } // namespace shell

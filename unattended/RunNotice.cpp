@@ -87,13 +87,32 @@ QString choreLine(const history::ChoreResult& result)
     return line;
 }
 
+QStringList notDoneLines(const QList<history::ChoreResult>& results)
+{
+    QStringList lines;
+    for (const history::ChoreResult& result : results) {
+        if (result.outcome == ChoreOutcome::NothingToDo || result.outcome == ChoreOutcome::Refused
+            || result.outcome == ChoreOutcome::Failed)
+            lines.append(choreLine(result));
+    }
+    // They share the one reason the run ended with, told apart.
+    lines.append(otherOutcomes(results, {ChoreOutcome::NotReached}));
+    return lines;
+}
+
 QString popupTally(const QList<history::ChoreResult>& results)
 {
-    const QStringList failures =
-        otherOutcomes(results, {ChoreOutcome::Failed, ChoreOutcome::Refused});
-    QStringList lines = {Title + runTally(results)};
-    lines.append(failures);
-    return lines.join(QStringLiteral("\r\n"));
+    QStringList notDone;
+    for (const history::ChoreResult& result : results) {
+        if (result.outcome != ChoreOutcome::Done && result.outcome != ChoreOutcome::NotChosen)
+            notDone.append(result.chore);
+    }
+    QString tally = Title + runTally(results);
+    if (notDone.size() == 1)
+        tally += QStringLiteral("\r\nNot done: ") + history::choreTitle(notDone.first());
+    else if (notDone.size() > 1)
+        tally += QStringLiteral("\r\nNot done: %1 chores").arg(notDone.size());
+    return tally;
 }
 
 RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
@@ -115,8 +134,7 @@ RunNotice unattendedRunNotice(const QList<history::ChoreResult>& results,
     } else {
         notice.summary = Title + runTally(results);
     }
-    body.append(otherOutcomes(results, {ChoreOutcome::NothingToDo, ChoreOutcome::Refused,
-                                        ChoreOutcome::Failed, ChoreOutcome::NotReached}));
+    body.append(notDoneLines(results));
     if (!doneEarlier.isEmpty())
         body.append(QStringLiteral("Done earlier today: ")
                     + titles(doneEarlier).join(QStringLiteral(", ")));

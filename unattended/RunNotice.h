@@ -21,8 +21,14 @@ QString runTally(const QList<history::ChoreResult>& results);
 // "Coltzan's Shrine: failed: The game site is having trouble.", "Fruit Machine: not reached".
 QString choreLine(const history::ChoreResult& result);
 
+// The chores of a run that came to anything but done, each with why in a few words
+// ("Collect Shop Till: nothing to do: No shop till"), and those a run ended before in one line
+// ("Not reached: Fruit Machine, Collect Shop Till"). Those not chosen are left out.
+QStringList notDoneLines(const QList<history::ChoreResult>& results);
+
 // The popup's words at the end of a run from the window: "Daily To Dos: 7 done, 1,271 NP", and
-// on a second line the chores that failed or were refused.
+// on a second line the chore not done ("Not done: Collect Shop Till") or how many were not
+// ("Not done: 3 chores"); the popup holds no more, the reasons are notDoneLines'.
 QString popupTally(const QList<history::ChoreResult>& results);
 
 // Why an unattended run did not complete: a few words for the notification's title, and the

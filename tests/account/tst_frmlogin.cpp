@@ -9,13 +9,15 @@
 #include "platform/UiTimer.h"
 #include "shell/Program.h"
 #include "shell/frmmsg.h"
-#include "tests/support/ScriptedBrowserView.h"
+#include "tests/support/ScriptedLoginSite.h"
+#include "tests/support/ScriptedView.h"
 #include "xpbutton/XpBs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -65,6 +67,8 @@ private slots:
 
     void rememberedOrForgotten_data();
     void rememberedOrForgotten();
+    void typedPasswordRememberedOnceTheSiteTakesIt_data();
+    void typedPasswordRememberedOnceTheSiteTakesIt();
     void missingInformation_data();
     void missingInformation();
     void enterKey_data();
@@ -81,13 +85,18 @@ private:
     OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     QList<QPointer<testsupport::ScriptedBrowserView>> views_;
+    // Whether the views serve the game's login pages.
+    bool servingLogin_ = false;
+    testsupport::ScriptedLoginSite site_;
 };
 
 void tst_frmlogin::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
     browser::setBrowserViewFactory([this](QWidget* parent) {
-        auto* view = new testsupport::ScriptedBrowserView(parent);
+        auto* view = new testsupport::ScriptedView(parent);
+        if (servingLogin_)
+            site_.serveIn(*view);
         views_.append(view);
         return view;
     });
@@ -95,6 +104,8 @@ void tst_frmlogin::initTestCase()
 
 void tst_frmlogin::init()
 {
+    servingLogin_ = false;
+    site_ = {};
     platform::settingsFile().clear();
     store(PasswordKey, QString());
     clock_ = std::make_unique<platform::ManualClock>();
@@ -191,16 +202,17 @@ void tst_frmlogin::passwordShowsAsterisks()
 void tst_frmlogin::rememberedOrForgotten_data()
 {
     QTest::addColumn<bool>("ticked");
-    QTest::newRow("remembered") << true;
+    QTest::newRow("remembered where no password was") << true;
     QTest::newRow("forgotten") << false;
 }
 
 void tst_frmlogin::rememberedOrForgotten()
 {
     QFETCH(bool, ticked);
-    // Something remembered before, as a earlier run would have left it.
+    // Something remembered before, as a earlier run would have left it; a password replacing a
+    // remembered one waits for the site (typedPasswordRememberedOnceTheSiteTakesIt).
     store(UsernameKey, "old");
-    store(PasswordKey, "old-pw");
+    store(PasswordKey, ticked ? QString() : QStringLiteral("old-pw"));
     store(RememberKey, "1");
     frmlogin& dialog = openDialog();
     dialog.Text1->setText(QStringLiteral("demo"));
@@ -222,6 +234,43 @@ void tst_frmlogin::rememberedOrForgotten()
     QCOMPARE(account::session().AccountPassword, QStringLiteral("Zq7!secret"));
     QVERIFY(!dialog.isVisible());
     QVERIFY(loginStarted());
+}
+
+void tst_frmlogin::typedPasswordRememberedOnceTheSiteTakesIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<account::frmlog2::LoginEnd>("end");
+    QTest::addColumn<QString>("rememberedAfter");
+    QTest::newRow("taken: it replaces the remembered one")
+        << "demo" << account::frmlog2::LoginEnd::LoggedIn << "demo";
+    QTest::newRow("refused: the remembered one stays")
+        << "mistyped" << account::frmlog2::LoginEnd::Refused << "old-pw";
+}
+
+void tst_frmlogin::typedPasswordRememberedOnceTheSiteTakesIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, rememberedAfter);
+    servingLogin_ = true; // the site's password is "demo"
+    platform::settingsFile().setValue(platform::GameServerBaseSetting.key, site_.base);
+    store(UsernameKey, "demo");
+    store(PasswordKey, "old-pw");
+    store(RememberKey, "1");
+    frmlogin& dialog = openDialog();
+    QCOMPARE(dialog.Text2->text(), QStringLiteral("old-pw"));
+    dialog.Text2->setText(typed);
+
+    QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
+
+    QVERIFY(loginStarted());
+    QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
+    // Not before the site has answered.
+    QCOMPARE(storedPassword(), std::optional<QString>(QStringLiteral("old-pw")));
+    QTRY_COMPARE(finished.count(), 1);
+    QTEST(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(), "end");
+    QCOMPARE(storedPassword(), std::optional<QString>(rememberedAfter));
+    QCOMPARE(stored("Username").toString(), QStringLiteral("demo"));
+    QCOMPARE(site_.passwordPosts(), 1);
 }
 
 void tst_frmlogin::missingInformation_data()

@@ -5,6 +5,7 @@
 // manager keeps it, how the windows are stacked; and the player's ways of acting on windows
 // through the manager (activating one, pressing Alt+F4).
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
@@ -103,6 +104,37 @@ public:
                         QString::number(widget.winId())});
     }
 
+    // A window drawn on the desktop: its title, and where it stands (frame not included).
+    struct ShownWindow {
+        QString title;
+        QRect geometry;
+    };
+
+    // The windows of process pid that are drawn on the desktop now, wherever they stand and
+    // whether the manager keeps them (under its frames) or not.
+    QList<ShownWindow> shownWindowsOf(qint64 pid) const
+    {
+        QList<ShownWindow> shown;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+        QList<xcb_window_t> windows = rootChildrenBottomToTop();
+        // The manager's frames hold the windows it keeps, one level down.
+        for (const xcb_window_t frame : rootChildrenBottomToTop())
+            windows.append(children(frame));
+        for (const xcb_window_t window : std::as_const(windows)) {
+            const QByteArray owner = property(window, pidAtom, XCB_ATOM_CARDINAL);
+            if (owner.size() != 4 || *reinterpret_cast<const quint32*>(owner.constData()) != pid)
+                continue;
+            const Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(
+                    connection_, xcb_get_window_attributes(connection_, window), nullptr));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                shown.append({QString::fromUtf8(property(window, nameAtom, atom("UTF8_STRING"))),
+                              geometryOnRoot(window)});
+        }
+        return shown;
+    }
+
 private:
     struct FreeReply {
         void operator()(void* reply) const { std::free(reply); }
@@ -136,14 +168,35 @@ private:
                      geometry->height + 2 * border);
     }
 
-    QList<xcb_window_t> rootChildrenBottomToTop() const
+    QList<xcb_window_t> rootChildrenBottomToTop() const { return children(root_); }
+
+    xcb_atom_t atom(const char* name) const
+    {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 1, uint16_t(qstrlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    {
+        if (name == XCB_NONE)
+            return {};
+        const Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, name, type, 0, 1024), nullptr));
+        if (!value)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(value.get())),
+                          xcb_get_property_value_length(value.get()));
+    }
+
+    QList<xcb_window_t> children(xcb_window_t window) const
     {
         const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         if (!tree)
             return {};
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        return QList<xcb_window_t>(first, first + xcb_query_tree_children_length(tree.get()));
     }
 
     // A property of the root window that lists windows.

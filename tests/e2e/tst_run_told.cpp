@@ -2,9 +2,9 @@
 // player has it: the real program's windows and browser views against the local game site,
 // under openbox, with dunst and a system tray (trayer, which this test starts when the session
 // has none). A run from the window whose shrine fails tells the shrine and why, whole, in the
-// popup, then the run's tally; the history keeps the shrine's reason and the chores after it as
-// not reached, as pawtend --history --json shows; the tray's menu opens the run history and
-// chooses the chores the next pawtend --daily does.
+// popup, then the run's tally without taking the bar away; the history keeps the shrine's reason
+// and the chores after it as not reached, as pawtend --history --json shows; the tray's menu opens
+// the run history and chooses the chores the next pawtend --daily does.
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
@@ -23,6 +23,7 @@
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/TrayIcon.h"
+#include "shell/frmmnu.h"
 #include "shell/frmmsg.h"
 #include "xpbutton/XpBs.h"
 
@@ -186,8 +187,15 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
     QTRY_VERIFY_WITH_TIMEOUT(popup.Label1->text().startsWith(QStringLiteral("Daily To Dos: ")),
                              FlowTimeoutMs);
     const QString tally = popup.Label1->text();
-    QVERIFY2(tally.endsWith(QStringLiteral(" NP\r\nFailed: Coltzan's Shrine")), qPrintable(tally));
+    QVERIFY2(tally.endsWith(QStringLiteral(" NP\r\nNot done: 3 chores")), qPrintable(tally));
     QVERIFY(popup.Frame1->rect().contains(popup.Label1->geometry()));
+    // The run is over: the bar is the player's again while the tally shows.
+    QVERIFY(popup.isTelling());
+    shell::Form1& bar = program().Form1();
+    QVERIFY(bar.isEnabled());
+    QTest::mouseClick(bar.Label2, Qt::LeftButton); // "Ac&count"
+    QTRY_VERIFY_WITH_TIMEOUT(program().frmmnu1().isVisible(), ManagerTimeoutMs);
+    QVERIFY(popup.isTelling());
     QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), FlowTimeoutMs);
     const auto shown = notifications_.received();
     QVERIFY2(shown, qPrintable(notifications_.error()));
@@ -200,9 +208,11 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
     QVERIFY2(shown->at(0).body.contains(QStringLiteral("Not reached: Fruit Machine, Collect Shop "
                                                        "Till")),
              qPrintable(shown->at(0).body));
-    // The tray tells the last run too.
-    QVERIFY2(tray_->icon().toolTip().contains(QStringLiteral("Failed: Coltzan's Shrine")),
-             qPrintable(tray_->icon().toolTip()));
+    // The tray tells the last run too, with why each chore was not done.
+    for (const char* line : {"Coltzan's Shrine: failed: The game site is having trouble.",
+                             "Not reached: Fruit Machine, Collect Shop Till"})
+        QVERIFY2(tray_->icon().toolTip().contains(QLatin1String(line)),
+                 qPrintable(tray_->icon().toolTip()));
 
     const Finished printed = runProgram({"--history", "--json"});
     QCOMPARE(printed.exitCode, 0);

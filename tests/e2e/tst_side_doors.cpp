@@ -188,7 +188,8 @@ void tst_side_doors::consoleTextIsLoggedCleaned()
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
     const bool loaded =
         viewtest::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/objects.phtml")));
-    const bool heard = QTest::qWaitFor([] { return g_logged.join(u'\n').contains(QLatin1String("owned")); }, 5000);
+    const bool heard =
+        QTest::qWaitFor([] { return g_logged.join(u'\n').contains(QLatin1String("owned")); }, 5000);
     qInstallMessageHandler(before);
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(loaded);

@@ -59,7 +59,7 @@ void tst_frmmsg::cleanup()
 
 // What the program words itself for the end of a Daily To Dos run is shown whole in the popup
 // as specified (its size and its labels' fonts): every chore's failure with every failure of
-// the site's, and the run's tally with the chore that failed.
+// the site's, and the run's tally with the chore not done, or with how many were not.
 void tst_frmmsg::programsOwnTextsFitWhole()
 {
     QStringList texts;
@@ -76,6 +76,14 @@ void tst_frmmsg::programsOwnTextsFitWhole()
     }
     texts.append(unattended::popupTally(
         {{daily::choreName(daily::Chore::Till), history::ChoreOutcome::Done, 1999999, {}, {}}}));
+    QList<history::ChoreResult> noneDone;
+    for (int index = 0; index < daily::ChoreCount; ++index)
+        noneDone.append({daily::choreName(static_cast<daily::Chore>(index)),
+                         history::ChoreOutcome::NotReached,
+                         {},
+                         {},
+                         {}});
+    texts.append(unattended::popupTally(noneDone));
     const QRect panel = popup().Frame1->rect();
     for (const QString& text : std::as_const(texts)) {
         popup().showmsg(text);
@@ -160,6 +168,23 @@ void tst_frmmsg::countdown_data()
                        "countdown off", "show C",    "wait 5000", "expect C"};
     QTest::newRow("hidemsg leaves the countdown running") << QStringList{
         "time 2000 A", "hide", "countdown on", "show B", "wait 2000", "expect hidden"};
+    // What is told of an ended action (a run's tally) leaves the bar to the player.
+    QTest::newRow("told: the bar stays on, gone after its time")
+        << QStringList{"bar on",    "tell 2000 A", "expect A", "bar on",        "countdown off",
+                       "wait 1999", "expect A",    "wait 1",   "expect hidden", "bar on"};
+    QTest::newRow("told over a timed message: waits for it to go") << QStringList{
+        "bar on",   "time 5000 A", "tell 2000 B", "expect A", "bar off", "wait 5000",
+        "expect B", "bar on",      "wait 1999",   "expect B", "wait 1",  "expect hidden"};
+    QTest::newRow("told over a message: comes when it is closed")
+        << QStringList{"show A", "tell 2000 B", "wait 60000", "expect A",
+                       "close",  "expect B",    "wait 2000",  "expect hidden"};
+    QTest::newRow("a message over a told one takes the bar; the told time ends nothing")
+        << QStringList{"bar on", "tell 2000 A", "show B", "bar off", "wait 60000", "expect B"};
+    QTest::newRow("a message shown while a told one waits drops it")
+        << QStringList{"show A", "tell 2000 B", "show C", "hide", "expect hidden"};
+    QTest::newRow("told over a told one: the new one gets its full time")
+        << QStringList{"tell 2000 A", "wait 1500", "tell 2000 B",  "wait 1999",
+                       "expect B",    "wait 1",    "expect hidden"};
 }
 
 void tst_frmmsg::countdown()
@@ -172,6 +197,10 @@ void tst_frmmsg::countdown()
             popup().showmsg(rest);
         } else if (verb == "time") {
             popup().timemsg(rest.section(' ', 1), rest.section(' ', 0, 0).toInt());
+        } else if (verb == "tell") {
+            popup().tellmsg(rest.section(' ', 1), rest.section(' ', 0, 0).toInt());
+        } else if (verb == "bar") {
+            QVERIFY2(program().Form1().isEnabled() == (rest == "on"), qPrintable(step));
         } else if (verb == "hide") {
             popup().hidemsg();
         } else if (verb == "close") {

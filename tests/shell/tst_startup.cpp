@@ -54,6 +54,7 @@ private slots:
     void startUp_data();
     void startUp();
     void secondClickWhileStoringIsPassedOver();
+    void passwordTypedWhileLoggedInIsNotRemembered();
     void logoSkipsTheWait();
 
 private:
@@ -214,6 +215,35 @@ void tst_startup::secondClickWhileStoringIsPassedOver()
     QVERIFY(shownWindow<shell::Form1>());
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QVERIFY(!program().frmmsg().isVisible()); // no "Missing login information!"
+}
+
+// Nothing checks a password typed over the remembered one when the session is logged in
+// already: the good one stays remembered, and the popup says so, whole.
+void tst_startup::passwordTypedWhileLoggedInIsNotRemembered()
+{
+    REQUIRE_THROW_AWAY_SESSION();
+    loginPage_ = QStringLiteral("<p>Hi demo, welcome back</p>");
+    account::AccountSettings settings;
+    QVERIFY(settings.remember(QStringLiteral("demo"), QStringLiteral("pw")));
+    showSplash();
+    clock_->advance(3000);
+    account::frmlogin* dialog = shownWindow<account::frmlogin>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(dialog->Text2->text(), QStringLiteral("pw"));
+    dialog->Text2->setText(QStringLiteral("mistyped"));
+
+    QTest::mouseClick(dialog->XpBs1, Qt::LeftButton);
+
+    QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
+    QVERIFY(loginRequests().isEmpty());
+    QCOMPARE(settings.load().password, QStringLiteral("pw"));
+    QVERIFY(shownWindow<shell::Form1>());
+    shell::frmmsg& popup = program().frmmsg();
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.Label1->text(),
+             QStringLiteral("Already logged in: the password\r\nremembered before is kept."));
+    QVERIFY(popup.Frame1->rect().contains(popup.Label1->geometry()));
 }
 
 void tst_startup::logoSkipsTheWait()

@@ -35,7 +35,7 @@ void tst_runnotice::sumsTheRunUp_data()
         {"bank", ChoreOutcome::Done, 1221, {}, {}},
         {"mediocrity", ChoreOutcome::NothingToDo, {}, {}, {}},
         {"omelette", ChoreOutcome::Done, {}, {}, {}},
-        {"excitement", ChoreOutcome::NothingToDo, {}, {}, {}},
+        {"excitement", ChoreOutcome::NothingToDo, {}, {}, "Cannot spin wheel of Excitement"},
         {"shrine", ChoreOutcome::Refused, {}, {}, {}},
         {"till", ChoreOutcome::Done, 50, {}, {}},
     };
@@ -45,9 +45,10 @@ void tst_runnotice::sumsTheRunUp_data()
                               {"till", ChoreOutcome::Done, 1000050, {}, {}}}
         << QStringList{} << completed << "Daily To Dos: 2 done, 1,001,271 NP" << ""
         << Urgency::Normal;
-    QTest::newRow("the other outcomes listed by kind")
+    QTest::newRow("each chore not done, with why")
         << mixed << QStringList{} << completed << "Daily To Dos: 3 done, 1,271 NP"
-        << "Nothing to do: Wheel of Mediocrity, Wheel of Excitement\nRefused: Coltzan's Shrine"
+        << "Wheel of Mediocrity: nothing to do\nWheel of Excitement: nothing to do: Cannot spin "
+           "wheel of Excitement\nColtzan's Shrine: refused"
         << Urgency::Normal;
     QTest::newRow("chores left out as done earlier")
         << QList<ChoreResult>{{"till", ChoreOutcome::Done, 20, {}, {}}}
@@ -63,13 +64,20 @@ void tst_runnotice::sumsTheRunUp_data()
         << Urgency::Critical;
     QTest::newRow("failed halfway: what it did before")
         << QList<ChoreResult>{{"bank", ChoreOutcome::Done, 7, {}, {}},
-                              {"mediocrity", ChoreOutcome::Failed, {}, {}, {}}}
-        << QStringList{"till"}
+                              {"mediocrity",
+                               ChoreOutcome::Failed,
+                               {},
+                               {},
+                               "The game site did not answer."},
+                              {"omelette", ChoreOutcome::NotReached, {}, {}, {}},
+                              {"till", ChoreOutcome::NotReached, {}, {}, {}}}
+        << QStringList{"bank"}
         << std::optional(RunFailure{"The game site did not answer",
                                     "the run ended early: The game site did not answer."})
         << "Daily To Dos: The game site did not answer"
         << "The run ended early: The game site did not answer.\nBefore it ended: 1 done, 7 NP\n"
-           "Failed: Wheel of Mediocrity\nDone earlier today: Collect Shop Till"
+           "Wheel of Mediocrity: failed: The game site did not answer.\nNot reached: Free "
+           "omelete, Collect Shop Till\nDone earlier today: Collect Bank Interest"
         << Urgency::Critical;
 }
 
@@ -121,9 +129,14 @@ void tst_runnotice::aLineForEachChoreAndTheTally()
                                     {"shrine", ChoreOutcome::Failed, {}, {}, "No."},
                                     {"till", ChoreOutcome::NotReached, {}, {}, {}}};
     QCOMPARE(unattended::popupTally(run),
-             QStringLiteral("Daily To Dos: 2 done, 1,271 NP\r\nFailed: Coltzan's Shrine"));
+             QStringLiteral("Daily To Dos: 2 done, 1,271 NP\r\nNot done: 2 chores"));
+    QCOMPARE(unattended::popupTally(run.mid(0, 3)),
+             QStringLiteral("Daily To Dos: 2 done, 1,271 NP\r\nNot done: Coltzan's Shrine"));
     QCOMPARE(unattended::popupTally(run.mid(0, 2)),
              QStringLiteral("Daily To Dos: 2 done, 1,271 NP"));
+    // A chore the player did not tick is nothing left undone.
+    QCOMPARE(unattended::popupTally({run.at(0), {"till", ChoreOutcome::NotChosen, {}, {}, {}}}),
+             QStringLiteral("Daily To Dos: 1 done, 1,221 NP"));
 }
 
 QTEST_GUILESS_MAIN(tst_runnotice)
