@@ -269,7 +269,7 @@ void tst_frmlogin::typedPasswordRememberedOnceTheSiteTakesIt()
     QTRY_COMPARE(finished.count(), 1);
     QTEST(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(), "end");
     QCOMPARE(storedPassword(), std::optional<QString>(rememberedAfter));
-    QCOMPARE(stored("Username").toString(), QStringLiteral("demo"));
+    QCOMPARE(stored(UsernameKey).toString(), QStringLiteral("demo"));
     QCOMPARE(site_.passwordPosts(), 1);
 }
 
