@@ -37,7 +37,6 @@ frmlog2::frmlog2(QWidget* parent)
     tb->hide();
     web->setGeometry(rect());
     connect(web, &browser::BrowserView::DocumentComplete, this, &frmlog2::web_DocumentComplete);
-    login();
 }
 
 void frmlog2::resizeEvent(QResizeEvent* event)

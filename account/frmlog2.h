@@ -13,7 +13,8 @@ namespace account {
 // it has reached, so that it sends the user name and the password once each: a page that is not
 // the next step's (the login page again, a page elsewhere) ends it, as a refusal or a failed
 // load does. The user name and the password go only into a form of the game's own page that
-// sends them to the game's own origin. Constructing it starts a login.
+// sends them to the game's own origin. Making it starts nothing: login() does, so that reaching
+// the window (to watch its end, or read why the last login failed) never sends the password.
 class frmlog2 : public QWidget {
     Q_OBJECT
 public:

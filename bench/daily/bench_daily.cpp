@@ -10,6 +10,7 @@
 #include "bench/program/LocalProgram.h"
 
 #include "account/Session.h"
+#include "account/frmlog2.h"
 #include "browser/BrowserProfile.h"
 #include "browser/PageSnapshot.h"
 #include "browser/ViewPainting.h"
@@ -92,7 +93,7 @@ public:
         site_.setBankBalance("demo", 50000); // interest below 1,000: no comma in the button
         account::session().AccountUser = QStringLiteral("demo");
         account::session().AccountPassword = QStringLiteral("demo");
-        program().frmlog2();
+        program().frmlog2().login();
         waitFor([&] { return site_.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
         return true;
     }

@@ -10,6 +10,7 @@
 #include "bench/program/LocalProgram.h"
 
 #include "account/Session.h"
+#include "account/frmlog2.h"
 #include "browser/ViewPainting.h"
 #include "daily/frmdaily.h"
 #include "gamesim/GameSite.h"
@@ -61,7 +62,7 @@ public:
         site_.setBankBalance("demo", 50000);
         account::session().AccountUser = QStringLiteral("demo");
         account::session().AccountPassword = QStringLiteral("demo");
-        program().frmlog2();
+        program().frmlog2().login();
         waitFor([&] { return site_.isLoggedIn("demo") && !program().frmmsg().isVisible(); });
         return true;
     }

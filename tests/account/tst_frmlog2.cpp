@@ -265,6 +265,7 @@ void tst_frmlog2::eachStepIsSentOnce()
                        {Base + "/frame1.html", Base + "/frame2.html"});
     }
     QSignalSpy finished(&window, &account::frmlog2::loginFinished);
+    window.login();
     settle();
 
     QCOMPARE(site_.posts, posts);
@@ -305,6 +306,7 @@ void tst_frmlog2::noLoginWhileAnotherOperationIsUnderWay()
     QFETCH(account::AccountOperation, underWay);
     QFETCH(QString, message);
     account::frmlog2& window = program().frmlog2();
+    window.login();
     settle();
     QSignalSpy finished(&window, &account::frmlog2::loginFinished);
     const qsizetype loads = view_->navigations().size();
@@ -326,7 +328,7 @@ void tst_frmlog2::noLoginWhileAnotherOperationIsUnderWay()
 // login ends saying so.
 void tst_frmlog2::formSendingElsewhereGetsNothing()
 {
-    program().frmlog2();
+    program().frmlog2().login();
     view_->setFormsSendElsewhere(true);
     QSignalSpy finished(&program().frmlog2(), &account::frmlog2::loginFinished);
     settle();
@@ -347,7 +349,7 @@ void tst_frmlog2::formSendingElsewhereGetsNothing()
 // allow one: the game may need a host the program cannot know of.
 void tst_frmlog2::failedStepNamesTheBlockedHosts()
 {
-    program().frmlog2();
+    program().frmlog2().login();
     view_->setPage(Base + "/loginpage.phtml", ScriptedLoginSite::html("Back soon."));
     view_->setBlockedHosts(Base + "/loginpage.phtml", {"login.example.net", "ads.example.org"});
     settle();

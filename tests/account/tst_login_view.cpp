@@ -75,8 +75,7 @@ void tst_login_view::startLogin(const QString& user, const QString& password)
 {
     account::session().AccountUser = user;
     account::session().AccountPassword = password;
-    // As the account dialog does: the first use loads the window, which logs in by itself, and
-    // then a login is asked for.
+    // As the account dialog does.
     program().frmlog2().login();
 }
 

@@ -6,6 +6,7 @@
 #include "../support/PopupTrace.h"
 #include "RecordedRuns.h"
 #include "account/Session.h"
+#include "account/frmlog2.h"
 #include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
 
@@ -118,7 +119,7 @@ void tst_daily_site::initTestCase()
     // Logged in as the player would be, through the program's own login.
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2();
+    program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);
     popup_ = std::make_unique<testsupport::PopupTrace>();

@@ -125,6 +125,7 @@ inline std::optional<account::frmlog2::LoginEnd> loginAsDemo(int timeoutMs)
     account::session().AccountPassword = QStringLiteral("demo");
     account::frmlog2& login = program().frmlog2();
     QSignalSpy finished(&login, &account::frmlog2::loginFinished);
+    login.login();
     if (!QTest::qWaitFor([&finished] { return finished.count() == 1; }, timeoutMs))
         return std::nullopt;
     return finished.at(0).at(0).value<account::frmlog2::LoginEnd>();
@@ -185,7 +186,7 @@ inline void logIn(const gamesim::GameSite& site, int timeoutMs)
 {
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2(); // logs in by itself when it is loaded
+    program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo")
                                  && account::session().LoginState() == QLatin1String("in")
                                  && !program().frmmsg().isVisible(),

@@ -122,8 +122,9 @@ void tst_account_safety::troubledLoginSendsEachStepOnce()
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
     const testsupport::PopupTrace trace;
-    account::frmlog2& login = program().frmlog2(); // logs in by itself when it is loaded
+    account::frmlog2& login = program().frmlog2();
     QSignalSpy finished(&login, &account::frmlog2::loginFinished);
+    login.login();
 
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, FlowTimeoutMs);
     QCOMPARE(finished.at(0).at(0).value<account::frmlog2::LoginEnd>(),

@@ -97,7 +97,7 @@ void tst_dailysoak::initTestCase()
     browser::setPageTimeLimit(PageTimeLimitSeconds);
     account::session().AccountUser = QStringLiteral("demo");
     account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2(); // logs in by itself
+    program().frmlog2().login();
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
                              viewtest::pageLoadTimeoutMs);
     program().Form1().start();

@@ -407,7 +407,7 @@ void tst_grabber::loggedOutClosesLogsInAndStartsAgain()
     login.release(loginPage);
     login.ScriptedBrowserView::Navigate(loginPage); // the page comes after all
     QTRY_VERIFY(program().hasFrmmoney2() && program().frmmoney2().isVisible());
-    QCOMPARE(loginSite_.passwordPosts(), 2); // the window's own login, then the grabber's
+    QCOMPARE(loginSite_.passwordPosts(), 1); // the grabber's login alone
     QCOMPARE(program().frmmsg().Label1->text(), GrabWarning);
     QTRY_VERIFY(treeLoads(*viewOf(program().frmmoney2())) >= 1);
     QVERIFY(additionalGrabbers().isEmpty());
