@@ -579,7 +579,8 @@ void tst_daily_command::eachFailureHasItsCode_data()
     QTest::newRow("password form posting elsewhere")
         << "password elsewhere" << 12 << "would send the password elsewhere";
     QTest::newRow("logged out mid-run") << "logged out" << 6 << "logged out";
-    QTest::newRow("server error mid-run") << "shrine fails" << 5 << "trouble";
+    QTest::newRow("server error mid-run, the rest run")
+        << "shrine fails" << 5 << "failed a chore's page";
     QTest::newRow("refused mid-run") << "shrine refused" << 5 << "refused the page";
     QTest::newRow("asked to wait mid-run") << "shrine throttled" << 5 << "asks to wait";
 }
@@ -625,7 +626,14 @@ void tst_daily_command::eachFailureHasItsCode()
     // An early end leaves the later chores alone.
     if (exitCode == 6)
         QVERIFY(!paths().contains(QStringLiteral("/desert/shrine.phtml")));
-    if (cause.startsWith(QLatin1String("shrine "))) {
+    // A page the site failed to make fails its chore alone; a refusal or a request to wait ends
+    // the run there.
+    if (cause == QLatin1String("shrine fails")) {
+        QVERIFY2(finished.out.contains(QStringLiteral("\nColtzan's Shrine: failed: ")),
+                 qPrintable(finished.out));
+        QVERIFY2(!finished.out.contains(QStringLiteral("not reached")), qPrintable(finished.out));
+        QVERIFY(paths().contains(QStringLiteral("/market.phtml")));
+    } else if (cause.startsWith(QLatin1String("shrine "))) {
         QVERIFY2(finished.out.contains(QStringLiteral("\nColtzan's Shrine: ")),
                  qPrintable(finished.out));
         QVERIFY2(finished.out.endsWith(QStringLiteral(
@@ -1038,7 +1046,7 @@ void tst_daily_command::aFailedRunIsNotifiedAsCritical_data()
     QTest::addColumn<QString>("summary");
     QTest::newRow("wrong password") << "wrong password" << "Daily To Dos: Login needed";
     QTest::newRow("the bank's page fails (500)")
-        << "bank fails" << "Daily To Dos: The game site is having trouble";
+        << "bank fails" << "Daily To Dos: The game site failed a chore's page";
 }
 
 void tst_daily_command::aFailedRunIsNotifiedAsCritical()
