@@ -632,7 +632,7 @@ void tst_daily_command::eachFailureHasItsCode()
         QVERIFY2(finished.out.contains(QStringLiteral("\nColtzan's Shrine: failed: ")),
                  qPrintable(finished.out));
         QVERIFY2(!finished.out.contains(QStringLiteral("not reached")), qPrintable(finished.out));
-        QVERIFY(paths().contains(QStringLiteral("/market.phtml")));
+        QVERIFY(paths().contains(QStringLiteral("/desert/fruitmachine.phtml")));
     } else if (cause.startsWith(QLatin1String("shrine "))) {
         QVERIFY2(finished.out.contains(QStringLiteral("\nColtzan's Shrine: ")),
                  qPrintable(finished.out));
