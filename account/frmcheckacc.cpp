@@ -25,7 +25,7 @@ constexpr int ResultShownMs = 2000;
 
 frmcheckacc::frmcheckacc(QWidget* parent)
     : QWidget(parent)
-    , WebBrowser1(browser::createBrowserView(this))
+    , WebBrowser1(browser::createBrowserView(this, browser::Pictures::Skip))
     , tb(new QPlainTextEdit(this))
     , driver_(*WebBrowser1, this)
 {

@@ -29,7 +29,7 @@ const QString SubmitButton = QStringLiteral("Submit");
 
 frmlog2::frmlog2(QWidget* parent)
     : QWidget(parent)
-    , web(browser::createBrowserView(this))
+    , web(browser::createBrowserView(this, browser::Pictures::Skip))
     , tb(new QPlainTextEdit(this))
     , driver_(*web, this, game::ClickFailures::Silent)
 {

@@ -38,6 +38,12 @@ enum class LoadOutcome {
                    // clickInFormTo): the form would have sent it elsewhere, or not posted it
 };
 
+// Whether a view loads its pages' pictures.
+enum class Pictures {
+    Load, // the player looks at the view
+    Skip, // the view works unseen and reads only markup
+};
+
 // The longest wait a site's Retry-After can impose: one hour.
 constexpr int MaxRetryAfterSeconds = 3600;
 
@@ -93,6 +99,17 @@ public:
     // first met; empty before any.
     virtual QStringList blockedHosts() const = 0;
 
+    // Whether the view asks for its pages' pictures and icons. A view nobody sees skips them:
+    // its loads then end without waiting for the picture host, which is asked for nothing. The
+    // markup reads the same either way (a picture's src and alt stay as served) and a picture
+    // button still presses. Takes effect from the next load.
+    void setPictures(Pictures pictures)
+    {
+        pictures_ = pictures;
+        applyPictures(pictures);
+    }
+    Pictures pictures() const { return pictures_; }
+
 signals:
     // A document finished loading, successfully or not (loadOutcome tells which). Where the
     // view learns how the load ends as soon as the document is parsed (where the engine tells
@@ -112,6 +129,13 @@ signals:
     // page first. Not every load has one: a page read only at its end raises none, and neither
     // does one whose load is reported once parsed (see DocumentComplete).
     void DocumentParsed(const QString& address);
+
+protected:
+    // Makes the engine load or skip pictures; a view without an engine has none to skip.
+    virtual void applyPictures(Pictures) { }
+
+private:
+    Pictures pictures_ = Pictures::Load;
 };
 
 } // namespace browser

@@ -12,12 +12,14 @@ BrowserViewFactory& installedFactory()
 
 void setBrowserViewFactory(BrowserViewFactory factory) { installedFactory() = std::move(factory); }
 
-BrowserView* createBrowserView(QWidget* parent)
+BrowserView* createBrowserView(QWidget* parent, Pictures pictures)
 {
     const auto& factory = installedFactory();
     if (!factory)
         qFatal("A window asked for a browser view before any factory was installed");
-    return factory(parent);
+    BrowserView* view = factory(parent);
+    view->setPictures(pictures);
+    return view;
 }
 
 } // namespace browser

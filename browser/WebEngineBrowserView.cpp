@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <csignal>
@@ -247,6 +248,18 @@ void WebEngineBrowserView::Stop()
     awaitingWait_.reset();
     timeLimit_->disarm();
     view_->stop();
+}
+
+// Where the engine tells a page's status only at the end of its load (Qt 6.4), a load that
+// asks for pictures ends with its last picture, however late the picture host is; one that
+// skips them ends with the document. The page icon counts as a picture: a view nobody sees has
+// no use for it either, and it is one more request to the game.
+void WebEngineBrowserView::applyPictures(Pictures pictures)
+{
+    QWebEngineSettings* settings = view_->page()->settings();
+    const bool load = pictures == Pictures::Load;
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, load);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, load);
 }
 
 QString WebEngineBrowserView::LocationURL() const { return view_->url().toString(); }

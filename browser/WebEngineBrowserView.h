@@ -75,6 +75,9 @@ public:
     ViewStatus clickInFormTo(int index, const QStringList& origins) override;
     QStringList blockedHosts() const override { return blockedHosts_; }
 
+protected:
+    void applyPictures(Pictures pictures) override;
+
 private:
     // What a finished load brought, on its way to DocumentComplete.
     struct Answer {

@@ -78,7 +78,7 @@ private:
 
 frmdaily::frmdaily(QWidget* parent)
     : QWidget(parent)
-    , WebBrowser1(browser::createBrowserView(this))
+    , WebBrowser1(browser::createBrowserView(this, browser::Pictures::Skip))
     , waitGuard_(std::make_unique<QObject>())
     , driver_(*WebBrowser1, waitGuard_.get(), game::ClickFailures::Reported)
     , run_([this](const QString& text) { appendLog(text); },

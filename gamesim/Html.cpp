@@ -72,6 +72,12 @@ std::string pictureTag(std::string_view path, int width, int height, std::string
            + escapeHtml(alt) + "\">";
 }
 
+std::string pictureButton(std::string_view name, std::string_view path, std::string_view alt)
+{
+    return "<input type=\"image\" name=\"" + escapeHtml(name) + "\" src=\""
+           + escapeHtml(t_pictureHost) + escapeHtml(path) + "\" alt=\"" + escapeHtml(alt) + "\">";
+}
+
 std::string postForm(std::string_view action, std::string_view fields, std::string_view button,
                      std::string_view buttonAction)
 {

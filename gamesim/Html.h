@@ -21,10 +21,15 @@ std::string formatNp(std::int64_t amount);
 // every form and link of the content, so that it changes nothing a reader of the page counts on.
 std::string layoutPage(std::string_view title, std::string_view content);
 inline constexpr std::string_view kBannerPicture = "/images/banner.gif";
+// The notice board's picture and its picture button.
+inline constexpr std::string_view kBoardPicture = "/images/board.gif";
+inline constexpr std::string_view kPinPicture = "/images/pin.gif";
 
 // A picture of the site, drawn at the given size, from the picture host of the page being
 // answered (see answerPicturesFrom).
 std::string pictureTag(std::string_view path, int width, int height, std::string_view alt);
+// A submit button drawn as that picture: pressing it sends name.x and name.y, the point pressed.
+std::string pictureButton(std::string_view name, std::string_view path, std::string_view alt);
 // The address ("http://host:port") that the pictures of the pages this thread answers from now on
 // come from; empty for the page's own host.
 void answerPicturesFrom(std::string pictureHost);

@@ -44,7 +44,7 @@ std::string itemPicturePath(std::int64_t itemId)
 
 Reply pictureAt(std::string_view path)
 {
-    if (path == kBannerPicture)
+    if (path == kBannerPicture || path == kBoardPicture || path == kPinPicture)
         return Reply::picture(bytesOf(kBannerGif));
     if (path.starts_with(kItemPicturePrefix) && path.ends_with(kPictureSuffix)) {
         path.remove_prefix(kItemPicturePrefix.size());

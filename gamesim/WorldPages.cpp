@@ -67,6 +67,22 @@ Reply neopiaCentral(PageRequest&)
                                          "Something might happen at any moment.</p>\n");
 }
 
+// The notice board: a picture with its alt text, and a form whose button is a picture, as some
+// of the game's buttons are. Pressing it posts back the point pressed (enter.x, enter.y).
+Reply noticeBoard(PageRequest& request)
+{
+    if (request.isPost()) {
+        const bool pressed = request.field("enter.x") && request.field("enter.y");
+        return Reply::page("Notice Board", pressed ? "<p>Your notice is pinned to the board.</p>\n"
+                                                   : "<p>Nothing was pinned.</p>\n");
+    }
+    return Reply::page("Notice Board",
+                       "<p>" + pictureTag(kBoardPicture, 120, 90, "The Notice Board")
+                           + "</p>\n<form action=\"/noticeboard.phtml\" method=\"post\">\n"
+                           + hiddenField("notice", "hello")
+                           + pictureButton("enter", kPinPicture, "Pin it!") + "\n</form>\n");
+}
+
 // A page that offers a file to save, as the game's pages offer wallpapers. A browser that saves
 // nothing never asks for the file.
 Reply downloadsPage(PageRequest&)
@@ -92,6 +108,7 @@ void addWorldPages(Routes& routes)
     routes["/takedonation_new.phtml"] = {takeDonation, true};
     routes["/objects.phtml"] = {neopiaCentral, false};
     routes["/downloads.phtml"] = {downloadsPage, false};
+    routes["/noticeboard.phtml"] = {noticeBoard, false};
     routes["/downloads/wallpaper.zip"] = {downloadedFile, false};
 }
 

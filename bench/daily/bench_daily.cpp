@@ -1,6 +1,8 @@
 // What the Daily To Dos cost beyond the page loads themselves: a full eight-chore run against
 // the local game site, next to the same requests loaded by a bare engine view and sent straight
-// to the site over HTTP; and the same run with every picture of the site 300 ms late. Also
+// to the site over HTTP; and the same run with every picture of the site 300 ms late. The
+// program's Daily view skips the pictures; the run is also timed with the view loading them, as
+// the player's views do, for what that costs and how many requests it adds. Also
 // whether the program's view obeys a request to slow down (429 with Retry-After) on a page the
 // browser may not keep, with its pictures late, and how soon it reports it.
 //
@@ -12,6 +14,7 @@
 #include "account/Session.h"
 #include "account/frmlog2.h"
 #include "browser/BrowserProfile.h"
+#include "browser/BrowserView.h"
 #include "browser/PageSnapshot.h"
 #include "browser/ViewPainting.h"
 #include "browser/WebEngineBrowserView.h"
@@ -29,6 +32,7 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <httplib.h>
@@ -49,6 +53,13 @@ constexpr int GiveUpAfterMs = 300000;
 constexpr int LatePictureMs = 300;
 // The wait the site asks for with its request to slow down.
 constexpr int ThrottleSeconds = 120;
+
+// The requests one run sent the site, by kind.
+struct RunRequests {
+    std::size_t pages = 0;
+    std::size_t pictures = 0;
+    std::size_t icons = 0; // the page icon, /favicon.ico
+};
 
 struct Cost {
     double wallSeconds = 0;
@@ -108,17 +119,23 @@ public:
         site_.clearRequestLog();
     }
 
-    // One run of the window with every chore ticked, from Start to the end of the run.
-    Cost programRun()
+    // One run of the window with every chore ticked, from Start to the end of the run, its view
+    // loading the pages' pictures or not.
+    Cost programRun(browser::Pictures pictures = browser::Pictures::Skip)
     {
         daily::frmdaily& window = program().frmdaily();
+        const browser::Pictures own = window.WebBrowser1->pictures();
+        window.WebBrowser1->setPictures(pictures);
         window.show();
         const int left = window.x();
         const Cost cost = measure([&] {
             window.XpBs1_Click();
             waitFor([&] { return window.step() == QLatin1String("till2") && window.x() == left; });
         });
+        window.WebBrowser1->setPictures(own);
         requests_ = siteRequests();
+        (pictures == browser::Pictures::Skip ? runRequests_ : loadingRunRequests_) =
+            countRequests();
         return cost;
     }
 
@@ -138,6 +155,9 @@ public:
         daily::frmdaily& window = program().frmdaily();
         QWebEngineView view(&window);
         view.setPage(new QWebEnginePage(browser::sharedBrowserProfile(), &view));
+        // As the program's Daily view: no pictures, no page icon.
+        view.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+        view.settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         if (reading)
             view.page()->scripts().insert(pageReader());
         view.setGeometry(window.WebBrowser1->geometry());
@@ -201,6 +221,8 @@ public:
     }
 
     std::size_t requestCount() const { return requests_.size(); }
+    const RunRequests& runRequests() const { return runRequests_; }
+    const RunRequests& loadingRunRequests() const { return loadingRunRequests_; }
 
     // What the program's view made of a request to slow down, and how long it took to say so.
     struct Throttling {
@@ -236,6 +258,20 @@ public:
     }
 
 private:
+    RunRequests countRequests() const
+    {
+        RunRequests counted;
+        for (const auto& request : site_.fullRequestLog()) {
+            if (request.picture)
+                ++counted.pictures;
+            else if (request.target == "/favicon.ico")
+                ++counted.icons;
+            else
+                ++counted.pages;
+        }
+        return counted;
+    }
+
     std::vector<gamesim::LoggedRequest> siteRequests() const
     {
         std::vector<gamesim::LoggedRequest> requests;
@@ -260,6 +296,8 @@ private:
     bench::LocalProgram local_;
     gamesim::GameSite& site_ = local_.site();
     std::vector<gamesim::LoggedRequest> requests_;
+    RunRequests runRequests_;
+    RunRequests loadingRunRequests_;
 };
 
 } // namespace
@@ -280,7 +318,8 @@ int main(int argc, char* argv[])
     }
     // The first round warms the engine up and is not counted.
     std::vector<double> programWall, programCpu, shownWall, shownCpu, hiddenWall, hiddenCpu,
-        readingWall, readingCpu, site, latePicturesWall, throttledWall;
+        readingWall, readingCpu, site, latePicturesWall, throttledWall, loadingWall,
+        loadingLateWall;
     int throttlesObeyed = 0;
     Bench::Throttling lastThrottling;
     for (int round = 0; round <= Rounds; ++round) {
@@ -289,7 +328,11 @@ int main(int argc, char* argv[])
         bench.newDay();
         bench.setPictureDelay(LatePictureMs);
         const Cost latePictures = bench.programRun();
+        bench.newDay();
+        const Cost loadingLate = bench.programRun(browser::Pictures::Load);
         bench.setPictureDelay(0);
+        bench.newDay();
+        const Cost loading = bench.programRun(browser::Pictures::Load);
         bench.newDay();
         const Cost shown = bench.engineLoads(Bench::Loads::Shown);
         bench.newDay();
@@ -307,6 +350,8 @@ int main(int argc, char* argv[])
         programWall.push_back(run.wallSeconds);
         programCpu.push_back(run.cpuSeconds);
         latePicturesWall.push_back(latePictures.wallSeconds);
+        loadingWall.push_back(loading.wallSeconds);
+        loadingLateWall.push_back(loadingLate.wallSeconds);
         shownWall.push_back(shown.wallSeconds);
         shownCpu.push_back(shown.cpuSeconds);
         hiddenWall.push_back(hidden.wallSeconds);
@@ -333,12 +378,26 @@ int main(int argc, char* argv[])
     const QByteArray lateLabel =
         QStringLiteral("program run, every picture %1 ms late").arg(LatePictureMs).toUtf8();
     std::printf("| %-40s | %7.3f s | %9s |\n", lateLabel.constData(), median(latePicturesWall), "");
+    std::printf("| %-40s | %7.3f s | %9s |\n", "program run, view loading pictures",
+                median(loadingWall), "");
+    const QByteArray loadingLateLabel =
+        QStringLiteral("the same, every picture %1 ms late").arg(LatePictureMs).toUtf8();
+    std::printf("| %-40s | %7.3f s | %9s |\n", loadingLateLabel.constData(),
+                median(loadingLateWall), "");
+    const RunRequests& skipped = bench.runRequests();
+    const RunRequests& loaded = bench.loadingRunRequests();
+    std::printf("Requests of one run: %zu pages, %zu pictures, %zu page icons; with the view "
+                "loading pictures: %zu pages, %zu pictures, %zu page icons\n",
+                skipped.pages, skipped.pictures, skipped.icons, loaded.pages, loaded.pictures,
+                loaded.icons);
     std::printf("Overhead over the page loads: %+.1f %% (target: at most +15 %%)\n",
                 100 * overhead);
     const double lateRatio = median(latePicturesWall) / median(programWall);
     std::printf("Late pictures: %.2f times the run with pictures at once (target: at most 1.2): "
                 "%s\n",
                 lateRatio, lateRatio <= 1.2 ? "met" : "NOT met");
+    std::printf("The view loading pictures, late over at once: %.2f times (comparison)\n",
+                median(loadingLateWall) / median(loadingWall));
     std::printf("429 with Retry-After %d on a no-store page, pictures %d ms late: obeyed in %d of "
                 "%d rounds (last: %s, wait %d s), reported after %.3f s (median): %s\n",
                 ThrottleSeconds, LatePictureMs, throttlesObeyed, Rounds,
