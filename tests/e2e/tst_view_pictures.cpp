@@ -85,8 +85,9 @@ bool tst_view_pictures::requested(const std::string& target) const
 int tst_view_pictures::pictureRequests() const
 {
     const auto log = site_.fullRequestLog();
-    return int(std::count_if(log.begin(), log.end(),
-                             [](const gamesim::LoggedRequest& request) { return request.picture; }));
+    return int(std::count_if(log.begin(), log.end(), [](const gamesim::LoggedRequest& request) {
+        return request.picture;
+    }));
 }
 
 int tst_view_pictures::iconRequests() const
@@ -185,8 +186,10 @@ void tst_view_pictures::pageReadsTheSameWithoutPictures()
 
     const QString markup = skipping->documentMarkup();
     QCOMPARE(markup, loading->documentMarkup());
-    QVERIFY2(markup.contains(QRegularExpression(
-        R"re(<IMG src="[^"]+/images/board\.gif" width="120" height="90" alt="The Notice Board">)re")), qPrintable(markup));
+    QVERIFY2(
+        markup.contains(QRegularExpression(
+            R"re(<IMG src="[^"]+/images/board\.gif" width="120" height="90" alt="The Notice Board">)re")),
+        qPrintable(markup));
     QVERIFY(markup.contains(QRegularExpression(
         R"re(<INPUT type="image" name="enter" src="[^"]+/images/pin\.gif" alt="Pin it!">)re")));
 }
@@ -204,8 +207,8 @@ void tst_view_pictures::pictureButtonPresses()
 {
     QFETCH(browser::Pictures, pictures);
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr, pictures));
-    QVERIFY(viewtest::navigateAndWait(
-        *view, game::gamePageAddress(QStringLiteral("/noticeboard.phtml"))));
+    QVERIFY(viewtest::navigateAndWait(*view,
+                                      game::gamePageAddress(QStringLiteral("/noticeboard.phtml"))));
     const int button = viewtest::findElement(*view, [](const browser::DomElement& element) {
         return element.type == QLatin1String("image") && element.name == QLatin1String("enter");
     });
