@@ -157,7 +157,8 @@ void tst_run_told::windowRunTellsTheFailedChoreWholeAndRecordsWhy()
 {
     site_.advanceDay();
     startBarAndTray();
-    site_.setFault("/desert/shrine.phtml", gamesim::Fault{gamesim::Fault::Kind::Http500});
+    // The site down for now (503) ends the run at the shrine.
+    site_.setFault("/desert/shrine.phtml", gamesim::Fault{gamesim::Fault::Kind::Unavailable});
     QVERIFY(tray_->dailyToDos->isEnabled());
     tray_->dailyToDos->trigger();
     daily::frmdaily& window = program().frmdaily();
