@@ -650,11 +650,20 @@ void tst_daily_command::eachFailureHasItsCode()
     QCOMPARE(runs.size(), 1);
     const QJsonObject recorded = runs.at(0).toObject();
     QCOMPARE(recorded.value(QStringLiteral("startedBy")).toString(), QStringLiteral("by-hand"));
+    const QJsonArray chores = recorded.value(QStringLiteral("chores")).toArray();
+    QCOMPARE(chores.size(), 8);
+    // A run that went through every chore is recorded as completed, the failed chore with why.
+    if (cause == QLatin1String("shrine fails")) {
+        QCOMPARE(recorded.value(QStringLiteral("end")).toString(), QStringLiteral("completed"));
+        const QJsonObject shrine = chores.at(5).toObject();
+        QCOMPARE(shrine.value(QStringLiteral("outcome")).toString(), QStringLiteral("failed"));
+        QCOMPARE(shrine.value(QStringLiteral("reason")).toString(),
+                 QStringLiteral("The game site is having trouble."));
+        return;
+    }
     QVERIFY(recorded.value(QStringLiteral("end")).toString() != QLatin1String("completed"));
     const QString reason = recorded.value(QStringLiteral("reason")).toString();
     QVERIFY2(reason.contains(saying), qPrintable(reason));
-    const QJsonArray chores = recorded.value(QStringLiteral("chores")).toArray();
-    QCOMPARE(chores.size(), 8);
     QCOMPARE(chores.last().toObject().value(QStringLiteral("outcome")).toString(),
              QStringLiteral("not-reached"));
 }
