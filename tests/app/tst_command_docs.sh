@@ -22,8 +22,10 @@ help=$(QT_QPA_PLATFORM=offscreen "$program" --help)
 options=$(sed -n 's/^  \(-[^ ].*[^ ]\)  .*/\1/p; s/^  \(-[^ ]*\)$/\1/p' <<< "$help" \
     | grep -o -- '--\?[a-zA-Z][a-zA-Z-]*' | tr '\n' ' ')
 long_options=$(tr ' ' '\n' <<< "$options" | grep -- '^--' | tr '\n' ' ')
-chores=$(tr -s ' \n' ' ' <<< "$help" | sed -n 's/.*separated by commas: \([a-z, ]*\)\. Default.*/\1/p' \
-    | tr -d ',')
+# The chores, listed after the options: number|short name|the name the window gives them.
+chore_table=$(sed -n '/^Chores of --chores/,/^$/ s/^  \([1-8]\)  \([a-z]*\)  *\(.*[^ ]\)$/\1|\2|\3/p' \
+    <<< "$help")
+chores=$(cut -d'|' -f2 <<< "$chore_table" | tr '\n' ' ')
 [ -n "$long_options" ] || fail "no options found in pawtend --help"
 [ -n "$chores" ] || fail "no chores found in pawtend --help"
 
