@@ -33,9 +33,8 @@ const QCommandLineOption ServerOption(
 const QCommandLineOption ChoresOption(
     QStringLiteral("chores"),
     QStringLiteral("With --daily: the chores to run, by name or number (1 to 8), separated by "
-                   "commas: bank, mediocrity, omelette, excitement, springs, shrine, "
-                   "fruitmachine, till. Default: those of the setting Settings/DailyChores, all "
-                   "when it is absent."),
+                   "commas (the chores are listed below). Default: those of the setting "
+                   "Settings/DailyChores, all when it is absent."),
     QStringLiteral("list"));
 const QCommandLineOption ScheduledOption(
     QStringLiteral("scheduled"),
@@ -55,25 +54,41 @@ const QCommandLineOption HistoryWindowOption(
 struct Parser : QCommandLineParser {
     Parser()
     {
-        setApplicationDescription(QStringLiteral(
-            "Does a browser game's routine work for its player.\n"
-            "Without options it starts the player's windows.\n"
-            "Exit codes of --daily: 0 the run completed (or nothing was due this game day), 2 "
-            "bad arguments or a setting it does not take (named on stderr), 3 no remembered "
-            "account or password (or the secret store is locked or did not answer within 30 s), "
-            "4 login refused, 5 the game site could not be reached or did not answer, 6 the run "
-            "ended early, 7 another --daily run is in progress, 8 the lock file cannot be "
-            "created, 9 the run did not end within its limit (DailyRunLimitSeconds, 15 minutes "
-            "by default), 12 the login page would send the password to another site (nothing "
-            "was sent), 13 the running Pawtend the run was handed to ended or did not "
-            "answer, 130 and 143 stopped by SIGINT and SIGTERM.\n"
-            "Without an X11 display --daily runs unseen; the windows exit with 10."));
+        setApplicationDescription(
+            QStringLiteral("Does a browser game's routine work for its player.\n"
+                           "Without options it starts the player's windows."));
         addHelpOption();
         addVersionOption();
         addOptions({DailyOption, ServerOption, ChoresOption, AgainOption, ScheduledOption,
                     NoNotifyOption, HistoryOption, JsonOption, HistoryWindowOption});
     }
 };
+
+// What --help tells after the options: the chores by number, short name and the name the window
+// gives them, then the exit codes. A reader looks for the options first.
+QString helpEpilogue()
+{
+    QString text = QStringLiteral("\nChores of --chores, in run order:\n");
+    for (int index = 0; index < daily::ChoreCount; ++index) {
+        const auto chore = static_cast<daily::Chore>(index);
+        text += QStringLiteral("  %1  %2  %3\n")
+                    .arg(index + 1)
+                    .arg(daily::choreName(chore), -12)
+                    .arg(daily::choreTitle(chore));
+    }
+    return text
+           + QStringLiteral(
+               "\nExit codes of --daily: 0 the run completed (or nothing was due this game day), 2 "
+               "bad arguments or a setting it does not take (named on stderr), 3 no remembered "
+               "account or password (or the secret store is locked or did not answer within 30 "
+               "s), 4 login refused, 5 the game site could not be reached or did not answer, 6 "
+               "the run ended early, 7 another --daily run is in progress, 8 the lock file "
+               "cannot be created, 9 the run did not end within its limit "
+               "(DailyRunLimitSeconds, 15 minutes by default), 12 the login page would send the "
+               "password to another site (nothing was sent), 13 the running Pawtend the run was "
+               "handed to ended or did not answer, 130 and 143 stopped by SIGINT and SIGTERM.\n"
+               "Without an X11 display --daily runs unseen; the windows exit with 10.\n");
+}
 
 CommandLine invalid(const QString& error)
 {
@@ -126,7 +141,7 @@ QStringList withoutQtOptions(const QStringList& arguments)
 }
 
 // A line of the help cut at blanks into lines of at most width characters. Only the
-// program's description needs it, and it has no indentation to keep.
+// program's own text needs it, and it has no indentation to keep.
 QStringList wrapped(const QString& line, int width)
 {
     if (line.size() <= width)
@@ -239,9 +254,9 @@ CommandLine readCommandLine(const QStringList& arguments)
 
 QString commandLineHelp()
 {
-    // Qt wraps the options' descriptions but leaves the program's description as written.
+    // Qt wraps the options' descriptions but leaves the program's own text as written.
     QStringList lines;
-    for (const QString& line : Parser().helpText().split(QLatin1Char('\n')))
+    for (const QString& line : (Parser().helpText() + helpEpilogue()).split(QLatin1Char('\n')))
         lines.append(wrapped(line, HelpWidth));
     return lines.join(QLatin1Char('\n'));
 }

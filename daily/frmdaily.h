@@ -68,14 +68,14 @@ public:
     int savedLeft() const { return SavedLeft; }
 
     QGroupBox* Frame1;                 // holds the chore boxes
-    QCheckBox* Check1;                 // chore 1, bank interest
+    QCheckBox* Check1;                 // chore 1, Collect Bank Interest
     QCheckBox* Check2;                 // chore 2, Wheel of Mediocrity
-    QCheckBox* Check3;                 // chore 3, Giant Omelette
+    QCheckBox* Check3;                 // chore 3, Free omelete
     QCheckBox* Check4;                 // chore 4, Wheel of Excitement
-    QCheckBox* Check5;                 // chore 5, Healing Springs
+    QCheckBox* Check5;                 // chore 5, Healing Spring
     QCheckBox* Check6;                 // chore 6, Coltzan's Shrine
     QCheckBox* Check7;                 // chore 7, Fruit Machine
-    QCheckBox* Check8;                 // chore 8, shop till
+    QCheckBox* Check8;                 // chore 8, Collect Shop Till
     xpbutton::XpBs* XpBs1;             // "Start Now!": starts a run
     QGroupBox* Frame2;                 // holds the event log; lies beyond the visible area
     QListWidget* List1;                // the event log: one item per chore carried out

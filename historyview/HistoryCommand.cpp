@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 
 namespace historyview {
@@ -23,6 +24,13 @@ constexpr std::array RunEnds = {
 
 // The JSON key of the runs that never ended, beside the stored names of the ends.
 const QString CutShortKey = QStringLiteral("cut-short");
+
+bool hadRuns(const history::GameDaySummary& day)
+{
+    return day.runsCutShort > 0
+           || std::any_of(day.runsEnded.cbegin(), day.runsEnded.cend(),
+                          [](int count) { return count > 0; });
+}
 
 QJsonObject runsEndedObject(const history::GameDaySummary& day)
 {
@@ -72,16 +80,29 @@ QJsonObject runObject(const history::DailyRunRecord& run)
 QString historyTable(const QList<history::GameDaySummary>& days)
 {
     const QString row = QStringLiteral("%1  %2  %3  %4\n");
-    QString table = row.arg(QStringLiteral("Game day"), -10)
-                        .arg(QStringLiteral("Chores done"), 11)
-                        .arg(QStringLiteral("NP collected"), 12)
-                        .arg(QStringLiteral("Runs"));
+    QString table;
+    int withoutRuns = 0;
     for (const history::GameDaySummary& day : days) {
+        if (!hadRuns(day)) {
+            ++withoutRuns;
+            continue;
+        }
         table += row.arg(day.day.toString(Qt::ISODate), -10)
                      .arg(day.choresDone, 11)
                      .arg(groupedNp(day.npCollected), 12)
                      .arg(runsEndedWords(day));
     }
+    if (!table.isEmpty())
+        table.prepend(row.arg(QStringLiteral("Game day"), -10)
+                          .arg(QStringLiteral("Chores done"), 11)
+                          .arg(QStringLiteral("NP collected"), 12)
+                          .arg(QStringLiteral("Runs")));
+    if (withoutRuns == days.size())
+        table += QStringLiteral("No runs in the last %1 game days.\n").arg(days.size());
+    else if (withoutRuns > 0)
+        table += withoutRuns == 1
+                     ? QStringLiteral("1 other game day had no runs.\n")
+                     : QStringLiteral("%1 other game days had no runs.\n").arg(withoutRuns);
     return table;
 }
 

@@ -15,7 +15,8 @@ namespace historyview {
 // The game days shown: today and the 13 before it.
 constexpr int HistoryCommandDays = 14;
 
-// One line per game day, oldest first, under a heading.
+// One line per game day with runs, oldest first, under a heading; the days without runs are
+// left out and counted in one line beneath, so that a week away does not fill the terminal.
 QString historyTable(const QList<history::GameDaySummary>& days);
 // The same days as a JSON document whose keys never change (the README lists them), with the
 // runs of those days, each with its chores and the reasons given for them.

@@ -56,6 +56,14 @@ QVariant RunTreeModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole && (index.column() == ChoresDone || index.column() == Np))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    // A page's prize or a reason may be longer than its column shows: hovering shows it whole,
+    // wrapped as a paragraph.
+    if (role == Qt::ToolTipRole && (index.column() == Prize || index.column() == Reason)) {
+        const QString text = data(index, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant()
+                              : QVariant(QStringLiteral("<p>") + text.toHtmlEscaped()
+                                         + QStringLiteral("</p>"));
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (index.internalId() == RunRow)

@@ -10,7 +10,8 @@ namespace historyview {
 // The Daily To Dos runs, newest first, each with its chores beneath it in the order they ended.
 // A run's row tells when it started (local time), who started it, the account, how it ended,
 // the chores it did, the NP they brought and why it ended early; a chore's row its name as the
-// window shows it, how it ended, its NP, the prize the page named and why it was not done.
+// window shows it, how it ended, its NP, the prize the page named and why it was not done. A
+// prize or a reason is shown whole in its tooltip.
 // Rows are told when asked, so that years of runs load at once.
 class RunTreeModel : public QAbstractItemModel {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "historyview/HistoryWords.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
+#include "shell/TickMenu.h"
 #include "shell/WindowRunReport.h"
 #include "unattended/RunNotice.h"
 
@@ -59,6 +60,8 @@ TrayIcon::TrayIcon()
     dailyToDos = menu_->addAction(QStringLiteral("Daily To Dos"), this, [] { showDailyToDos(); });
     runHistory = menu_->addAction(QStringLiteral("Run history"), this, &TrayIcon::showRunHistory);
     QMenu* timer = menu_->addMenu(QStringLiteral("Timer's chores"));
+    // The player chooses a few chores at a time.
+    keepOpenWhenTicked(*timer);
     for (int index = 0; index < daily::ChoreCount; ++index) {
         QAction* chore = timer->addAction(daily::choreTitle(static_cast<daily::Chore>(index)));
         chore->setCheckable(true);

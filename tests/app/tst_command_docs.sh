@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Holds what is written about the command line to the program's own: the manual page and the
 # bash completion offer exactly the options and chores that `pawtend --help` names, the zsh
-# completion each of them; the manual page lists exactly the exit codes of app/ExitCodes.h; and
-# the bash completion completes them as a user types.
+# completion each of them; the manual page and the README name each chore as the program does,
+# and the manual page tells what --daily prints as it prints it; the manual page lists exactly
+# the exit codes of app/ExitCodes.h; and the bash completion completes them as a user types.
 #
 # usage: tst_command_docs.sh <pawtend> <source dir>
 set -euo pipefail
@@ -22,8 +23,10 @@ help=$(QT_QPA_PLATFORM=offscreen "$program" --help)
 options=$(sed -n 's/^  \(-[^ ].*[^ ]\)  .*/\1/p; s/^  \(-[^ ]*\)$/\1/p' <<< "$help" \
     | grep -o -- '--\?[a-zA-Z][a-zA-Z-]*' | tr '\n' ' ')
 long_options=$(tr ' ' '\n' <<< "$options" | grep -- '^--' | tr '\n' ' ')
-chores=$(tr -s ' \n' ' ' <<< "$help" | sed -n 's/.*separated by commas: \([a-z, ]*\)\. Default.*/\1/p' \
-    | tr -d ',')
+# The chores, listed after the options: number|short name|the name the window gives them.
+chore_table=$(sed -n '/^Chores of --chores/,/^$/ s/^  \([1-8]\)  \([a-z]*\)  *\(.*[^ ]\)$/\1|\2|\3/p' \
+    <<< "$help")
+chores=$(cut -d'|' -f2 <<< "$chore_table" | tr '\n' ' ')
 [ -n "$long_options" ] || fail "no options found in pawtend --help"
 [ -n "$chores" ] || fail "no chores found in pawtend --help"
 
@@ -34,10 +37,51 @@ tags=$(awk '/^\.SH OPTIONS/ { on = 1; next } /^\.SH/ { on = 0 }
     | sed 's/\\-/-/g')
 page_options=$(grep -o -- ' --\?[a-zA-Z][a-zA-Z-]*' <<< "$tags" | tr -d ' ' | tr '\n' ' ')
 same_words "the manual page's options" "$options" "$page_options"
-# Numbered as --chores counts them: in the order of the help.
-numbered=$(tr ' ' '\n' <<< "$chores" | sed '/^$/d' | awk '{ printf "%d %s ", NR, $0 }')
-page_chores=$(sed -n 's/^\.BR \([1-8]\) ", " \([a-z]*\)$/\1 \2/p' <<< "$tags" | tr '\n' ' ')
-[ "$page_chores" = "$numbered" ] || fail "the manual page's chores: expected $numbered, found $page_chores"
+
+# The manual page as a reader sees its words: no comments, roff's escapes for quotes and dashes
+# read.
+page_words() {
+    sed '/^\.\\"/d; s/\\(aq/'"'"'/g; s/\\-/-/g; s/\\%//g' "$source/resources/pawtend.1"
+}
+# Under --chores, each chore by number and short name in the tag, its name on the line below, as
+# the help lists them.
+page_chores=$(page_words | awk '/^\.BR [1-8] ", " [a-z]*$/ { tag = $2 "|" $NF; next }
+                                tag { print tag "|" $0; tag = "" }' | tr -d '"')
+[ "$page_chores" = "$chore_table" ] \
+    || fail "the manual page's chores: expected $(tr '\n' ' ' <<< "$chore_table"), found $(tr '\n' ' ' <<< "$page_chores")"
+readme_chores=$(sed -n 's/^| \([1-8]\) | `\([a-z]*\)` | \(.*[^ ]\) |$/\1|\2|\3/p' "$source/README.md")
+[ "$readme_chores" = "$chore_table" ] \
+    || fail "the README's chores: expected $(tr '\n' ' ' <<< "$chore_table"), found $(tr '\n' ' ' <<< "$readme_chores")"
+# Wherever else the page names a chore, it names it whole: each name's first word ("Healing",
+# "Coltzan's", ...) begins no other words of the page, so with the names taken out none is left.
+without_names=$(page_words)
+first_words=()
+while IFS='|' read -r _ _ title; do
+    without_names=$(sed "s/\b$title\b//g" <<< "$without_names")
+    first_words+=(-e "${title%% *}")
+done <<< "$chore_table"
+misnamed=$(grep -w "${first_words[@]}" <<< "$without_names" || true)
+[ -z "$misnamed" ] || fail "the manual page names a chore otherwise than the program: $misnamed"
+
+# What the page says --daily prints is what tests/e2e/tst_daily_command holds the program to: a
+# line per chosen chore on standard output, by its name, and the end on standard error.
+daily=$(page_words | awk '/^\.SH DESCRIPTION/ { on = 1 } /^\.SH OPTIONS/ { on = 0 }
+                          on && /^\.B pawtend -+daily$/ { daily = 1 } daily && on' | tr '\n' ' ')
+for told in "one line per chosen chore on standard output" "in one line on standard error"; do
+    grep -q "$told" <<< "$daily" || fail "the manual page's --daily paragraph does not say \"$told\""
+done
+! grep -qi "event log" <<< "$daily" || fail "the manual page's --daily paragraph prints the event log"
+# Its sample lines each begin with a chore's name.
+sample=$(page_words | awk '/^\.SH DESCRIPTION/ { on = 1 } /^\.SH OPTIONS/ { on = 0 }
+                           on && /^\.EE/ { ex = 0 } on && ex { print } on && /^\.EX/ { ex = 1 }')
+[ -n "$sample" ] || fail "the manual page's --daily paragraph shows no sample lines"
+while read -r line; do
+    named=no
+    while IFS='|' read -r _ _ title; do
+        [[ $line == "$title: "* ]] && named=yes
+    done <<< "$chore_table"
+    [ $named = yes ] || fail "the manual page's --daily sample line names no chore: $line"
+done <<< "$sample"
 
 # The manual page's EXIT STATUS: the tag of each paragraph names one code or several, and they
 # are the program's own codes, no more and no fewer.

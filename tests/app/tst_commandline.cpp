@@ -26,6 +26,7 @@ private slots:
     void choresOfTheSettingWhenNoneAreGiven_data();
     void choresOfTheSettingWhenNoneAreGiven();
     void helpFitsATerminal();
+    void helpPutsTheOptionsFirst();
 };
 
 void tst_commandline::modes_data()
@@ -238,6 +239,28 @@ void tst_commandline::helpFitsATerminal()
     for (const char* told : {"9 the run did not end within its limit",
                              "130 and 143 stopped by SIGINT and SIGTERM", "--scheduled"})
         QVERIFY2(help.contains(QLatin1String(told)), told);
+}
+
+// The usage and the options open the help, under no more than the program's two lines of what
+// it is; the chores and the exit codes, looked up less often, follow the last option.
+void tst_commandline::helpPutsTheOptionsFirst()
+{
+    const QStringList lines = app::commandLineHelp().split(QLatin1Char('\n'));
+    QVERIFY2(lines.constFirst().startsWith(QLatin1String("Usage: ")),
+             qPrintable(lines.constFirst()));
+    const qsizetype options = lines.indexOf(QLatin1String("Options:"));
+    QVERIFY2(options > 0 && options <= 4, qPrintable(lines.join('\n')));
+    const auto lineStarting = [&](const QString& start) {
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            if (lines.at(index).trimmed().startsWith(start))
+                return index;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype lastOption = lineStarting(QStringLiteral("--history-window"));
+    QVERIFY(lastOption > options);
+    QVERIFY(lineStarting(QStringLiteral("Chores of --chores")) > lastOption);
+    QVERIFY(lineStarting(QStringLiteral("Exit codes of --daily:")) > lastOption);
 }
 
 QTEST_GUILESS_MAIN(tst_commandline)

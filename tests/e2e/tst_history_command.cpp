@@ -117,7 +117,7 @@ void tst_history_command::days_data()
     QTest::addColumn<int>("daysAgo");
     QTest::addColumn<int>("choresDone");
     QTest::addColumn<QString>("np");
-    QTest::addColumn<QString>("runs");
+    QTest::addColumn<QString>("runs");    // empty: the table leaves the day out
     QTest::addColumn<QList<int>>("ends"); // completed, site failed, logged out, refused, cut short
 
     QTest::newRow("today: a run cut short")
@@ -126,7 +126,7 @@ void tst_history_command::days_data()
         << 1 << 3 << "1,271" << "1 completed" << QList<int>{1, 0, 0, 0, 0};
     QTest::newRow("two runs, one failed")
         << 2 << 1 << "0" << "1 completed, 1 site failed" << QList<int>{1, 1, 0, 0, 0};
-    QTest::newRow("a day without runs") << 3 << 0 << "0" << "no runs" << QList<int>{0, 0, 0, 0, 0};
+    QTest::newRow("a day without runs") << 3 << 0 << "0" << "" << QList<int>{0, 0, 0, 0, 0};
     QTest::newRow("logged out and refused")
         << 5 << 0 << "0" << "1 logged out, 1 press refused" << QList<int>{0, 0, 1, 1, 0};
     QTest::newRow("the oldest day shown")
@@ -142,7 +142,10 @@ void tst_history_command::tableShowsEachDay()
     QCOMPARE(table_.exitCode, 0);
     QVERIFY2(table_.err.isEmpty(), qPrintable(table_.err));
     const QStringList row = tableRow(table_.out, dateDaysAgo(daysAgo));
-    QCOMPARE(row, (QStringList{dateDaysAgo(daysAgo), QString::number(choresDone), np, runs}));
+    if (runs.isEmpty())
+        QCOMPARE(row, QStringList());
+    else
+        QCOMPARE(row, (QStringList{dateDaysAgo(daysAgo), QString::number(choresDone), np, runs}));
 }
 
 void tst_history_command::jsonShowsEachDay()
@@ -194,10 +197,16 @@ void tst_history_command::showsTheLastFourteenDaysOnly()
                 dates.append(line.left(10));
         }
     }
+    // The table leaves out the days without runs and counts them in one line beneath.
     QStringList expected;
-    for (int daysAgo = ShownDays - 1; daysAgo >= 0; --daysAgo)
-        expected.append(dateDaysAgo(daysAgo));
+    for (int daysAgo = ShownDays - 1; daysAgo >= 0; --daysAgo) {
+        if (json || QList<int>{13, 5, 2, 1, 0}.contains(daysAgo))
+            expected.append(dateDaysAgo(daysAgo));
+    }
     QCOMPARE(dates, expected);
+    if (!json)
+        QVERIFY2(table_.out.endsWith(QLatin1String("\n9 other game days had no runs.\n")),
+                 qPrintable(table_.out));
 }
 
 void tst_history_command::noHistoryYet_data() { showsTheLastFourteenDaysOnly_data(); }
@@ -216,8 +225,8 @@ void tst_history_command::noHistoryYet()
         for (const QJsonValue& day : days)
             QCOMPARE(day.toObject().value("npCollected").toInteger(), 0);
     } else {
-        QCOMPARE(tableRow(finished.out, dateDaysAgo(0)).value(3), QStringLiteral("no runs"));
-        QVERIFY2(finished.out.contains("No runs recorded yet"), qPrintable(finished.out));
+        QVERIFY2(finished.out.startsWith("No runs in the last 14 game days.\nNo runs recorded yet"),
+                 qPrintable(finished.out));
     }
     // Reading makes no file.
     QVERIFY(QDir(empty.path()).isEmpty());

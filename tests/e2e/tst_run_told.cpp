@@ -4,7 +4,7 @@
 // has none). A run from the window whose shrine fails tells the shrine and why, whole, in the
 // popup, then the run's tally without taking the bar away; the history keeps the shrine's reason
 // and the chores after it as not reached, as pawtend --history --json shows; the tray's menu opens
-// the run history and chooses the chores the next pawtend --daily does.
+// the run history and chooses, several at a time, the chores the next pawtend --daily does.
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
@@ -257,13 +257,24 @@ void tst_run_told::trayChoosesTheChoresOfTheNextUnattendedRun()
     site_.setTill("demo", 1234);
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     startBarAndTray();
-    // Every chore is the timer's until the player chooses: keep only the bank and the till.
-    tray_->menu().popup(QPoint(0, 0)); // brings its entries in line with the setting
-    tray_->menu().hide();
+    // Every chore is the timer's until the player chooses: keep only the bank and the till,
+    // clearing the six others in one go while the menu stays open.
+    QMenu& menu = tray_->menu();
+    menu.popup(QPoint(0, 0)); // brings its entries in line with the setting
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
     for (const QAction* chore : std::as_const(tray_->timerChores))
         QVERIFY(chore->isChecked());
-    for (int index = 1; index < 7; ++index)
-        tray_->timerChores.at(index)->trigger();
+    auto* timer = qobject_cast<QMenu*>(tray_->timerChores.constFirst()->parent());
+    QVERIFY(timer);
+    menu.setActiveAction(timer->menuAction());
+    QTest::keyClick(&menu, Qt::Key_Right);
+    QVERIFY(QTest::qWaitForWindowExposed(timer));
+    for (int index = 1; index < 7; ++index) {
+        QTest::mouseClick(timer, Qt::LeftButton, {},
+                          timer->actionGeometry(tray_->timerChores.at(index)).center());
+        QVERIFY(timer->isVisible());
+    }
+    menu.hide();
     QCOMPARE(daily::scheduledChores(),
              (QList<daily::Chore>{daily::Chore::Bank, daily::Chore::Till}));
     // The session of this program would be the unattended run's too; it starts afresh.

@@ -10,6 +10,8 @@
 #include <QBarSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeView>
 
 using history::ChoreOutcome;
@@ -40,6 +42,8 @@ private slots:
     void init();
     void chartHasABarForEachOfThirtyDays();
     void tableListsRunsNewestFirstWithTheirChores();
+    void longTextShowsWholeOnHover_data();
+    void longTextShowsWholeOnHover();
     void wordsWhenThereIsNothingToShow_data();
     void wordsWhenThereIsNothingToShow();
 
@@ -139,6 +143,57 @@ void tst_historywindow::tableListsRunsNewestFirstWithTheirChores()
     QCOMPARE(window.runView().model(), &runs);
     QVERIFY(window.runView().isExpanded(runs.index(0, 0)));
     QVERIFY(!window.runView().isExpanded(refusedRun));
+}
+
+void tst_historywindow::longTextShowsWholeOnHover_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("why a chore was not done") << int(RunTreeModel::Reason);
+    QTest::newRow("a chore's prize") << int(RunTreeModel::Prize);
+}
+
+// The columns fit what the window shows when it opens; a run unfolded later may hold a longer
+// text, which its column cuts. Hovering over the cell shows it whole.
+void tst_historywindow::longTextShowsWholeOnHover()
+{
+    QFETCH(int, column);
+    const QString why = "The game site answered the shrine's page with an error of its own, three "
+                        "times over & <b>twice</b> more, and the run went on with the next chore.";
+    const QString prize = "a Rainbow Paint Brush, a Bag of Faerie Dust and a Scroll of Patience "
+                          "that your pet will keep <for ever>";
+    QVERIFY(testsupport::recordRuns(
+        Today, {{1,
+                 10,
+                 DailyRunEnd::Completed,
+                 {{"shrine", ChoreOutcome::Failed, {}, {}, why},
+                  {"mediocrity", ChoreOutcome::Done, {}, prize, {}}}},
+                {0, 10, DailyRunEnd::Completed, {{"bank", ChoreOutcome::Done, 5, {}, {}}}}}));
+    HistoryWindow window([] { return Now; });
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QAbstractItemModel& runs = window.runs();
+    auto* view = window.findChild<QTreeView*>();
+    QVERIFY(view);
+    const QModelIndex olderRun = runs.index(1, 0);
+    view->expand(olderRun);
+    const QModelIndex cell = runs.index(column == RunTreeModel::Prize ? 1 : 0, column, olderRun);
+    const QString whole = cell.data().toString();
+    QCOMPARE(whole, column == RunTreeModel::Prize ? prize : why);
+    view->scrollTo(cell);
+    const QRect shown = view->visualRect(cell);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(view->fontMetrics().horizontalAdvance(whole) > shown.width(),
+             qPrintable(QString::number(shown.width())));
+
+    QHelpEvent hover(QEvent::ToolTip, shown.center(),
+                     view->viewport()->mapToGlobal(shown.center()));
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), whole);
+    QToolTip::hideText();
+    // An empty cell has none.
+    QCOMPARE(runs.index(0, column, runs.index(0, 0)).data(Qt::ToolTipRole), QVariant());
 }
 
 void tst_historywindow::wordsWhenThereIsNothingToShow_data()
