@@ -4,8 +4,8 @@
 #include "TestSettings.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
-#include "tests/browser/ViewTestSupport.h"
 #include "tests/support/PopupTrace.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "account/frmlogin.h"
@@ -18,10 +18,10 @@
 #include <memory>
 
 namespace {
-constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
+constexpr int PageTimeoutMs = testsupport::pageLoadTimeoutMs;
 } // namespace
 
-class tst_login_view : public viewtest::ViewTestCase {
+class tst_login_view : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -47,7 +47,7 @@ private:
 
 void tst_login_view::initTestCase()
 {
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     // The local site's pictures come from loopback's other name.
@@ -139,7 +139,7 @@ void tst_login_view::refusedAccount()
     QTRY_VERIFY_WITH_TIMEOUT(trace_->messages.contains(message), PageTimeoutMs);
 
     QVERIFY(!site_.isLoggedIn(user.toStdString()));
-    logintest::verifyRefusal(*clock_, message);
+    testsupport::verifyRefusal(*clock_, message);
 }
 
 void tst_login_view::passwordWithMarkupAndNonAsciiLetters()

@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace sitefaults {
+namespace testsupport {
 
 // The flows that work on the game's pages, as the player starts them.
 enum class Flow { Login, AccountCheck, Logout, DailyRun, CheapSearch, Grabber };
@@ -234,4 +234,4 @@ private:
     int dailyLeft_ = 0;
 };
 
-} // namespace sitefaults
+} // namespace testsupport

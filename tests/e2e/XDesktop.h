@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace desktop {
+namespace testsupport {
 
 class XDesktop {
 public:
@@ -180,4 +180,4 @@ inline bool offEveryScreen(const QRect& rect)
     return !rect.isEmpty();
 }
 
-} // namespace desktop
+} // namespace testsupport

@@ -6,16 +6,16 @@
 
 #include "SiteFaultTestSupport.h"
 #include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "tools/frmmoney2.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -37,7 +37,7 @@ struct LoginTrouble {
 Q_DECLARE_METATYPE(LoginTrouble)
 Q_DECLARE_METATYPE(gamesim::Greeting)
 
-class tst_account_safety : public viewtest::ViewTestCase {
+class tst_account_safety : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -67,7 +67,7 @@ int tst_account_safety::posts(const std::string& path) const
 void tst_account_safety::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     site_.addAccount("alice", "alice-pass");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));

@@ -8,9 +8,9 @@
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "browser/BrowserViewFactory.h"
@@ -23,7 +23,7 @@
 #include <array>
 
 using gamesim::Fault;
-using namespace sitefaults;
+using namespace testsupport;
 
 namespace {
 
@@ -73,7 +73,7 @@ const std::array<SoakFault, 12> Faults = {{
 
 } // namespace
 
-class tst_dailysoak : public viewtest::ViewTestCase {
+class tst_dailysoak : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -88,7 +88,7 @@ private:
 void tst_dailysoak::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     // The local site's pictures come from loopback's other name.
@@ -99,7 +99,7 @@ void tst_dailysoak::initTestCase()
     account::session().AccountPassword = QStringLiteral("demo");
     program().frmlog2(); // logs in by itself
     QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             viewtest::pageLoadTimeoutMs);
+                             testsupport::pageLoadTimeoutMs);
     program().Form1().start();
 }
 

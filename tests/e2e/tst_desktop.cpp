@@ -8,7 +8,7 @@
 #include "XDesktop.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <functional>
 
-using desktop::XDesktop;
+using testsupport::XDesktop;
 
 namespace {
 
@@ -76,7 +76,7 @@ QString describe(const QRect& rect)
 
 } // namespace
 
-class tst_desktop : public viewtest::ViewTestCase {
+class tst_desktop : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -108,7 +108,7 @@ void tst_desktop::initTestCase()
 {
     if (!desktop_.windowManagerRunning())
         QSKIP("needs a window manager on the display: run under scripts/test-session");
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     // The local site's pictures come from loopback's other name.
@@ -143,7 +143,7 @@ QString tst_desktop::offScreenFault(const QWidget& window) const
     const QRect outer = desktop_.outerGeometry(window);
     if (!desktop_.isMapped(window))
         return QStringLiteral("not shown");
-    if (!desktop::offEveryScreen(outer))
+    if (!testsupport::offEveryScreen(outer))
         return QStringLiteral("on screen at ") + describe(outer);
     return {};
 }
@@ -177,7 +177,7 @@ void tst_desktop::loginWindowIsNeverOnScreen()
                     }
                     return {};
                 });
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     QVERIFY(watch.samples() > 0);
     QVERIFY2(watch.firstFailure().isEmpty(), qPrintable(watch.firstFailure()));
     QVERIFY(!desktop_.isMapped(program().frmlog2()));
@@ -185,7 +185,7 @@ void tst_desktop::loginWindowIsNeverOnScreen()
 
 void tst_desktop::accountCheckWorksOffEveryScreen()
 {
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     startBar();
     account::frmcheckacc& check = program().frmcheckacc();
     shell::frmmsg& popup = program().frmmsg();
@@ -210,7 +210,7 @@ void tst_desktop::accountCheckWorksOffEveryScreen()
 
 void tst_desktop::dailyRunWorksOffEveryScreenAndComesBack()
 {
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     startBar();
     QTest::mouseClick(program().Form1().Label3, Qt::LeftButton); // "&Daily To Dos"
     daily::frmdaily& window = program().frmdaily();

@@ -4,9 +4,9 @@
 // the player is told why a step ended.
 
 #include "SiteFaultTestSupport.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 using gamesim::GameSite;
 
@@ -31,7 +31,7 @@ const QString PasswordElsewhere =
 
 } // namespace
 
-class tst_site_policy : public viewtest::ViewTestCase {
+class tst_site_policy : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -71,7 +71,7 @@ std::optional<account::frmlog2::LoginEnd> tst_site_policy::loginAsDemo()
 void tst_site_policy::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     QVERIFY2(site_.thirdParty().baseUrl().size() > 0, "cannot serve on 127.0.0.2");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
@@ -111,7 +111,7 @@ bool tst_site_policy::requested(const std::string& path) const
 std::unique_ptr<browser::BrowserView> tst_site_policy::loadedView(const QString& path)
 {
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
-    if (!viewtest::navigateAndWait(*view, game::gamePageAddress(path)))
+    if (!testsupport::navigateAndWait(*view, game::gamePageAddress(path)))
         return nullptr;
     return view;
 }
@@ -208,7 +208,7 @@ void tst_site_policy::downloadLinkSendsNoRequest()
 {
     const auto view = loadedView(QStringLiteral("/downloads.phtml"));
     QVERIFY(view);
-    const int link = viewtest::findElement(*view, [](const browser::DomElement& element) {
+    const int link = testsupport::findElement(*view, [](const browser::DomElement& element) {
         return element.href.endsWith(QLatin1String("/downloads/wallpaper.zip"));
     });
     QVERIFY(link > 0);

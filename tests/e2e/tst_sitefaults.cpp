@@ -9,9 +9,9 @@
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "browser/PageTimeLimit.h"
@@ -29,7 +29,7 @@
 #include <QUrl>
 #include <memory>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -105,7 +105,7 @@ struct FaultCase {
 Q_DECLARE_METATYPE(FaultCase)
 Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults : public viewtest::ViewTestCase {
+class tst_sitefaults : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -157,7 +157,7 @@ private:
     std::unique_ptr<WhenReady> probe_;
     // The page loads of the flow's view since the flow started (the windows whose flow goes on
     // by page loads alone: login, cheap search, grabber).
-    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_;
+    std::unique_ptr<testsupport::PageLoadWatch> viewLoads_;
     // When each failed load of the flow's view was reported, in ms since the flow started.
     QList<qint64> failedLoadTimes_;
     QElapsedTimer sinceStart_;
@@ -167,7 +167,7 @@ private:
 void tst_sitefaults::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     siteBase_ = QString::fromStdString(site_.baseUrl());
     // The local site's pictures come from loopback's other name.
@@ -840,7 +840,7 @@ void tst_sitefaults::watchFlowView(Flow flow)
             program().frmmoney2().findChild<browser::BrowserView*>(QStringLiteral("WebBrowser1"));
     if (!view)
         return;
-    viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
+    viewLoads_ = std::make_unique<testsupport::PageLoadWatch>(*view);
     failedLoadTimes_.clear();
     sinceStart_.start();
     failureRecorder_ = std::make_unique<QObject>();

@@ -6,9 +6,9 @@
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
 #include "tools/frmmoney2.h"
@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-using namespace sitefaults;
+using namespace testsupport;
 
 namespace {
 
@@ -159,7 +159,7 @@ std::string pageOf(Page page)
 Q_DECLARE_METATYPE(Page)
 Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults_pages : public viewtest::ViewTestCase {
+class tst_sitefaults_pages : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -177,13 +177,13 @@ private:
     OnePageSite site_;
     FlowStarter starter_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
-    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_; // the cheap search's page loads
+    std::unique_ptr<testsupport::PageLoadWatch> viewLoads_; // the cheap search's page loads
 };
 
 void tst_sitefaults_pages::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(site_.baseUrl());
     // The local site's pictures come from loopback's other name.
@@ -247,7 +247,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
     if (QTest::currentTestFailed())
         return;
     if (flow == Flow::CheapSearch)
-        viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(
+        viewLoads_ = std::make_unique<testsupport::PageLoadWatch>(
             *program().frmcheap().findChild<browser::BrowserView*>(QStringLiteral("web")));
     QTRY_VERIFY2_WITH_TIMEOUT(settled(flow, markersWhole), qPrintable(describe()), FlowTimeoutMs);
     if (flow == Flow::CheapSearch) {

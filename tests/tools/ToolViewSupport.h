@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace toolview {
+namespace testsupport {
 
 // What reached the site for one target (as sent, query included), in order.
 inline std::vector<gamesim::LoggedRequest>
@@ -52,6 +52,6 @@ inline QLabel* startTool(Tool tool)
     return nullptr;
 }
 
-} // namespace toolview
+} // namespace testsupport
 
-Q_DECLARE_METATYPE(toolview::Tool)
+Q_DECLARE_METATYPE(testsupport::Tool)

@@ -1,6 +1,6 @@
-#include "../daily/RecordedRuns.h"
-#include "ToolTestSupport.h"
+#include "tests/support/HistoryReadBack.h"
 #include "tests/support/NotificationServer.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Session.h"
 #include "account/frmlogin.h"
@@ -16,7 +16,6 @@
 #include <QTest>
 
 using namespace testsupport;
-using namespace tooltest;
 using tools::frmcheap;
 
 namespace {
@@ -110,7 +109,7 @@ const QString SearchGoesOn =
 // The cheap searches in the test's history, oldest first.
 QList<history::CheapSearchRecord> recordedSearches()
 {
-    return recordedruns::aroundToday(&history::RunHistory::cheapSearches);
+    return testsupport::aroundToday(&history::RunHistory::cheapSearches);
 }
 
 // How a search in the history ended, for one comparison: "Apple/12: 3 searches, found".
@@ -129,7 +128,7 @@ QString describe(const history::CheapSearchRecord& search)
 class tst_cheapsearch : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void initTestCase() { data_ = std::make_unique<testsupport::OwnDataFolder>(); }
     void cleanupTestCase()
     {
         history::closeRunHistory();
@@ -162,7 +161,7 @@ private slots:
 
 private:
     ToolFixture fixture_;
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
 };
 
 void tst_cheapsearch::searchesAgainUntilAShopIsFound()

@@ -1,8 +1,8 @@
-#include "../daily/RecordedRuns.h"
-#include "ToolTestSupport.h"
 #include "account/Session.h"
+#include "tests/support/HistoryReadBack.h"
 #include "tests/support/NotificationServer.h"
 #include "tests/support/ScriptedLoginSite.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Notifier.h"
 #include "account/frmlog2.h"
@@ -27,7 +27,6 @@
 #include <QTimer>
 
 using namespace testsupport;
-using namespace tooltest;
 using tools::frmmoney2;
 
 namespace {
@@ -75,7 +74,7 @@ const QString StillLoggedOut =
 // The grabber sessions in the test's history, oldest first.
 QList<history::GrabberSessionRecord> recordedSessions()
 {
-    return recordedruns::aroundToday(&history::RunHistory::grabberSessions);
+    return testsupport::aroundToday(&history::RunHistory::grabberSessions);
 }
 
 const QString GrabWarning =
@@ -86,7 +85,7 @@ const QString GrabWarning =
 class tst_grabber : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void initTestCase() { data_ = std::make_unique<testsupport::OwnDataFolder>(); }
     void cleanupTestCase()
     {
         history::closeRunHistory();
@@ -133,7 +132,7 @@ private:
 
     ToolFixture fixture_;
     testsupport::ScriptedLoginSite loginSite_;
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
 };
 
 ScriptedView& tst_grabber::loginView()

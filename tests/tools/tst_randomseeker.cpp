@@ -1,4 +1,4 @@
-#include "ToolTestSupport.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "tools/frmrandom.h"
 
@@ -6,7 +6,6 @@
 #include <QTest>
 
 using namespace testsupport;
-using namespace tooltest;
 using tools::frmrandom;
 
 namespace {

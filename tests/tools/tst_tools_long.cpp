@@ -6,12 +6,12 @@
 #include "ToolViewSupport.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include <QTest>
 #include <array>
 
-using namespace toolview;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -31,7 +31,7 @@ constexpr std::array<ToolPage, 3> Tools = {{
 
 Q_DECLARE_METATYPE(gamesim::Fault)
 
-class tst_tools_long : public viewtest::ViewTestCase {
+class tst_tools_long : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -45,7 +45,7 @@ private:
 
 void tst_tools_long::initTestCase()
 {
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     // The local site's pictures come from loopback's other name.

@@ -4,7 +4,7 @@
 #include "account/Session.h"
 #include "game/AllowedHosts.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
@@ -25,11 +25,11 @@
 #include <chrono>
 #include <iterator>
 
-using namespace toolview;
+using namespace testsupport;
 
 namespace {
 
-constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
+constexpr int PageTimeoutMs = testsupport::pageLoadTimeoutMs;
 
 // The shop wizard's requests in the order they reached the site: "W" for a load of the
 // wizard's page, "S" for a search posted from it.
@@ -54,7 +54,7 @@ QString field(const gamesim::LoggedRequest& request, const std::string& name)
 
 } // namespace
 
-class tst_tools_view : public viewtest::ViewTestCase {
+class tst_tools_view : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -81,7 +81,7 @@ private:
 
 void tst_tools_view::initTestCase()
 {
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     // The local site's pictures come from loopback's other name.

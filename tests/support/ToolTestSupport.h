@@ -15,7 +15,7 @@
 
 Q_DECLARE_METATYPE(browser::LoadOutcome)
 
-namespace tooltest {
+namespace testsupport {
 
 inline const QString Base = QStringLiteral("http://game.test");
 
@@ -166,4 +166,4 @@ inline qsizetype loadsDuring(platform::ManualClock& clock, int ms)
     return testsupport::viewActivity().loads.size() - before;
 }
 
-} // namespace tooltest
+} // namespace testsupport
