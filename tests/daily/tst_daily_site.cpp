@@ -1,13 +1,10 @@
 // The Daily To Dos window with real browser views against the local game site: what reaches the
 // site, in which order, and what the player is told.
 
-#include "account/Session.h"
-#include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
-#include "tests/account/TestSettings.h"
 #include "tests/support/HistoryReadBack.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/PopupTrace.h"
-#include "tests/support/ViewTestSupport.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
@@ -77,7 +74,7 @@ QString describe(const gamesim::LoggedRequest& request)
 
 } // namespace
 
-class tst_daily_site : public testsupport::ViewTestCase {
+class tst_daily_site : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -94,8 +91,6 @@ private:
     QStringList requests() const;
     QStringList log() const;
 
-    gamesim::GameSite site_;
-    std::unique_ptr<TestSettings> settings_;
     std::unique_ptr<testsupport::PopupTrace> popup_;
     std::unique_ptr<testsupport::OwnDataFolder> data_;
     QList<int> leftEdgesDuringRun_;
@@ -104,23 +99,14 @@ private:
 
 void tst_daily_site::initTestCase()
 {
-    testsupport::useFreshBrowserData();
     data_ = std::make_unique<testsupport::OwnDataFolder>();
-    QVERIFY(site_.start(0));
-    settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);
 
     // Logged in as the player would be, through the program's own login.
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             testsupport::pageLoadTimeoutMs);
+    testsupport::logIn(site_);
     popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 

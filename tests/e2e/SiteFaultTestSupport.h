@@ -4,6 +4,7 @@
 // player does, from the main bar and its menus; run checks from inside a flow's wait for a page;
 // show that the rest of the program still answers; and read back what the program stores.
 
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
@@ -158,19 +159,6 @@ inline void verifyProgramAnswers(const testsupport::PopupTrace& trace)
     QVERIFY(program().frmmnu1().isVisible());
     help.hide();
     program().frmmnu1().hide();
-}
-
-// Logs the demo account in through the unseen login window, as start-up does after the account
-// dialog, and returns once the site and the bar count it logged in and the popup has gone.
-inline void logIn(const gamesim::GameSite& site, int timeoutMs)
-{
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2(); // logs in by itself when it is loaded
-    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo")
-                                 && account::session().LoginState() == QLatin1String("in")
-                                 && !program().frmmsg().isVisible(),
-                             timeoutMs);
 }
 
 // Starts a flow from the bar as the player would. The clicks of the account check, the logout

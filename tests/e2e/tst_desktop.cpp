@@ -6,9 +6,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
-#include "tests/support/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
@@ -76,7 +74,7 @@ QString describe(const QRect& rect)
 
 } // namespace
 
-class tst_desktop : public testsupport::ViewTestCase {
+class tst_desktop : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -99,8 +97,6 @@ private:
     // who clicks on it.
     void showOrdinaryWindowOverBar(QWidget& ordinary);
 
-    TestSettings settings_;
-    gamesim::GameSite site_;
     XDesktop desktop_;
 };
 
@@ -108,12 +104,7 @@ void tst_desktop::initTestCase()
 {
     if (!desktop_.windowManagerRunning())
         QSKIP("needs a window manager on the display: run under scripts/test-session");
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
 }
 
 void tst_desktop::init()

@@ -3,11 +3,9 @@
 // and a check that finds the account logged out; and a start-up while the site cannot be reached.
 
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/SessionGuard.h"
-#include "tests/support/ViewTestSupport.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlogin.h"
@@ -28,7 +26,7 @@
 #include <QTest>
 #include <memory>
 
-class tst_e2e_startup : public testsupport::ViewTestCase {
+class tst_e2e_startup : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -37,20 +35,13 @@ private slots:
     void startUpWithTheSiteDownSaysSo();
 
 private:
-    TestSettings settings_;
-    gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
 };
 
 void tst_e2e_startup::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();
@@ -109,8 +100,7 @@ void tst_e2e_startup::startUpWithTheSiteDownSaysSo()
     const QString downBase = testsupport::refusingBase();
     QVERIFY(!downBase.isEmpty());
     settings_.setGameServerBase(downBase);
-    const auto restore = qScopeGuard(
-        [this] { settings_.setGameServerBase(QString::fromStdString(site_.baseUrl())); });
+    const auto restore = qScopeGuard([this] { settings_.setGameServerBase(siteBase()); });
 
     program().frmSplash().show();
     clock_->advance(3000);

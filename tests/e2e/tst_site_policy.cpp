@@ -4,9 +4,8 @@
 // the player is told why a step ended.
 
 #include "SiteFaultTestSupport.h"
-#include "tests/account/TestSettings.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/SessionGuard.h"
-#include "tests/support/ViewTestSupport.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
@@ -31,7 +30,7 @@ const QString PasswordElsewhere =
 
 } // namespace
 
-class tst_site_policy : public testsupport::ViewTestCase {
+class tst_site_policy : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -52,9 +51,6 @@ private:
     // Logs in as the local site's demo account through the program's own login; how it ended,
     // none when it did not end within the flow's time.
     std::optional<account::frmlog2::LoginEnd> loginAsDemo();
-
-    TestSettings settings_;
-    GameSite site_;
 };
 
 std::optional<account::frmlog2::LoginEnd> tst_site_policy::loginAsDemo()
@@ -71,12 +67,8 @@ std::optional<account::frmlog2::LoginEnd> tst_site_policy::loginAsDemo()
 void tst_site_policy::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
+    QVERIFY(startLocalSite());
     QVERIFY2(site_.thirdParty().baseUrl().size() > 0, "cannot serve on 127.0.0.2");
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    settings_.setAllowedHosts(QString::fromStdString(GameSite::pictureHost()));
-    game::useGameViews();
 }
 
 void tst_site_policy::cleanup()

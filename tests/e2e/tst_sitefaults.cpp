@@ -8,10 +8,8 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/SessionGuard.h"
-#include "tests/support/ViewTestSupport.h"
 
 #include "account/frmlog2.h"
 #include "browser/PageTimeLimit.h"
@@ -105,7 +103,7 @@ struct FaultCase {
 Q_DECLARE_METATYPE(FaultCase)
 Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults : public testsupport::ViewTestCase {
+class tst_sitefaults : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -149,9 +147,6 @@ private:
     bool metTheTrouble(const FaultCase& c) const;
     QString describe() const;
 
-    TestSettings settings_;
-    gamesim::GameSite site_;
-    QString siteBase_;
     FlowStarter starter_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<WhenReady> probe_;
@@ -167,19 +162,14 @@ private:
 void tst_sitefaults::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
-    siteBase_ = QString::fromStdString(site_.baseUrl());
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
 void tst_sitefaults::init()
 {
-    settings_.setGameServerBase(siteBase_);
+    settings_.setGameServerBase(siteBase());
     site_.clearFaults();
     site_.advanceDay();
     site_.setBankBalance("demo", 50000); // 500 NP of interest
@@ -689,7 +679,7 @@ void tst_sitefaults::checkWhileWaiting(const FaultCase& c)
 void tst_sitefaults::makeHealthy()
 {
     site_.clearFaults();
-    settings_.setGameServerBase(siteBase_);
+    settings_.setGameServerBase(siteBase());
 }
 
 bool tst_sitefaults::completed(Flow flow) const

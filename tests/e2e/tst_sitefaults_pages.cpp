@@ -5,10 +5,8 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/SessionGuard.h"
-#include "tests/support/ViewTestSupport.h"
 
 #include "gamesim/SiteServer.h"
 #include "tools/frmmoney2.h"
@@ -159,7 +157,7 @@ std::string pageOf(Page page)
 Q_DECLARE_METATYPE(Page)
 Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults_pages : public testsupport::ViewTestCase {
+class tst_sitefaults_pages : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -173,8 +171,7 @@ private:
     bool settled(Flow flow, bool markersWhole) const;
     QString describe() const;
 
-    TestSettings settings_;
-    OnePageSite site_;
+    OnePageSite pages_;
     FlowStarter starter_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<testsupport::PageLoadWatch> viewLoads_; // the cheap search's page loads
@@ -183,16 +180,12 @@ private:
 void tst_sitefaults_pages::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(site_.baseUrl());
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(pages_.start());
+    useSiteAt(pages_.baseUrl());
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
-void tst_sitefaults_pages::cleanupTestCase() { site_.stop(); }
+void tst_sitefaults_pages::cleanupTestCase() { pages_.stop(); }
 
 void tst_sitefaults_pages::cleanup()
 {
@@ -229,7 +222,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
     QFETCH(Page, page);
     QFETCH(Flow, flow);
     QFETCH(bool, markersWhole);
-    site_.setPage(pageOf(page));
+    pages_.setPage(pageOf(page));
     program().Form1().start();
     program().Form1().inside(); // the menus of a logged-in account
     QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
@@ -253,7 +246,7 @@ void tst_sitefaults_pages::flowReadsHostilePage()
     if (flow == Flow::CheapSearch) {
         // One search, which found a shop, or none at all where the form was cut off.
         QTest::qWait(1000);
-        QCOMPARE(site_.requests().count(QStringLiteral("POST /market.phtml")),
+        QCOMPARE(pages_.requests().count(QStringLiteral("POST /market.phtml")),
                  markersWhole ? 1 : 0);
     }
     if (flow == Flow::Grabber)
@@ -278,7 +271,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
                && inOrder(messages, {"Visiting bank...",
                                      markersWhole ? "Collecting 500 NP" : "No bank interest"})
-               && site_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
+               && pages_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
     case Flow::CheapSearch:
         // The wizard's page, then the result page of its search.
         return viewLoads_->count() >= (markersWhole ? 2 : 1)
@@ -288,7 +281,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
     case Flow::Grabber: {
         const QString status =
             program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"))->text();
-        const bool took = site_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
+        const bool took = pages_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
         return markersWhole ? took : status == QLatin1String("Total Items: 0");
     }
     case Flow::Login:
@@ -301,7 +294,7 @@ QString tst_sitefaults_pages::describe() const
 {
     return QStringLiteral("popup: \"%1\"; messages: %2; requests: %3")
         .arg(popupText(), trace_->messages.join(QStringLiteral(" | ")),
-             site_.requests().join(QStringLiteral(", ")));
+             pages_.requests().join(QStringLiteral(", ")));
 }
 
 QTEST_MAIN(tst_sitefaults_pages)

@@ -2,14 +2,10 @@
 
 #include "ToolViewSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
-#include "tests/support/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 
-#include "account/frmlog2.h"
 #include "gamesim/GameSite.h"
 #include "shell/Program.h"
-#include "shell/frmmsg.h"
 #include "shell/frmtest.h"
 #include "tools/frmcheap.h"
 #include "tools/frmmoney2.h"
@@ -54,7 +50,7 @@ QString field(const gamesim::LoggedRequest& request, const std::string& name)
 
 } // namespace
 
-class tst_tools_view : public testsupport::ViewTestCase {
+class tst_tools_view : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -72,22 +68,10 @@ private slots:
     void cheapSearchGoesOnThroughARefusedForm();
 
 private:
-    void logIn();
     std::size_t treeLoads() const { return requestsFor(site_, "GET", "/donations.phtml").size(); }
-
-    TestSettings settings_;
-    gamesim::GameSite site_;
 };
 
-void tst_tools_view::initTestCase()
-{
-    testsupport::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
-}
+void tst_tools_view::initTestCase() { QVERIFY(startLocalSite()); }
 
 void tst_tools_view::init()
 {
@@ -100,15 +84,6 @@ void tst_tools_view::cleanup()
     program().reset();
     QCoreApplication::sendPostedEvents();
     site_.expireSessions("demo");
-}
-
-void tst_tools_view::logIn()
-{
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             PageTimeoutMs);
 }
 
 void tst_tools_view::cheapSearchSearchesUntilAnOffer_data()
@@ -131,7 +106,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
     QFETCH(QString, item);
     QFETCH(QString, price);
     QFETCH(int, searches);
-    logIn();
+    logIn(site_);
     site_.setWizardMissesBeforeOffer(searches > 0 ? searches - 1 : 0);
     site_.clearRequestLog();
 
@@ -149,7 +124,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
         QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")),
                                  PageTimeoutMs);
         QTest::qWait(1000);
-        QCOMPARE(view->LocationURL(), QString::fromStdString(site_.baseUrl()) + "/market.phtml");
+        QCOMPARE(view->LocationURL(), siteBase() + "/market.phtml");
     }
     window->close();
     QTest::qWait(300);
@@ -178,7 +153,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
 
 void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 {
-    logIn();
+    logIn(site_);
     site_.setDonationItems({"Bag of Peas", "Old Boot", "Rusty Key", "Tin Can", "Pebble"});
     site_.clearRequestLog();
 
@@ -213,7 +188,7 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 // while the tree's pictures are still on their way.
 void tst_tools_view::grabberTakesBeforeTheTreesPicturesArrive()
 {
-    logIn();
+    logIn(site_);
     constexpr auto PictureDelay = std::chrono::milliseconds(4000);
     site_.setDonationItems({"Slow Sock"});
     site_.setPictureDelay(int(PictureDelay.count()));
@@ -244,7 +219,7 @@ void tst_tools_view::grabberTakesBeforeTheTreesPicturesArrive()
 
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
 {
-    logIn();
+    logIn(site_);
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
     QPointer<tools::frmmoney2> first(&program().frmmoney2());
@@ -318,7 +293,7 @@ void tst_tools_view::toolsWaitAsLongAsTheSiteAsks()
 // lets it.
 void tst_tools_view::cheapSearchGoesOnThroughARefusedForm()
 {
-    logIn();
+    logIn(site_);
     site_.clearRequestLog();
     site_.setFault("/market.phtml", {gamesim::Fault::Kind::Forbidden});
     QLabel* status = startTool(Tool::CheapSearch);
