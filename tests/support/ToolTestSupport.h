@@ -71,39 +71,6 @@ inline void addFailureRows()
     QTest::newRow("unanswered") << browser::LoadOutcome::TimedOut;
 }
 
-// The failures after which the site can answer the page again in the same view (an address
-// the scripted view leaves unanswered stays so).
-inline void addRecoverableFailureRows()
-{
-    QTest::addColumn<browser::LoadOutcome>("failure");
-    QTest::newRow("unreachable") << browser::LoadOutcome::Unreachable;
-    QTest::newRow("refused") << browser::LoadOutcome::Refused;
-    QTest::newRow("server error") << browser::LoadOutcome::ServerError;
-}
-
-// The site's failures again and again, as columns "failure", "retryAfter" (the wait its
-// answers ask for, -1: none the view could read), "pauses" (the pauses that follow, one after
-// the other) and "siteAsks" (whether the status line tells a wait the site asked for).
-inline void addPauseSeriesRows()
-{
-    using browser::LoadOutcome;
-    QTest::addColumn<LoadOutcome>("failure");
-    QTest::addColumn<int>("retryAfter");
-    QTest::addColumn<QList<int>>("pauses");
-    QTest::addColumn<bool>("siteAsks");
-    const QList<int> growing{1, 2, 4, 8, 16, 32, 60, 60};
-    QTest::newRow("unreachable") << LoadOutcome::Unreachable << -1 << growing << false;
-    QTest::newRow("refused") << LoadOutcome::Refused << -1 << growing << false;
-    QTest::newRow("server error") << LoadOutcome::ServerError << -1 << growing << false;
-    QTest::newRow("unanswered") << LoadOutcome::TimedOut << -1 << growing << false;
-    QTest::newRow("slow down for 20 s")
-        << LoadOutcome::Throttled << 20 << QList<int>{20, 20, 20} << true;
-    QTest::newRow("slow down, no time said")
-        << LoadOutcome::Throttled << -1 << QList<int>{60, 120, 240} << true;
-    QTest::newRow("server trouble, back in 30 s")
-        << LoadOutcome::ServerError << 30 << QList<int>{30, 30} << true;
-}
-
 // What a tool's status line says during a pause of seconds.
 inline QString pauseText(bool siteAsks, int seconds)
 {
