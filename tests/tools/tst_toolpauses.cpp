@@ -61,12 +61,12 @@ void servePages(Tool tool, ScriptedView& view, bool withSomethingToTake)
                                   : QStringLiteral("<p>The tree is bare.</p>")));
         break;
     case Tool::CheapSearch:
-        view.setPage(WizardAddress,
-                     QStringLiteral(
-                         "<html><body><form action=\"/market.phtml\" method=\"post\">"
-                         "<input type=\"text\" name=\"shopwizard\">"
-                         "<input type=\"text\" name=\"max_price\">"
-                         "<input type=\"submit\" value=\"search shops\"></form></body></html>"));
+        view.setPage(
+            WizardAddress,
+            QStringLiteral("<html><body><form action=\"/market.phtml\" method=\"post\">"
+                           "<input type=\"text\" name=\"shopwizard\">"
+                           "<input type=\"text\" name=\"max_price\">"
+                           "<input type=\"submit\" value=\"search shops\"></form></body></html>"));
         view.setPage(ResultAddress,
                      QStringLiteral("<html><body><h2>Shop Wizard</h2>%1</body></html>")
                          .arg(withSomethingToTake

@@ -4,6 +4,7 @@
 #include "account/Session.h"
 #include "tests/support/LocalSiteTestCase.h"
 
+#include "browser/BrowserView.h"
 #include "gamesim/GameSite.h"
 #include "shell/Program.h"
 #include "shell/frmtest.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <optional>
 
 using namespace testsupport;
 
@@ -63,8 +65,8 @@ private slots:
     void grabberTakesBeforeTheTreesPicturesArrive();
     void grabberLogsInAgainAndGoesOn();
     void eventSeekerKeepsReloading();
-    void toolsWaitAsLongAsTheSiteAsks_data();
-    void toolsWaitAsLongAsTheSiteAsks();
+    void toolsTakeUpTheWaitTheSiteAsks_data();
+    void toolsTakeUpTheWaitTheSiteAsks();
     void cheapSearchGoesOnThroughARefusedForm();
 
 private:
@@ -251,7 +253,7 @@ void tst_tools_view::eventSeekerKeepsReloading()
     QCOMPARE(requestsFor(site_, "GET", "/objects.phtml").size(), loads);
 }
 
-void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
+void tst_tools_view::toolsTakeUpTheWaitTheSiteAsks_data()
 {
     QTest::addColumn<Tool>("tool");
     QTest::addColumn<QString>("path");   // where the site asks to wait (no query)
@@ -264,29 +266,34 @@ void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
                                   << QStringLiteral("/objects.phtml");
 }
 
-// A site that answers "slow down, ask again in 4 s" is asked at most once every 4 s (or, where
-// the engine cannot read the wait, once a minute), and the status line says the site asks to
-// wait. The long runs (tst_tools_long) hold the tools to it for longer.
-void tst_tools_view::toolsWaitAsLongAsTheSiteAsks()
+// A site that answers "slow down, ask again in 4 s": the engine's view reads the wait from the
+// answer, the tool takes it up (its status line, where it has one, says so to the second) and
+// has not asked again. That a tool told to wait asks nothing until the last millisecond of the
+// wait and then once, the tests on the test clock show (tst_toolpauses, "slow down for 20 s");
+// the long runs (tst_tools_long) hold the tools to it for minutes on the engine.
+void tst_tools_view::toolsTakeUpTheWaitTheSiteAsks()
 {
     QFETCH(Tool, tool);
     QFETCH(QString, path);
     QFETCH(QString, target);
     constexpr int AskedWaitSeconds = 4;
-    constexpr int WatchedSeconds = 10;
     site_.setFault(path.toStdString(),
                    {gamesim::Fault::Kind::TooManyRequests, 0, AskedWaitSeconds});
     const auto asked = [&] { return requestsFor(site_, "GET", target.toStdString()).size(); };
 
     QLabel* status = startTool(tool);
-    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, PageTimeoutMs);
+    const auto* view = toolWindow(tool).findChild<browser::BrowserView*>();
     if (status)
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(
-                                     QLatin1String("The game site asks to wait, trying again in ")),
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                                  QStringLiteral("The game site asks to wait, trying again in %1 s")
+                                      .arg(AskedWaitSeconds),
+                                  PageTimeoutMs);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(view->loadOutcome() == browser::LoadOutcome::Throttled,
                                  PageTimeoutMs);
-    QTest::qWait(WatchedSeconds * 1000);
-    const std::size_t most = WatchedSeconds / AskedWaitSeconds + 1;
-    QVERIFY2(asked() <= most, qPrintable(QString::number(asked())));
+    QCOMPARE(view->retryAfterSeconds(), std::optional<int>(AskedWaitSeconds));
+    // The pause began with the answer: the next ask can only follow it by the wait.
+    QCOMPARE(asked(), std::size_t(1));
 }
 
 // The shop wizard's own page refused: the search pauses, says so, and searches once the site
