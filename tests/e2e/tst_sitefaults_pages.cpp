@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -155,7 +156,24 @@ std::string pageOf(Page page)
 } // namespace
 
 Q_DECLARE_METATYPE(Page)
-Q_DECLARE_METATYPE(Flow)
+
+namespace {
+
+void addPageRows(std::initializer_list<Page> pages)
+{
+    QTest::addColumn<Page>("page");
+    for (const Page page : pages) {
+        switch (page) {
+        case Page::Lines: QTest::newRow("5 MB in lines") << page; break;
+        case Page::OneLine: QTest::newRow("5 MB on one line") << page; break;
+        case Page::Binary: QTest::newRow("binary bytes") << page; break;
+        case Page::UnclosedTags: QTest::newRow("unclosed tags") << page; break;
+        case Page::MarkersCutOff: QTest::newRow("markers cut off") << page; break;
+        }
+    }
+}
+
+} // namespace
 
 class tst_sitefaults_pages : public testsupport::LocalSiteTestCase {
     Q_OBJECT
@@ -164,10 +182,24 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
-    void flowReadsHostilePage_data();
-    void flowReadsHostilePage();
+    // Each flow reads the big page; each other page goes to the flows whose way of reading it
+    // meets its trouble: the markup searched as text (check, cheap search), the element list
+    // scanned (Daily To Dos' bank button, grabber's take links). The engine takes tens of seconds
+    // over each load of a 5 MB page on a loaded machine, and the Daily To Dos and the cheap
+    // search load two: a function takes no more than one of theirs, so that each stays well
+    // inside QtTest's time for a function.
+    void accountCheckReadsHostilePage_data();
+    void accountCheckReadsHostilePage();
+    void dailyRunReadsBigPage() { readHostilePage(Flow::DailyRun, Page::Lines); }
+    void dailyRunReadsBrokenPage_data();
+    void dailyRunReadsBrokenPage();
+    void cheapSearchReadsBigPageInLines() { readHostilePage(Flow::CheapSearch, Page::Lines); }
+    void cheapSearchReadsBigPageOnOneLine() { readHostilePage(Flow::CheapSearch, Page::OneLine); }
+    void grabberReadsHostilePage_data();
+    void grabberReadsHostilePage();
 
 private:
+    void readHostilePage(Flow flow, Page page);
     bool settled(Flow flow, bool markersWhole) const;
     QString describe() const;
 
@@ -195,33 +227,42 @@ void tst_sitefaults_pages::cleanup()
     QCoreApplication::sendPostedEvents();
 }
 
-void tst_sitefaults_pages::flowReadsHostilePage_data()
+void tst_sitefaults_pages::accountCheckReadsHostilePage_data()
 {
-    QTest::addColumn<Page>("page");
-    QTest::addColumn<Flow>("flow");
-    QTest::addColumn<bool>("markersWhole"); // whether the flow finds its markers
-    // Every flow reads the big page; each other page goes to the flows whose way of reading it
-    // meets its trouble: the markup searched as text (check, cheap search), the element list
-    // scanned (Daily To Dos' bank button, grabber's take links).
-    QTest::newRow("check, 5 MB in lines") << Page::Lines << Flow::AccountCheck << true;
-    QTest::newRow("daily, 5 MB in lines") << Page::Lines << Flow::DailyRun << true;
-    QTest::newRow("cheap search, 5 MB in lines") << Page::Lines << Flow::CheapSearch << true;
-    QTest::newRow("grabber, 5 MB in lines") << Page::Lines << Flow::Grabber << true;
-    QTest::newRow("check, 5 MB on one line") << Page::OneLine << Flow::AccountCheck << true;
-    QTest::newRow("cheap search, 5 MB on one line") << Page::OneLine << Flow::CheapSearch << true;
-    QTest::newRow("check, binary bytes") << Page::Binary << Flow::AccountCheck << true;
-    QTest::newRow("daily, binary bytes") << Page::Binary << Flow::DailyRun << true;
-    QTest::newRow("daily, unclosed tags") << Page::UnclosedTags << Flow::DailyRun << true;
-    QTest::newRow("grabber, unclosed tags") << Page::UnclosedTags << Flow::Grabber << true;
-    QTest::newRow("check, markers cut off") << Page::MarkersCutOff << Flow::AccountCheck << false;
-    QTest::newRow("grabber, markers cut off") << Page::MarkersCutOff << Flow::Grabber << false;
+    addPageRows({Page::Lines, Page::OneLine, Page::Binary, Page::MarkersCutOff});
 }
 
-void tst_sitefaults_pages::flowReadsHostilePage()
+void tst_sitefaults_pages::accountCheckReadsHostilePage()
 {
     QFETCH(Page, page);
-    QFETCH(Flow, flow);
-    QFETCH(bool, markersWhole);
+    readHostilePage(Flow::AccountCheck, page);
+}
+
+void tst_sitefaults_pages::dailyRunReadsBrokenPage_data()
+{
+    addPageRows({Page::Binary, Page::UnclosedTags});
+}
+
+void tst_sitefaults_pages::dailyRunReadsBrokenPage()
+{
+    QFETCH(Page, page);
+    readHostilePage(Flow::DailyRun, page);
+}
+
+void tst_sitefaults_pages::grabberReadsHostilePage_data()
+{
+    addPageRows({Page::Lines, Page::UnclosedTags, Page::MarkersCutOff});
+}
+
+void tst_sitefaults_pages::grabberReadsHostilePage()
+{
+    QFETCH(Page, page);
+    readHostilePage(Flow::Grabber, page);
+}
+
+void tst_sitefaults_pages::readHostilePage(Flow flow, Page page)
+{
+    const bool markersWhole = page != Page::MarkersCutOff; // whether the flow finds its markers
     pages_.setPage(pageOf(page));
     program().Form1().start();
     program().Form1().inside(); // the menus of a logged-in account
