@@ -1,5 +1,9 @@
 #pragma once
 
+// Helpers of the tests that run the tools (and the windows that start and end them) on scripted
+// views: the scripted game site's pages, the fixture that gives every window a scripted view, the
+// ways a page fails, and the pauses that follow on a clock the test moves.
+
 #include "tests/support/ScriptedView.h"
 
 #include "browser/BrowserViewFactory.h"
