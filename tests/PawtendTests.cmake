@@ -5,12 +5,14 @@ set(PAWTEND_OFFSCREEN_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO
 
 # pawtend_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
 #
+# LIBS names the layer a test is about (or the one above that holds what it drives), plus
+# testsupport where it uses the scripted view and gamesim where it runs the local game site.
 # Unit tests carry the label "unit" and run offscreen; tests that need real browser views
 # carry "view" (they run under the X server that scripts/test provides).
 function(pawtend_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt6::Test testsupport ${T_LIBS})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_LABELS)
         set(T_LABELS unit)

@@ -9,7 +9,7 @@
 
 #include <QTest>
 
-namespace logintest {
+namespace testsupport {
 
 // A refused account: message shows for 2000 ms, the account dialog is open again and the main
 // window was never told of a login.
@@ -26,4 +26,4 @@ inline void verifyRefusal(platform::ManualClock& clock, const QString& message)
     QVERIFY(!popup.isVisible());
 }
 
-} // namespace logintest
+} // namespace testsupport

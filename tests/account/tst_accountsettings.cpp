@@ -1,4 +1,4 @@
-#include "SessionGuard.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "platform/Settings.h"
@@ -44,7 +44,7 @@ private slots:
     void passwordFoundInNoFileInClear();
 
 private:
-    OwnSettingsFolder settingsFolder_;
+    testsupport::OwnSettingsFolder settingsFolder_;
 };
 
 void tst_accountsettings::initTestCase() { REQUIRE_THROW_AWAY_SESSION(); }

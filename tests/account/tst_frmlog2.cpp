@@ -162,7 +162,7 @@ void tst_frmlog2::refusedUserName()
     QCOMPARE(site_.posts, QStringList{"username " + user});
     // The refusal came on the password page's address: the marker wins over the address.
     QCOMPARE(view_->LocationURL(), Base + "/hi.phtml");
-    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
+    testsupport::verifyRefusal(*clock_, QStringLiteral("Invalid Username!"));
 }
 
 void tst_frmlog2::wrongPassword()
@@ -172,7 +172,7 @@ void tst_frmlog2::wrongPassword()
     settle();
 
     QCOMPARE(site_.posts, (QStringList{"username demo", "password wrong"}));
-    logintest::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
+    testsupport::verifyRefusal(*clock_, QStringLiteral("Invalid Password!"));
 }
 
 // A login asked for while one runs (the player, the grabber and the cheap search may each ask)

@@ -1,4 +1,4 @@
-#include "SessionGuard.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/Session.h"
 #include "account/frmlog2.h"
@@ -82,7 +82,7 @@ private:
     // Whether the button started a login: the login window loads the game's login page.
     bool loginStarted();
 
-    OwnSettingsFolder settingsFolder_;
+    testsupport::OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     QList<QPointer<testsupport::ScriptedBrowserView>> views_;
     // Whether the views serve the game's login pages.

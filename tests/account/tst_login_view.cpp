@@ -1,10 +1,8 @@
 // The login on the real browser engine against the local game site.
 
 #include "LoginTestSupport.h"
-#include "TestSettings.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/PopupTrace.h"
 
 #include "account/frmlog2.h"
@@ -18,10 +16,10 @@
 #include <memory>
 
 namespace {
-constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
+constexpr int PageTimeoutMs = testsupport::pageLoadTimeoutMs;
 } // namespace
 
-class tst_login_view : public viewtest::ViewTestCase {
+class tst_login_view : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -39,21 +37,11 @@ private:
     bool loggedIn() const;
     shell::frmmsg& popup() { return program().frmmsg(); }
 
-    TestSettings settings_;
-    gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
 };
 
-void tst_login_view::initTestCase()
-{
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
-}
+void tst_login_view::initTestCase() { QVERIFY(startLocalSite()); }
 
 void tst_login_view::init()
 {
@@ -138,7 +126,7 @@ void tst_login_view::refusedAccount()
     QTRY_VERIFY_WITH_TIMEOUT(trace_->messages.contains(message), PageTimeoutMs);
 
     QVERIFY(!site_.isLoggedIn(user.toStdString()));
-    logintest::verifyRefusal(*clock_, message);
+    testsupport::verifyRefusal(*clock_, message);
 }
 
 void tst_login_view::passwordWithMarkupAndNonAsciiLetters()

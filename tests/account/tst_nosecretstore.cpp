@@ -1,6 +1,6 @@
-#include "SessionGuard.h"
 #include "account/Session.h"
 #include "tests/support/PopupTrace.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlog2.h"
@@ -64,7 +64,7 @@ private:
     // Whether the password stands in any file of the settings folder.
     bool passwordInSettingsFiles() const;
 
-    OwnSettingsFolder settingsFolder_;
+    testsupport::OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     std::unique_ptr<testsupport::PopupTrace> popup_;
     QList<QPointer<testsupport::ScriptedBrowserView>> views_;

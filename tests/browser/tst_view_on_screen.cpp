@@ -2,7 +2,7 @@
 // player sees, whichever way the engine and the view paint them. A view that loads its page
 // but shows nothing, or an empty frame, fails here and nowhere else.
 
-#include "ViewTestSupport.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "browser/WebEngineBrowserView.h"
 
@@ -36,7 +36,7 @@ bool near(QRgb seen, QRgb wanted)
 
 } // namespace
 
-class tst_view_on_screen : public viewtest::ViewTestCase {
+class tst_view_on_screen : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void pageShowsInTheWindow();
@@ -46,7 +46,7 @@ void tst_view_on_screen::pageShowsInTheWindow()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("reads the screen back from an X server");
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     httplib::Server server;
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(Page.toStdString(), "text/html");
@@ -62,7 +62,7 @@ void tst_view_on_screen::pageShowsInTheWindow()
     view.setGeometry(100, 100, 320, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(viewtest::navigateAndWait(view, QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    QVERIFY(testsupport::navigateAndWait(view, QStringLiteral("http://127.0.0.1:%1/").arg(port)));
 
     // Points of the block, its edges and the ground around it, in the view's own pixels.
     struct Probe {
@@ -95,7 +95,7 @@ void tst_view_on_screen::pageShowsInTheWindow()
         return true;
     };
     // The frame reaches the screen a little after the load has finished.
-    QTRY_VERIFY2_WITH_TIMEOUT(screenShows(), qPrintable(mismatch), viewtest::pageLoadTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(screenShows(), qPrintable(mismatch), testsupport::pageLoadTimeoutMs);
 }
 
 QTEST_MAIN(tst_view_on_screen)

@@ -1,8 +1,8 @@
 // The browser view on the real engine, against a small site on loopback.
 
-#include "ViewTestSupport.h"
 #include "browser/PageTimeLimit.h"
 #include "browser/WebEngineBrowserView.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -27,8 +27,8 @@
 Q_DECLARE_METATYPE(browser::LoadOutcome)
 
 using browser::WebEngineBrowserView;
-using viewtest::navigateAndWait;
-using viewtest::PageLoadWatch;
+using testsupport::navigateAndWait;
+using testsupport::PageLoadWatch;
 
 namespace {
 
@@ -247,17 +247,17 @@ bool waitForParsedRead(browser::BrowserView& view)
     QSignalSpy parsed(&view, &browser::BrowserView::DocumentParsed);
     PageLoadWatch complete(view);
     return QTest::qWaitFor([&] { return !parsed.isEmpty() || complete.count() > 0; },
-                           viewtest::pageLoadTimeoutMs);
+                           testsupport::pageLoadTimeoutMs);
 }
 
 } // namespace
 
-class tst_webengineview : public viewtest::ViewTestCase {
+class tst_webengineview : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        viewtest::useFreshBrowserData();
+        testsupport::useFreshBrowserData();
         site_ = std::make_unique<LocalSite>();
         engine_ = askEngine(site_->setPage("engine", htmlPage("Engine")));
         qInfo("The engine tells pages their status: %s; its end reports carry headers: %s",
@@ -367,8 +367,8 @@ private slots:
                            htmlPage("<form method=post enctype=multipart/form-data "
                                     "action=\"/submit\"><input type=text name=field value=before>"
                                     "<input type=submit name=send value=Send></form>"))));
-        const int field = viewtest::findInput(view, QStringLiteral("field"));
-        const int send = viewtest::findSubmitButton(view);
+        const int field = testsupport::findInput(view, QStringLiteral("field"));
+        const int send = testsupport::findSubmitButton(view);
         QVERIFY(field > 0 && send > 0);
 
         QVERIFY(view.setValue(field, value).ok());
@@ -599,7 +599,7 @@ private slots:
         QVERIFY(waitForParsedRead(view));
         PageLoadWatch watch(view);
         if (byClick) {
-            const int link = viewtest::findElement(
+            const int link = testsupport::findElement(
                 view, [](const browser::DomElement& element) { return element.tagName == "A"; });
             QVERIFY(link > 0);
             QVERIFY(view.Click(link).ok());
@@ -634,7 +634,7 @@ private slots:
         PageLoadWatch watch(view);
         view.Navigate(start);
         QTRY_VERIFY_WITH_TIMEOUT(view.documentMarkup().contains(QStringLiteral("Arrived")),
-                                 viewtest::pageLoadTimeoutMs);
+                                 testsupport::pageLoadTimeoutMs);
         site_->setPictureDelay(0);
         QTest::qWait(500);
         QCOMPARE(watch.count(), engine_.answerStatus ? 2 : 1);
@@ -829,7 +829,7 @@ private slots:
         PageLoadWatch watch(view);
         view.Navigate(loop);
         QTRY_COMPARE_WITH_TIMEOUT(view.loadOutcome(), browser::LoadOutcome::TimedOut,
-                                  viewtest::pageLoadTimeoutMs);
+                                  testsupport::pageLoadTimeoutMs);
         // A few loads, not as many as fit in the page time limit.
         QVERIFY2(site_->pageRequests(name) <= 10,
                  qPrintable(QString::number(site_->pageRequests(name))));

@@ -1,9 +1,9 @@
 // The browser view on the real engine against the local game site: a login made in one view
 // holds in the others, and the markers the chores look for are found in the pages as read.
 
-#include "ViewTestSupport.h"
 #include "browser/WebEngineBrowserView.h"
 #include "gamesim/GameSite.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include <QtTest>
 
@@ -12,15 +12,15 @@
 Q_DECLARE_METATYPE(gamesim::Fault::Kind)
 
 using browser::WebEngineBrowserView;
-using viewtest::navigateAndWait;
-using viewtest::PageLoadWatch;
+using testsupport::navigateAndWait;
+using testsupport::PageLoadWatch;
 
-class tst_webengineview_site : public viewtest::ViewTestCase {
+class tst_webengineview_site : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        viewtest::useFreshBrowserData();
+        testsupport::useFreshBrowserData();
         QVERIFY(site_.start(0));
         base_ = QString::fromStdString(site_.baseUrl());
     }
@@ -104,8 +104,8 @@ private:
     // Fills and submits one form of the login, waiting for the page it loads.
     void submit(WebEngineBrowserView& view, const QString& field, const QString& value)
     {
-        const int input = viewtest::findInput(view, field);
-        const int button = viewtest::findSubmitButton(view);
+        const int input = testsupport::findInput(view, field);
+        const int button = testsupport::findSubmitButton(view);
         QVERIFY2(input > 0 && button > 0, qPrintable(view.documentMarkup()));
         QVERIFY(view.setValue(input, value).ok());
         PageLoadWatch watch(view);

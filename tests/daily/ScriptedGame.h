@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace testsupport {
+
 // The game's site as the Daily To Dos window's scripted view plays it: a page for each path,
 // and for each button the page its press loads. It installs itself as the source of every
 // browser view made while it lives, so a window opened afresh sees the same game, and it
@@ -37,7 +39,7 @@ public:
         : settings_(QString::fromLatin1(Base))
     {
         browser::setBrowserViewFactory([this](QWidget* parent) {
-            auto* view = new testsupport::ScriptedView(parent);
+            auto* view = new ScriptedView(parent);
             view->setPageSource([this](const QString& address) { return serve(address); });
             view->setClickHandler(
                 [this, view](const browser::DomElement& button) { press(*view, button); });
@@ -65,10 +67,7 @@ public:
         window_ = &program().frmdaily();
         return *window_;
     }
-    testsupport::ScriptedBrowserView& view()
-    {
-        return static_cast<testsupport::ScriptedBrowserView&>(*window().WebBrowser1);
-    }
+    ScriptedBrowserView& view() { return static_cast<ScriptedBrowserView&>(*window().WebBrowser1); }
 
     // Shows the window, clicks "Start Now!" and returns once the run has no page on its way.
     void run()
@@ -153,7 +152,7 @@ private:
         return pages_.value(path);
     }
 
-    void press(testsupport::ScriptedBrowserView& view, const browser::DomElement& button)
+    void press(ScriptedBrowserView& view, const browser::DomElement& button)
     {
         QString what = QStringLiteral("press ") + button.value;
         // The fields the form sends along with the press.
@@ -182,5 +181,7 @@ private:
     QHash<QString, std::function<void()>> onServe_;
     QPointer<daily::frmdaily> window_;
     QList<Event> events_;
-    testsupport::PopupTrace popupMessages_;
+    PopupTrace popupMessages_;
 };
+
+} // namespace testsupport

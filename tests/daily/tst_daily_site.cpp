@@ -1,14 +1,10 @@
 // The Daily To Dos window with real browser views against the local game site: what reaches the
 // site, in which order, and what the player is told.
 
-#include "../account/TestSettings.h"
-#include "../browser/ViewTestSupport.h"
-#include "../support/PopupTrace.h"
-#include "RecordedRuns.h"
-#include "account/Session.h"
-#include "account/frmlog2.h"
-#include "game/AllowedHosts.h"
 #include "history/ProcessHistory.h"
+#include "tests/support/HistoryReadBack.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/PopupTrace.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "daily/frmdaily.h"
@@ -78,7 +74,7 @@ QString describe(const gamesim::LoggedRequest& request)
 
 } // namespace
 
-class tst_daily_site : public viewtest::ViewTestCase {
+class tst_daily_site : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -95,33 +91,22 @@ private:
     QStringList requests() const;
     QStringList log() const;
 
-    gamesim::GameSite site_;
-    std::unique_ptr<TestSettings> settings_;
     std::unique_ptr<testsupport::PopupTrace> popup_;
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
     QList<int> leftEdgesDuringRun_;
     int leftBeforeRun_ = 0;
 };
 
 void tst_daily_site::initTestCase()
 {
-    viewtest::useFreshBrowserData();
-    data_ = std::make_unique<recordedruns::OwnDataFolder>();
-    QVERIFY(site_.start(0));
-    settings_ = std::make_unique<TestSettings>(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_->setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    data_ = std::make_unique<testsupport::OwnDataFolder>();
+    QVERIFY(startLocalSite());
     // 1% a day: 1,234 NP of interest, which the bank's button writes with its comma.
     site_.setBankBalance("demo", 123400);
     site_.setTill("demo", 1234);
 
     // Logged in as the player would be, through the program's own login.
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             viewtest::pageLoadTimeoutMs);
+    testsupport::logIn(site_);
     popup_ = std::make_unique<testsupport::PopupTrace>();
 }
 
@@ -197,10 +182,10 @@ void tst_daily_site::firstRunDoesEveryChoreOnceInOrder()
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
 
     // The history holds what the site's balances show the run collected.
-    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = testsupport::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
     QCOMPARE(recorded.end, std::optional(history::DailyRunEnd::Completed));
-    const QStringList lines = recordedruns::describe(recorded);
+    const QStringList lines = testsupport::describe(recorded);
     QCOMPARE(lines.size(), FirstRunRecorded.size());
     const QString bankLine = FirstRunRecorded.first().arg(site_.bankBalance("demo") - bankBefore);
     const QString tillLine = FirstRunRecorded.last().arg(tillBefore - site_.till("demo"));
@@ -251,7 +236,7 @@ void tst_daily_site::secondRunTheSameDayFindsEverythingDone()
     QCOMPARE(log(), LoggedChores
                         + QStringList({"Visited Giant Omelette", "Visited Healing Spring",
                                        "Visited Coltzan's Shrine", "Played Fruit Machine"}));
-    QCOMPARE(recordedruns::describe(recordedruns::lastRecordedRun()),
+    QCOMPARE(testsupport::describe(testsupport::lastRecordedRun()),
              QStringList({"bank nothing-to-do (No bank interest)",
                           "mediocrity nothing-to-do (Cannot spin Wheel of Mediocrity)",
                           "omelette nothing-to-do (Cannot grab Free Omelette)",
@@ -276,8 +261,8 @@ void tst_daily_site::runWhileLoggedOutShowsTheNoticeAndEnds()
                           "You had been logged out of Neopets!\r\nPlease login and try again!"}));
     QCOMPARE(log(), logBefore);
     QCOMPARE(program().frmdaily().x(), leftBeforeRun_);
-    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
-    QCOMPARE(recordedruns::describe(recorded),
+    const history::DailyRunRecord recorded = testsupport::lastRecordedRun();
+    QCOMPARE(testsupport::describe(recorded),
              QStringList({"bank failed (You had been logged out of Neopets! Please login and try "
                           "again!)",
                           "mediocrity not-reached", "omelette not-reached",

@@ -1,5 +1,5 @@
-#include "RecordedRuns.h"
 #include "ScriptedGame.h"
+#include "tests/support/HistoryReadBack.h"
 
 #include "account/Session.h"
 #include "history/ProcessHistory.h"
@@ -23,7 +23,8 @@
 
 using daily::frmdaily;
 using history::DailyRunEnd;
-using recordedruns::describe;
+using testsupport::describe;
+using testsupport::ScriptedGame;
 
 namespace {
 
@@ -130,7 +131,7 @@ QStringList afterTheEnd(int turn, const QList<int>& chosen)
 void compareRecordedRun(const frmdaily& window, const QStringList& expected, DailyRunEnd end)
 {
     QCOMPARE(describe(window.lastRun().results()), expected);
-    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = testsupport::lastRecordedRun();
     QVERIFY(window.lastRun().historyId().has_value());
     QCOMPARE(recorded.id, *window.lastRun().historyId());
     QCOMPARE(describe(recorded), expected);
@@ -215,10 +216,10 @@ private slots:
 
 private:
     // The history the runs record into: a file of the test's own.
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
 };
 
-void tst_frmdaily::initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+void tst_frmdaily::initTestCase() { data_ = std::make_unique<testsupport::OwnDataFolder>(); }
 
 void tst_frmdaily::cleanupTestCase()
 {
@@ -1143,7 +1144,7 @@ void tst_frmdaily::runIsRecordedWithItsAccountAndWatcher()
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     game.run();
 
-    const history::DailyRunRecord recorded = recordedruns::lastRecordedRun();
+    const history::DailyRunRecord recorded = testsupport::lastRecordedRun();
     QCOMPARE(recorded.account, QStringLiteral("demo"));
     QCOMPARE(recorded.startedBy, std::optional(startedBy));
     QVERIFY(recorded.startedAt >= before);
@@ -1169,7 +1170,7 @@ void tst_frmdaily::historyThatCannotBeUsedIsToldAndTheRunGoesOn()
     QFETCH(QString, told);
     QFETCH(bool, recorded);
 
-    const recordedruns::OwnDataFolder data;
+    const testsupport::OwnDataFolder data;
     const QString damaged = QStringLiteral("not a database, and never was");
     if (!folderIsAFile)
         QVERIFY(QDir().mkpath(data.path() + "/Pawtend"));

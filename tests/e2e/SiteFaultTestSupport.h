@@ -4,6 +4,7 @@
 // player does, from the main bar and its menus; run checks from inside a flow's wait for a page;
 // show that the rest of the program still answers; and read back what the program stores.
 
+#include "tests/support/LocalSiteTestCase.h"
 #include "tests/support/PopupTrace.h"
 
 #include "account/AccountSettings.h"
@@ -31,7 +32,7 @@
 #include <functional>
 #include <optional>
 
-namespace sitefaults {
+namespace testsupport {
 
 // The flows that work on the game's pages, as the player starts them.
 enum class Flow { Login, AccountCheck, Logout, DailyRun, CheapSearch, Grabber };
@@ -112,7 +113,6 @@ inline QString refusingBase()
 
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-// The text the popup shows now; empty while it is hidden.
 // The popup's words for a login whose form would have sent the password elsewhere.
 inline const QString PasswordElsewhere =
     QStringLiteral("The login page would send your password elsewhere; Pawtend did not log in.");
@@ -180,19 +180,6 @@ inline void verifyProgramAnswers(const testsupport::PopupTrace& trace)
     program().frmmnu1().hide();
 }
 
-// Logs the demo account in through the unseen login window, as start-up does after the account
-// dialog, and returns once the site and the bar count it logged in and the popup has gone.
-inline void logIn(const gamesim::GameSite& site, int timeoutMs)
-{
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site.isLoggedIn("demo")
-                                 && account::session().LoginState() == QLatin1String("in")
-                                 && !program().frmmsg().isVisible(),
-                             timeoutMs);
-}
-
 // Starts a flow from the bar as the player would. The clicks of the account check, the logout
 // and the Daily To Dos' Start return only once their first page is in.
 class FlowStarter {
@@ -254,4 +241,4 @@ private:
     int dailyLeft_ = 0;
 };
 
-} // namespace sitefaults
+} // namespace testsupport

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace desktop {
+namespace testsupport {
 
 class XDesktop {
 public:
@@ -233,4 +233,4 @@ inline bool offEveryScreen(const QRect& rect)
     return !rect.isEmpty();
 }
 
-} // namespace desktop
+} // namespace testsupport

@@ -5,17 +5,15 @@
 // program send the password again and again, or work on an account the player did not ask for.
 
 #include "SiteFaultTestSupport.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
 #include "tools/frmmoney2.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -37,7 +35,7 @@ struct LoginTrouble {
 Q_DECLARE_METATYPE(LoginTrouble)
 Q_DECLARE_METATYPE(gamesim::Greeting)
 
-class tst_account_safety : public viewtest::ViewTestCase {
+class tst_account_safety : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -51,9 +49,6 @@ private slots:
 
 private:
     int posts(const std::string& path) const;
-
-    TestSettings settings_;
-    gamesim::GameSite site_;
 };
 
 int tst_account_safety::posts(const std::string& path) const
@@ -67,13 +62,8 @@ int tst_account_safety::posts(const std::string& path) const
 void tst_account_safety::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
+    QVERIFY(startLocalSite());
     site_.addAccount("alice", "alice-pass");
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
 }
 
 void tst_account_safety::cleanup()

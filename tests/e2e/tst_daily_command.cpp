@@ -3,11 +3,11 @@
 // process with its own settings and browser data; its exit code, its output and what reached
 // the site tell how it went; the test session's notification server what the desktop was told.
 
-#include "../account/SessionGuard.h"
-#include "../support/NotificationServer.h"
-#include "../support/OutputLines.h"
-#include "../support/ProgramRun.h"
-#include "../support/RecordedRuns.h"
+#include "tests/support/NotificationServer.h"
+#include "tests/support/OutputLines.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RecordedRuns.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "daily/DailyChores.h"

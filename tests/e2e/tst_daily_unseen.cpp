@@ -5,7 +5,7 @@
 // there, out of sight.
 
 #include "XDesktop.h"
-#include "tests/account/SessionGuard.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"
@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using desktop::XDesktop;
+using testsupport::XDesktop;
 
 namespace {
 
@@ -97,7 +97,7 @@ void tst_daily_unseen::aRunShowsOnlyThePopup()
     do {
         for (const XDesktop::ShownWindow& window : desktop_.shownWindowsOf(program.processId())) {
             const bool inSight = window.title == PopupTitle || window.title == DailyToDosTitle
-                                 || !desktop::offEveryScreen(window.geometry);
+                                 || !testsupport::offEveryScreen(window.geometry);
             if (inSight)
                 shown.insert(window.title == PopupTitle ? window.title
                                                         : QStringLiteral("%1 at %2,%3")

@@ -6,13 +6,9 @@
 // Not part of the default test run (label "soak"); see docs/performance.md for how to run it.
 
 #include "SiteFaultTestSupport.h"
-#include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
-#include "account/frmlog2.h"
 #include "browser/BrowserViewFactory.h"
 #include "browser/PageTimeLimit.h"
 #include "gamesim/GameSite.h"
@@ -23,7 +19,7 @@
 #include <array>
 
 using gamesim::Fault;
-using namespace sitefaults;
+using namespace testsupport;
 
 namespace {
 
@@ -73,33 +69,20 @@ const std::array<SoakFault, 12> Faults = {{
 
 } // namespace
 
-class tst_dailysoak : public viewtest::ViewTestCase {
+class tst_dailysoak : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void runsWithAFaultEachAllEnd();
-
-private:
-    TestSettings settings_;
-    gamesim::GameSite site_;
 };
 
 void tst_dailysoak::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     browser::setPageTimeLimit(PageTimeLimitSeconds);
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             viewtest::pageLoadTimeoutMs);
+    logIn(site_);
     program().Form1().start();
 }
 

@@ -6,9 +6,7 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 
 #include "account/frmcheckacc.h"
 #include "account/frmlog2.h"
@@ -27,7 +25,7 @@
 #include <QTimer>
 #include <functional>
 
-using desktop::XDesktop;
+using testsupport::XDesktop;
 
 namespace {
 
@@ -76,7 +74,7 @@ QString describe(const QRect& rect)
 
 } // namespace
 
-class tst_desktop : public viewtest::ViewTestCase {
+class tst_desktop : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -99,8 +97,6 @@ private:
     // who clicks on it.
     void showOrdinaryWindowOverBar(QWidget& ordinary);
 
-    TestSettings settings_;
-    gamesim::GameSite site_;
     XDesktop desktop_;
 };
 
@@ -108,12 +104,7 @@ void tst_desktop::initTestCase()
 {
     if (!desktop_.windowManagerRunning())
         QSKIP("needs a window manager on the display: run under scripts/test-session");
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
 }
 
 void tst_desktop::init()
@@ -143,7 +134,7 @@ QString tst_desktop::offScreenFault(const QWidget& window) const
     const QRect outer = desktop_.outerGeometry(window);
     if (!desktop_.isMapped(window))
         return QStringLiteral("not shown");
-    if (!desktop::offEveryScreen(outer))
+    if (!testsupport::offEveryScreen(outer))
         return QStringLiteral("on screen at ") + describe(outer);
     return {};
 }
@@ -177,7 +168,7 @@ void tst_desktop::loginWindowIsNeverOnScreen()
                     }
                     return {};
                 });
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     QVERIFY(watch.samples() > 0);
     QVERIFY2(watch.firstFailure().isEmpty(), qPrintable(watch.firstFailure()));
     QVERIFY(!desktop_.isMapped(program().frmlog2()));
@@ -185,7 +176,7 @@ void tst_desktop::loginWindowIsNeverOnScreen()
 
 void tst_desktop::accountCheckWorksOffEveryScreen()
 {
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     startBar();
     account::frmcheckacc& check = program().frmcheckacc();
     shell::frmmsg& popup = program().frmmsg();
@@ -210,7 +201,7 @@ void tst_desktop::accountCheckWorksOffEveryScreen()
 
 void tst_desktop::dailyRunWorksOffEveryScreenAndComesBack()
 {
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     startBar();
     QTest::mouseClick(program().Form1().Label3, Qt::LeftButton); // "&Daily To Dos"
     daily::frmdaily& window = program().frmdaily();

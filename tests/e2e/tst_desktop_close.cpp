@@ -19,7 +19,7 @@ private slots:
 
 void tst_desktop_close::closingTheBarEndsTheProgram()
 {
-    desktop::XDesktop desktop;
+    testsupport::XDesktop desktop;
     if (!desktop.windowManagerRunning())
         QSKIP("needs a window manager on the display: run under scripts/test-session");
     // As in the program: only Exit ends it, not the last window going.
@@ -32,7 +32,7 @@ void tst_desktop_close::closingTheBarEndsTheProgram()
     constexpr int NotEnded = 2;
     bool pressed = false;
     QTimer::singleShot(0, this, [&] {
-        pressed = desktop::XDesktop::activateAndPress(bar, QStringLiteral("alt+F4"));
+        pressed = testsupport::XDesktop::activateAndPress(bar, QStringLiteral("alt+F4"));
     });
     QTimer::singleShot(10000, this, [] { QCoreApplication::exit(NotEnded); });
     const int status = QCoreApplication::exec(); // the program's own event loop

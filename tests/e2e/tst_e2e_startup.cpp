@@ -2,12 +2,10 @@
 // site: splash, account dialog with a remembered account, check, login, main bar; then logout
 // and a check that finds the account logged out; and a start-up while the site cannot be reached.
 
-#include "../account/SessionGuard.h"
-#include "../account/TestSettings.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/browser/ViewTestSupport.h"
 #include "tests/e2e/SiteFaultTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "account/frmlogin.h"
@@ -28,7 +26,7 @@
 #include <QTest>
 #include <memory>
 
-class tst_e2e_startup : public viewtest::ViewTestCase {
+class tst_e2e_startup : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -37,20 +35,13 @@ private slots:
     void startUpWithTheSiteDownSaysSo();
 
 private:
-    TestSettings settings_;
-    gamesim::GameSite site_;
     std::unique_ptr<platform::ManualClock> clock_;
 };
 
 void tst_e2e_startup::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
     // The splash's delay and the popup's countdowns run on test time; pages load for real.
     clock_ = std::make_unique<platform::ManualClock>();
@@ -83,7 +74,7 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
                         desktop::pixelsToTwips(screen->availableGeometry().width()) - 10000),
                     0));
     QTRY_COMPARE_WITH_TIMEOUT(bar.Label1->text(), QStringLiteral("User: demo"),
-                              viewtest::pageLoadTimeoutMs);
+                              testsupport::pageLoadTimeoutMs);
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     QVERIFY(site_.isLoggedIn("demo"));
 
@@ -106,11 +97,10 @@ void tst_e2e_startup::startUpThenLogoutAndCheck()
 void tst_e2e_startup::startUpWithTheSiteDownSaysSo()
 {
     program().reset();
-    const QString downBase = sitefaults::refusingBase();
+    const QString downBase = testsupport::refusingBase();
     QVERIFY(!downBase.isEmpty());
     settings_.setGameServerBase(downBase);
-    const auto restore = qScopeGuard(
-        [this] { settings_.setGameServerBase(QString::fromStdString(site_.baseUrl())); });
+    const auto restore = qScopeGuard([this] { settings_.setGameServerBase(siteBase()); });
 
     program().frmSplash().show();
     clock_->advance(3000);
@@ -119,7 +109,7 @@ void tst_e2e_startup::startUpWithTheSiteDownSaysSo()
     QTest::mouseClick(dialog.XpBs1, Qt::LeftButton);
 
     shell::Form1& bar = program().Form1();
-    QTRY_VERIFY_WITH_TIMEOUT(bar.isVisible(), viewtest::pageLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(bar.isVisible(), testsupport::pageLoadTimeoutMs);
     shell::frmmsg& popup = program().frmmsg();
     QVERIFY(popup.isVisible());
     QCOMPARE(popup.Label4->text(), QStringLiteral("Cannot reach the game site."));

@@ -2,8 +2,8 @@
 // --json), as a player's shell runs it: no window system, a history file recorded beforehand
 // through the program's own history in a data folder of the test's own.
 
-#include "../support/ProgramRun.h"
-#include "../support/RecordedRuns.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RecordedRuns.h"
 
 #include "game/GameDay.h"
 #include "history/RunHistory.h"

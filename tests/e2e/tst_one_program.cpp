@@ -3,10 +3,10 @@
 // start and the scheduler's `pawtend --daily` have it do their work, and a program killed where
 // it stood leaves nothing that stops the next one.
 
-#include "../account/SessionGuard.h"
-#include "../support/NotificationServer.h"
-#include "../support/OutputLines.h"
-#include "../support/ProgramRun.h"
+#include "tests/support/NotificationServer.h"
+#include "tests/support/OutputLines.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"

@@ -8,9 +8,9 @@
 
 #include "SiteFaultTestSupport.h"
 #include "XDesktop.h"
-#include "tests/browser/ViewTestSupport.h"
 #include "tests/support/NotificationServer.h"
 #include "tests/support/RecordedRuns.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "account/AccountSettings.h"
 #include "browser/BrowserViewFactory.h"
@@ -39,7 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using desktop::XDesktop;
+using testsupport::XDesktop;
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Finished {
 
 } // namespace
 
-class tst_run_told : public viewtest::ViewTestCase {
+class tst_run_told : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -91,7 +91,7 @@ void tst_run_told::initTestCase()
         QVERIFY2(trayHost_.waitForStarted(), "trayer: install it with scripts/install-deps");
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), ManagerTimeoutMs);
     }
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
     QVERIFY(site_.start());
     platform::settingsFile().setValue(platform::GameServerBaseSetting.key,
@@ -120,7 +120,7 @@ void tst_run_told::cleanup()
 
 void tst_run_told::startBarAndTray()
 {
-    sitefaults::logIn(site_, FlowTimeoutMs);
+    testsupport::logIn(site_, FlowTimeoutMs);
     shell::Form1& bar = program().Form1();
     bar.start();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));

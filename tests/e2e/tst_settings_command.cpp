@@ -3,8 +3,8 @@
 // run before anything else happens, with one line naming the key, the value and what the key
 // takes, and exit code 2; the game site hears nothing, the desktop is told.
 
-#include "../support/NotificationServer.h"
-#include "../support/ProgramRun.h"
+#include "tests/support/NotificationServer.h"
+#include "tests/support/ProgramRun.h"
 
 #include "gamesim/GameSite.h"
 #include "platform/Settings.h"

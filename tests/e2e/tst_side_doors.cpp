@@ -5,9 +5,9 @@
 // other host, and the login ends with the words of a password kept from going elsewhere.
 
 #include "SiteFaultTestSupport.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::GameSite;
 using gamesim::Hostile;
 
@@ -40,7 +40,7 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 
 } // namespace
 
-class tst_side_doors : public viewtest::ViewTestCase {
+class tst_side_doors : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -66,7 +66,7 @@ private:
 void tst_side_doors::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     QVERIFY2(site_.thirdParty().doorPort() > 0, "cannot listen on 127.0.0.2");
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
@@ -115,7 +115,8 @@ void tst_side_doors::sideDoorsStayShut()
     QVERIFY2(ended, "the login did not end in time");
     QCOMPARE(*ended, account::frmlog2::LoginEnd::LoggedIn);
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
-    QVERIFY(viewtest::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/bank.phtml"))));
+    QVERIFY(
+        testsupport::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/bank.phtml"))));
     QTest::qWait(SettleMs);
     // The engine's switches keep WebRTC off UDP, and the pages' own window loses its peer
     // connections, but a fresh frame's window still opens a relay over TCP.
@@ -173,8 +174,8 @@ void tst_side_doors::pageGoingBlankIsNotTheGames()
 {
     site_.setHostile(Hostile::GoesBlank, "/objects.phtml");
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
-    QVERIFY(
-        viewtest::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/objects.phtml"))));
+    QVERIFY(testsupport::navigateAndWait(*view,
+                                         game::gamePageAddress(QStringLiteral("/objects.phtml"))));
     QCOMPARE(view->loadOutcome(), browser::LoadOutcome::NotTheGame);
 }
 
@@ -186,8 +187,8 @@ void tst_side_doors::consoleTextIsLoggedCleaned()
     g_logged.clear();
     const QtMessageHandler before = qInstallMessageHandler(keepMessage);
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
-    const bool loaded =
-        viewtest::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/objects.phtml")));
+    const bool loaded = testsupport::navigateAndWait(
+        *view, game::gamePageAddress(QStringLiteral("/objects.phtml")));
     const bool heard =
         QTest::qWaitFor([] { return g_logged.join(u'\n').contains(QLatin1String("owned")); }, 5000);
     qInstallMessageHandler(before);

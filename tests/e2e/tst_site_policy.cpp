@@ -4,9 +4,8 @@
 // the player is told why a step ended.
 
 #include "SiteFaultTestSupport.h"
-#include "tests/account/SessionGuard.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
@@ -17,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 using gamesim::GameSite;
 
@@ -29,7 +28,7 @@ constexpr int SettleMs = 1500;
 
 } // namespace
 
-class tst_site_policy : public viewtest::ViewTestCase {
+class tst_site_policy : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -47,20 +46,13 @@ private:
     int posts(const std::string& path) const;
     std::unique_ptr<browser::BrowserView> loadedView(const QString& path);
     bool requested(const std::string& path) const;
-
-    TestSettings settings_;
-    GameSite site_;
 };
 
 void tst_site_policy::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
+    QVERIFY(startLocalSite());
     QVERIFY2(site_.thirdParty().baseUrl().size() > 0, "cannot serve on 127.0.0.2");
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    settings_.setAllowedHosts(QString::fromStdString(GameSite::pictureHost()));
-    game::useGameViews();
 }
 
 void tst_site_policy::cleanup()
@@ -95,7 +87,7 @@ bool tst_site_policy::requested(const std::string& path) const
 std::unique_ptr<browser::BrowserView> tst_site_policy::loadedView(const QString& path)
 {
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
-    if (!viewtest::navigateAndWait(*view, game::gamePageAddress(path)))
+    if (!testsupport::navigateAndWait(*view, game::gamePageAddress(path)))
         return nullptr;
     return view;
 }
@@ -192,7 +184,7 @@ void tst_site_policy::downloadLinkSendsNoRequest()
 {
     const auto view = loadedView(QStringLiteral("/downloads.phtml"));
     QVERIFY(view);
-    const int link = viewtest::findElement(*view, [](const browser::DomElement& element) {
+    const int link = testsupport::findElement(*view, [](const browser::DomElement& element) {
         return element.href.endsWith(QLatin1String("/downloads/wallpaper.zip"));
     });
     QVERIFY(link > 0);

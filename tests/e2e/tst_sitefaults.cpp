@@ -8,10 +8,8 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/frmlog2.h"
 #include "browser/PageTimeLimit.h"
@@ -29,7 +27,7 @@
 #include <QUrl>
 #include <memory>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -105,7 +103,7 @@ struct FaultCase {
 Q_DECLARE_METATYPE(FaultCase)
 Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults : public viewtest::ViewTestCase {
+class tst_sitefaults : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -149,15 +147,12 @@ private:
     bool metTheTrouble(const FaultCase& c) const;
     QString describe() const;
 
-    TestSettings settings_;
-    gamesim::GameSite site_;
-    QString siteBase_;
     FlowStarter starter_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
     std::unique_ptr<WhenReady> probe_;
     // The page loads of the flow's view since the flow started (the windows whose flow goes on
     // by page loads alone: login, cheap search, grabber).
-    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_;
+    std::unique_ptr<testsupport::PageLoadWatch> viewLoads_;
     // When each failed load of the flow's view was reported, in ms since the flow started.
     QList<qint64> failedLoadTimes_;
     QElapsedTimer sinceStart_;
@@ -167,19 +162,14 @@ private:
 void tst_sitefaults::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    siteBase_ = QString::fromStdString(site_.baseUrl());
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(startLocalSite());
     // The player's remembered account, which no failure of the site may touch.
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
 void tst_sitefaults::init()
 {
-    settings_.setGameServerBase(siteBase_);
+    settings_.setGameServerBase(siteBase());
     site_.clearFaults();
     site_.advanceDay();
     site_.setBankBalance("demo", 50000); // 500 NP of interest
@@ -690,7 +680,7 @@ void tst_sitefaults::checkWhileWaiting(const FaultCase& c)
 void tst_sitefaults::makeHealthy()
 {
     site_.clearFaults();
-    settings_.setGameServerBase(siteBase_);
+    settings_.setGameServerBase(siteBase());
 }
 
 bool tst_sitefaults::completed(Flow flow) const
@@ -841,7 +831,7 @@ void tst_sitefaults::watchFlowView(Flow flow)
             program().frmmoney2().findChild<browser::BrowserView*>(QStringLiteral("WebBrowser1"));
     if (!view)
         return;
-    viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(*view);
+    viewLoads_ = std::make_unique<testsupport::PageLoadWatch>(*view);
     failedLoadTimes_.clear();
     sinceStart_.start();
     failureRecorder_ = std::make_unique<QObject>();

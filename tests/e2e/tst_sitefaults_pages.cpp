@@ -5,21 +5,20 @@
 
 #include "SiteFaultTestSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/SessionGuard.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
+#include "tests/support/SessionGuard.h"
 
 #include "gamesim/SiteServer.h"
 #include "tools/frmmoney2.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-using namespace sitefaults;
+using namespace testsupport;
 
 namespace {
 
@@ -157,42 +156,68 @@ std::string pageOf(Page page)
 } // namespace
 
 Q_DECLARE_METATYPE(Page)
-Q_DECLARE_METATYPE(Flow)
 
-class tst_sitefaults_pages : public viewtest::ViewTestCase {
+namespace {
+
+void addPageRows(std::initializer_list<Page> pages)
+{
+    QTest::addColumn<Page>("page");
+    for (const Page page : pages) {
+        switch (page) {
+        case Page::Lines: QTest::newRow("5 MB in lines") << page; break;
+        case Page::OneLine: QTest::newRow("5 MB on one line") << page; break;
+        case Page::Binary: QTest::newRow("binary bytes") << page; break;
+        case Page::UnclosedTags: QTest::newRow("unclosed tags") << page; break;
+        case Page::MarkersCutOff: QTest::newRow("markers cut off") << page; break;
+        }
+    }
+}
+
+} // namespace
+
+class tst_sitefaults_pages : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
 
-    void flowReadsHostilePage_data();
-    void flowReadsHostilePage();
+    // Each flow reads the big page; each other page goes to the flows whose way of reading it
+    // meets its trouble: the markup searched as text (check, cheap search), the element list
+    // scanned (Daily To Dos' bank button, grabber's take links). The engine takes tens of seconds
+    // over each load of a 5 MB page on a loaded machine, and the Daily To Dos and the cheap
+    // search load two: a function takes no more than one of theirs, so that each stays well
+    // inside QtTest's time for a function.
+    void accountCheckReadsHostilePage_data();
+    void accountCheckReadsHostilePage();
+    void dailyRunReadsBigPage() { readHostilePage(Flow::DailyRun, Page::Lines); }
+    void dailyRunReadsBrokenPage_data();
+    void dailyRunReadsBrokenPage();
+    void cheapSearchReadsBigPageInLines() { readHostilePage(Flow::CheapSearch, Page::Lines); }
+    void cheapSearchReadsBigPageOnOneLine() { readHostilePage(Flow::CheapSearch, Page::OneLine); }
+    void grabberReadsHostilePage_data();
+    void grabberReadsHostilePage();
 
 private:
+    void readHostilePage(Flow flow, Page page);
     bool settled(Flow flow, bool markersWhole) const;
     QString describe() const;
 
-    TestSettings settings_;
-    OnePageSite site_;
+    OnePageSite pages_;
     FlowStarter starter_;
     std::unique_ptr<testsupport::PopupTrace> trace_;
-    std::unique_ptr<viewtest::PageLoadWatch> viewLoads_; // the cheap search's page loads
+    std::unique_ptr<testsupport::PageLoadWatch> viewLoads_; // the cheap search's page loads
 };
 
 void tst_sitefaults_pages::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(site_.baseUrl());
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
+    QVERIFY(pages_.start());
+    useSiteAt(pages_.baseUrl());
     QVERIFY(account::AccountSettings().remember(QStringLiteral("demo"), QStringLiteral("demo")));
 }
 
-void tst_sitefaults_pages::cleanupTestCase() { site_.stop(); }
+void tst_sitefaults_pages::cleanupTestCase() { pages_.stop(); }
 
 void tst_sitefaults_pages::cleanup()
 {
@@ -202,34 +227,43 @@ void tst_sitefaults_pages::cleanup()
     QCoreApplication::sendPostedEvents();
 }
 
-void tst_sitefaults_pages::flowReadsHostilePage_data()
+void tst_sitefaults_pages::accountCheckReadsHostilePage_data()
 {
-    QTest::addColumn<Page>("page");
-    QTest::addColumn<Flow>("flow");
-    QTest::addColumn<bool>("markersWhole"); // whether the flow finds its markers
-    // Every flow reads the big page; each other page goes to the flows whose way of reading it
-    // meets its trouble: the markup searched as text (check, cheap search), the element list
-    // scanned (Daily To Dos' bank button, grabber's take links).
-    QTest::newRow("check, 5 MB in lines") << Page::Lines << Flow::AccountCheck << true;
-    QTest::newRow("daily, 5 MB in lines") << Page::Lines << Flow::DailyRun << true;
-    QTest::newRow("cheap search, 5 MB in lines") << Page::Lines << Flow::CheapSearch << true;
-    QTest::newRow("grabber, 5 MB in lines") << Page::Lines << Flow::Grabber << true;
-    QTest::newRow("check, 5 MB on one line") << Page::OneLine << Flow::AccountCheck << true;
-    QTest::newRow("cheap search, 5 MB on one line") << Page::OneLine << Flow::CheapSearch << true;
-    QTest::newRow("check, binary bytes") << Page::Binary << Flow::AccountCheck << true;
-    QTest::newRow("daily, binary bytes") << Page::Binary << Flow::DailyRun << true;
-    QTest::newRow("daily, unclosed tags") << Page::UnclosedTags << Flow::DailyRun << true;
-    QTest::newRow("grabber, unclosed tags") << Page::UnclosedTags << Flow::Grabber << true;
-    QTest::newRow("check, markers cut off") << Page::MarkersCutOff << Flow::AccountCheck << false;
-    QTest::newRow("grabber, markers cut off") << Page::MarkersCutOff << Flow::Grabber << false;
+    addPageRows({Page::Lines, Page::OneLine, Page::Binary, Page::MarkersCutOff});
 }
 
-void tst_sitefaults_pages::flowReadsHostilePage()
+void tst_sitefaults_pages::accountCheckReadsHostilePage()
 {
     QFETCH(Page, page);
-    QFETCH(Flow, flow);
-    QFETCH(bool, markersWhole);
-    site_.setPage(pageOf(page));
+    readHostilePage(Flow::AccountCheck, page);
+}
+
+void tst_sitefaults_pages::dailyRunReadsBrokenPage_data()
+{
+    addPageRows({Page::Binary, Page::UnclosedTags});
+}
+
+void tst_sitefaults_pages::dailyRunReadsBrokenPage()
+{
+    QFETCH(Page, page);
+    readHostilePage(Flow::DailyRun, page);
+}
+
+void tst_sitefaults_pages::grabberReadsHostilePage_data()
+{
+    addPageRows({Page::Lines, Page::UnclosedTags, Page::MarkersCutOff});
+}
+
+void tst_sitefaults_pages::grabberReadsHostilePage()
+{
+    QFETCH(Page, page);
+    readHostilePage(Flow::Grabber, page);
+}
+
+void tst_sitefaults_pages::readHostilePage(Flow flow, Page page)
+{
+    const bool markersWhole = page != Page::MarkersCutOff; // whether the flow finds its markers
+    pages_.setPage(pageOf(page));
     program().Form1().start();
     program().Form1().inside(); // the menus of a logged-in account
     QVERIFY(QTest::qWaitForWindowExposed(&program().Form1()));
@@ -247,13 +281,13 @@ void tst_sitefaults_pages::flowReadsHostilePage()
     if (QTest::currentTestFailed())
         return;
     if (flow == Flow::CheapSearch)
-        viewLoads_ = std::make_unique<viewtest::PageLoadWatch>(
+        viewLoads_ = std::make_unique<testsupport::PageLoadWatch>(
             *program().frmcheap().findChild<browser::BrowserView*>(QStringLiteral("web")));
     QTRY_VERIFY2_WITH_TIMEOUT(settled(flow, markersWhole), qPrintable(describe()), FlowTimeoutMs);
     if (flow == Flow::CheapSearch) {
         // One search, which found a shop, or none at all where the form was cut off.
         QTest::qWait(1000);
-        QCOMPARE(site_.requests().count(QStringLiteral("POST /market.phtml")),
+        QCOMPARE(pages_.requests().count(QStringLiteral("POST /market.phtml")),
                  markersWhole ? 1 : 0);
     }
     if (flow == Flow::Grabber)
@@ -278,7 +312,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
         return starter_.dailyWindowBack() && !program().frmmsg().isVisible()
                && inOrder(messages, {"Visiting bank...",
                                      markersWhole ? "Collecting 500 NP" : "No bank interest"})
-               && site_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
+               && pages_.requests().contains(QStringLiteral("POST /bank.phtml")) == markersWhole;
     case Flow::CheapSearch:
         // The wizard's page, then the result page of its search.
         return viewLoads_->count() >= (markersWhole ? 2 : 1)
@@ -288,7 +322,7 @@ bool tst_sitefaults_pages::settled(Flow flow, bool markersWhole) const
     case Flow::Grabber: {
         const QString status =
             program().frmmoney2().findChild<QLabel*>(QStringLiteral("Label1"))->text();
-        const bool took = site_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
+        const bool took = pages_.requests().contains(QStringLiteral("GET /takedonation_new.phtml"));
         return markersWhole ? took : status == QLatin1String("Total Items: 0");
     }
     case Flow::Login:
@@ -301,7 +335,7 @@ QString tst_sitefaults_pages::describe() const
 {
     return QStringLiteral("popup: \"%1\"; messages: %2; requests: %3")
         .arg(popupText(), trace_->messages.join(QStringLiteral(" | ")),
-             site_.requests().join(QStringLiteral(", ")));
+             pages_.requests().join(QStringLiteral(", ")));
 }
 
 QTEST_MAIN(tst_sitefaults_pages)

@@ -4,9 +4,9 @@
 // still presses a picture button.
 
 #include "SiteFaultTestSupport.h"
-#include "tests/account/SessionGuard.h"
 #include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/SessionGuard.h"
+#include "tests/support/ViewTestSupport.h"
 
 #include "browser/BrowserViewFactory.h"
 #include "game/AllowedHosts.h"
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace sitefaults;
+using namespace testsupport;
 using gamesim::GameSite;
 
 namespace {
@@ -33,7 +33,7 @@ enum class Window { Login, AccountCheck, DailyRun, Grabber, CheapSearch, RandomS
 Q_DECLARE_METATYPE(Window)
 Q_DECLARE_METATYPE(browser::Pictures)
 
-class tst_view_pictures : public viewtest::ViewTestCase {
+class tst_view_pictures : public testsupport::ViewTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -59,7 +59,7 @@ private:
 void tst_view_pictures::initTestCase()
 {
     REQUIRE_THROW_AWAY_SESSION();
-    viewtest::useFreshBrowserData();
+    testsupport::useFreshBrowserData();
     QVERIFY(site_.start());
     settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
     settings_.setAllowedHosts(QString::fromStdString(GameSite::pictureHost()));
@@ -176,12 +176,12 @@ void tst_view_pictures::pageReadsTheSameWithoutPictures()
     const QString address = game::gamePageAddress(QStringLiteral("/noticeboard.phtml"));
     std::unique_ptr<browser::BrowserView> skipping(
         browser::createBrowserView(nullptr, browser::Pictures::Skip));
-    QVERIFY(viewtest::navigateAndWait(*skipping, address));
+    QVERIFY(testsupport::navigateAndWait(*skipping, address));
     QTest::qWait(SettleMs);
     QCOMPARE(pictureRequests(), 0);
     std::unique_ptr<browser::BrowserView> loading(
         browser::createBrowserView(nullptr, browser::Pictures::Load));
-    QVERIFY(viewtest::navigateAndWait(*loading, address));
+    QVERIFY(testsupport::navigateAndWait(*loading, address));
     QTRY_VERIFY_WITH_TIMEOUT(pictureRequests() > 0, FlowTimeoutMs);
 
     const QString markup = skipping->documentMarkup();
@@ -207,13 +207,13 @@ void tst_view_pictures::pictureButtonPresses()
 {
     QFETCH(browser::Pictures, pictures);
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr, pictures));
-    QVERIFY(viewtest::navigateAndWait(*view,
-                                      game::gamePageAddress(QStringLiteral("/noticeboard.phtml"))));
-    const int button = viewtest::findElement(*view, [](const browser::DomElement& element) {
+    QVERIFY(testsupport::navigateAndWait(
+        *view, game::gamePageAddress(QStringLiteral("/noticeboard.phtml"))));
+    const int button = testsupport::findElement(*view, [](const browser::DomElement& element) {
         return element.type == QLatin1String("image") && element.name == QLatin1String("enter");
     });
     QVERIFY(button > 0);
-    viewtest::PageLoadWatch watch(*view);
+    testsupport::PageLoadWatch watch(*view);
     QVERIFY(view->Click(button).ok());
     QVERIFY(watch.wait());
     QCOMPARE(view->loadOutcome(), browser::LoadOutcome::Loaded);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace fuzz {
+namespace testsupport {
 
 // Widgets need an application object. It lives until the process ends: libFuzzer leaves through
 // exit(), and an application torn down among Qt's own static objects could fail on the way out.
@@ -17,4 +17,4 @@ inline void startWidgetApplication()
     Q_UNUSED(application);
 }
 
-} // namespace fuzz
+} // namespace testsupport

@@ -9,7 +9,7 @@
 
 // What every fuzz target shares: turning libFuzzer's bytes into the texts the program reads, and
 // stopping the run when a property that must hold for any input does not.
-namespace fuzz {
+namespace testsupport {
 
 // The bytes as a page or a file reaches the program: UTF-8, with each invalid sequence read as a
 // replacement character.
@@ -38,4 +38,4 @@ inline void require(bool holds, const char* property)
     std::abort();
 }
 
-} // namespace fuzz
+} // namespace testsupport

@@ -48,8 +48,8 @@ private:
 void writeDefinition(const std::uint8_t* data, std::size_t size)
 {
     QFile file(definitionPath());
-    fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
-                  "the definition can be written");
+    testsupport::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
+                         "the definition can be written");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
 }
 
@@ -77,12 +77,13 @@ bool sameValues(const xpbutton::XpPropertyBag& a, const xpbutton::XpPropertyBag&
 void checkWrittenBack(const xpbutton::ButtonDefinitions& definitions)
 {
     const QString copy = workFolder().filePath(QStringLiteral("copy.xpbs"));
-    fuzz::require(definitions.write(copy), "definitions can be written back");
+    testsupport::require(definitions.write(copy), "definitions can be written back");
     const auto reread = xpbutton::ButtonDefinitions::read(copy);
-    fuzz::require(reread.names() == definitions.names(), "written definitions keep every button");
+    testsupport::require(reread.names() == definitions.names(),
+                         "written definitions keep every button");
     for (const QString& name : definitions.names()) {
-        fuzz::require(sameValues(reread.button(name), definitions.button(name)),
-                      "written definitions keep every value");
+        testsupport::require(sameValues(reread.button(name), definitions.button(name)),
+                             "written definitions keep every value");
     }
 }
 
@@ -90,16 +91,17 @@ void checkWrittenBack(const xpbutton::ButtonDefinitions& definitions)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::startWidgetApplication();
-    fuzz::require(workFolder().isValid()
-                      && QDir(workFolder().path()).mkpath(QStringLiteral("resources/buttons")),
-                  "a work folder can be made");
+    testsupport::startWidgetApplication();
+    testsupport::require(
+        workFolder().isValid()
+            && QDir(workFolder().path()).mkpath(QStringLiteral("resources/buttons")),
+        "a work folder can be made");
     // Pictures that definitions may name, one of each kind a button reads.
     QImage picture(5, 3, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    fuzz::require(picture.save(buttonsFolder().filePath(QStringLiteral("picture.png")))
-                      && picture.save(buttonsFolder().filePath(QStringLiteral("icon.ico"))),
-                  "the pictures can be written");
+    testsupport::require(picture.save(buttonsFolder().filePath(QStringLiteral("picture.png")))
+                             && picture.save(buttonsFolder().filePath(QStringLiteral("icon.ico"))),
+                         "the pictures can be written");
     return 0;
 }
 

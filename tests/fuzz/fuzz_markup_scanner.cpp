@@ -20,18 +20,19 @@ bool isTagName(const QString& name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString markup = fuzz::text(data, size);
+    const QString markup = testsupport::text(data, size);
 
     const QList<browser::DomElement> elements = testsupport::scanElements(markup);
-    fuzz::require(!elements.isEmpty() && elements.first().tagName == QLatin1String("HTML"),
-                  "the element list starts with the root element");
-    fuzz::require(elements.size() <= markup.count(QLatin1Char('<')) + 1,
-                  "each element comes from a tag of its own");
-    fuzz::require(std::all_of(elements.begin(), elements.end(),
-                              [](const browser::DomElement& e) { return isTagName(e.tagName); }),
-                  "tag names are upper-case letters and digits");
+    testsupport::require(!elements.isEmpty() && elements.first().tagName == QLatin1String("HTML"),
+                         "the element list starts with the root element");
+    testsupport::require(elements.size() <= markup.count(QLatin1Char('<')) + 1,
+                         "each element comes from a tag of its own");
+    testsupport::require(
+        std::all_of(elements.begin(), elements.end(),
+                    [](const browser::DomElement& e) { return isTagName(e.tagName); }),
+        "tag names are upper-case letters and digits");
 
-    fuzz::require(markup.contains(testsupport::innerMarkup(markup)),
-                  "the inner markup is a piece of the markup");
+    testsupport::require(markup.contains(testsupport::innerMarkup(markup)),
+                         "the inner markup is a piece of the markup");
     return 0;
 }

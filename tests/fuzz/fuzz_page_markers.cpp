@@ -6,9 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto [marker, page] = fuzz::twoTexts(data, size);
+    const auto [marker, page] = testsupport::twoTexts(data, size);
     const bool exact = game::containsExact(page, marker);
     const bool ignoringCase = game::containsIgnoringCase(page, marker);
-    fuzz::require(!exact || ignoringCase, "a marker found as written is found ignoring case");
+    testsupport::require(!exact || ignoringCase,
+                         "a marker found as written is found ignoring case");
     return 0;
 }

@@ -19,26 +19,26 @@ bool isPlainNumber(const QString& text)
 void checkAmount(const QString& text)
 {
     const double amount = daily::readLeadingNumber(text);
-    fuzz::require(std::isfinite(amount), "an amount read off a page is a finite number");
-    fuzz::require(isPlainNumber(daily::plainDigits(amount)),
-                  "an amount goes into a form as plain digits");
+    testsupport::require(std::isfinite(amount), "an amount read off a page is a finite number");
+    testsupport::require(isPlainNumber(daily::plainDigits(amount)),
+                         "an amount goes into a form as plain digits");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString page = fuzz::text(data, size);
+    const QString page = testsupport::text(data, size);
 
     // The button is pressed by the amount as the page writes it; the player is told it plain.
     const QString interest = daily::cutBankInterest(page);
-    fuzz::require(page.contains(interest), "the interest is a piece of the page");
-    fuzz::require(!daily::withoutGrouping(interest).contains(QLatin1Char(',')),
-                  "the interest told to the player keeps no grouping commas");
+    testsupport::require(page.contains(interest), "the interest is a piece of the page");
+    testsupport::require(!daily::withoutGrouping(interest).contains(QLatin1Char(',')),
+                         "the interest told to the player keeps no grouping commas");
 
     const auto till = daily::cutTillAmountText(page);
     if (till) {
-        fuzz::require(page.contains(*till), "the till amount is a piece of the page");
+        testsupport::require(page.contains(*till), "the till amount is a piece of the page");
         checkAmount(*till);
     }
     checkAmount(page);

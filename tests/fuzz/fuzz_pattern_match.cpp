@@ -37,20 +37,20 @@ QString literalPattern(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto [value, pattern] = fuzz::twoTexts(data, size);
+    const auto [value, pattern] = testsupport::twoTexts(data, size);
     const bool matches = game::matchesPattern(value, pattern);
 
     if (!hasWildcards(pattern))
-        fuzz::require(matches == (value == pattern), "a plain pattern matches only itself");
+        testsupport::require(matches == (value == pattern), "a plain pattern matches only itself");
     if (matches) {
-        fuzz::require(game::matchesPattern(value, QLatin1Char('*') + pattern),
-                      "a run before a matching pattern still matches");
-        fuzz::require(game::matchesPattern(value, pattern + QLatin1Char('*')),
-                      "a run after a matching pattern still matches");
+        testsupport::require(game::matchesPattern(value, QLatin1Char('*') + pattern),
+                             "a run before a matching pattern still matches");
+        testsupport::require(game::matchesPattern(value, pattern + QLatin1Char('*')),
+                             "a run after a matching pattern still matches");
     }
-    fuzz::require(game::matchesPattern(value, literalPattern(value)),
-                  "a text matches its own bracketed form");
-    fuzz::require(game::matchesPattern(pattern, literalPattern(pattern)),
-                  "a pattern read as text matches its own bracketed form");
+    testsupport::require(game::matchesPattern(value, literalPattern(value)),
+                         "a text matches its own bracketed form");
+    testsupport::require(game::matchesPattern(pattern, literalPattern(pattern)),
+                         "a pattern read as text matches its own bracketed form");
     return 0;
 }

@@ -13,13 +13,13 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::startWidgetApplication();
+    testsupport::startWidgetApplication();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString page = fuzz::text(data, size);
+    const QString page = testsupport::text(data, size);
     const QString address = QStringLiteral("http://game.test/page.phtml");
 
     testsupport::ScriptedBrowserView view;
@@ -28,17 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QObject::connect(&view, &browser::BrowserView::DocumentComplete,
                      [&](bool, const QString& loaded) { driver.recordLoad(loaded); });
     view.Navigate(address);
-    fuzz::require(platform::waitUntil(&view, [&] { return !driver.LoadedUrl.isEmpty(); }),
-                  "the page loads");
+    testsupport::require(platform::waitUntil(&view, [&] { return !driver.LoadedUrl.isEmpty(); }),
+                         "the page loads");
 
     int count = 0;
-    fuzz::require(view.elementCount(&count).ok(), "the scripted view counts its elements");
+    testsupport::require(view.elementCount(&count).ok(), "the scripted view counts its elements");
     int previous = 0;
     for (const int position : tools::findTakeLinks(view)) {
-        fuzz::require(position > previous && position < count,
-                      "take links stand in document order");
+        testsupport::require(position > previous && position < count,
+                             "take links stand in document order");
         const auto element = view.Item(position);
-        fuzz::require(element && tools::isTakeLink(*element), "each position holds a take link");
+        testsupport::require(element && tools::isTakeLink(*element),
+                             "each position holds a take link");
         previous = position;
     }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace gamesim::test {
+namespace testsupport {
 
 inline constexpr std::string_view kNotLoggedIn =
     "Oops! You cannot view this page because you are not logged in, or perhaps you have not "
@@ -108,4 +108,4 @@ private:
     httplib::Client client_;
 };
 
-} // namespace gamesim::test
+} // namespace testsupport

@@ -9,9 +9,9 @@
 #include <memory>
 
 using gamesim::GameSite;
-using gamesim::test::kNotLoggedIn;
-using gamesim::test::Page;
-using gamesim::test::SiteBrowser;
+using testsupport::kNotLoggedIn;
+using testsupport::Page;
+using testsupport::SiteBrowser;
 
 namespace {
 

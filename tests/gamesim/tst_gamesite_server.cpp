@@ -24,9 +24,9 @@
 using gamesim::Fault;
 using gamesim::GameSite;
 using gamesim::LoggedRequest;
-using gamesim::test::kNotLoggedIn;
-using gamesim::test::Page;
-using gamesim::test::SiteBrowser;
+using testsupport::kNotLoggedIn;
+using testsupport::Page;
+using testsupport::SiteBrowser;
 
 Q_DECLARE_METATYPE(Fault::Kind)
 Q_DECLARE_METATYPE(Fault)

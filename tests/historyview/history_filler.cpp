@@ -4,7 +4,7 @@
 //
 //   history_filler DAYS
 
-#include "../support/RecordedRuns.h"
+#include "tests/support/RecordedRuns.h"
 
 #include "game/GameDay.h"
 

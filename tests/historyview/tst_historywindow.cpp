@@ -1,7 +1,7 @@
 // The History window reading a history file recorded through the program's own history with a
 // test clock: the chart's bars per game day and the table of runs with their chores.
 
-#include "../support/RecordedRuns.h"
+#include "tests/support/RecordedRuns.h"
 
 #include "history/RunHistory.h"
 #include "historyview/HistoryWindow.h"

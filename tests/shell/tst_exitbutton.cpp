@@ -1,4 +1,4 @@
-#include "../tools/ToolTestSupport.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Session.h"
 #include "platform/Wait.h"
@@ -22,10 +22,10 @@ private slots:
 
 void tst_exitbutton::exitWhileCheckWaits()
 {
-    tooltest::ToolFixture fixture;
+    testsupport::ToolFixture fixture;
     browser::setBrowserViewFactory([](QWidget* parent) {
         auto* view = new testsupport::ScriptedView(parent);
-        view->hold(tooltest::page(QStringLiteral("/loginpage.phtml")));
+        view->hold(testsupport::page(QStringLiteral("/loginpage.phtml")));
         return view;
     });
     shell::Form1& bar = program().Form1();

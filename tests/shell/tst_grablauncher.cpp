@@ -1,5 +1,5 @@
-#include "../tools/ToolTestSupport.h"
 #include "tests/support/ShownWindows.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "platform/UiTimer.h"
 #include "shell/Form1.h"
@@ -51,17 +51,17 @@ private:
     void expectWarningFor3000ms();
     shell::frmmnu3& openSpecialMenu();
 
-    std::unique_ptr<tooltest::ToolFixture> fixture_;
+    std::unique_ptr<testsupport::ToolFixture> fixture_;
     std::unique_ptr<platform::ManualClock> clock_;
 };
 
 void tst_grablauncher::initTestCase()
 {
-    fixture_ = std::make_unique<tooltest::ToolFixture>();
+    fixture_ = std::make_unique<testsupport::ToolFixture>();
     // Tree loads never end, so that each started grabber stays at its first look.
     browser::setBrowserViewFactory([](QWidget* parent) {
         auto* view = new ScriptedView(parent);
-        view->hold(tooltest::page(QStringLiteral("/donations.phtml")));
+        view->hold(testsupport::page(QStringLiteral("/donations.phtml")));
         return view;
     });
 }
@@ -73,7 +73,7 @@ void tst_grablauncher::cleanup()
     // Grabbers the program does not keep are the player's to close.
     for (tools::frmmoney2* grabber : shownGrabbers())
         grabber->close();
-    tooltest::ToolFixture::resetProgram();
+    testsupport::ToolFixture::resetProgram();
     clock_.reset();
 }
 
@@ -105,12 +105,12 @@ void tst_grablauncher::specialMenuStartsTheProgramsGrabber()
 
     tools::frmmoney2& grabber = program().frmmoney2();
     QCOMPARE(shownGrabbers(), QList<tools::frmmoney2*>{&grabber});
-    QCOMPARE(tooltest::viewOf(grabber)->heldLoads().size(), 1);
+    QCOMPARE(testsupport::viewOf(grabber)->heldLoads().size(), 1);
 
     // Again while it runs: the same window starts over.
     QTest::mouseClick(menu.XpBs1, Qt::LeftButton);
     QCOMPARE(shownGrabbers(), QList<tools::frmmoney2*>{&grabber});
-    QCOMPARE(tooltest::viewOf(grabber)->heldLoads().size(), 2);
+    QCOMPARE(testsupport::viewOf(grabber)->heldLoads().size(), 2);
     expectWarningFor3000ms();
 }
 
@@ -134,10 +134,10 @@ void tst_grablauncher::donategrab()
     const QList<tools::frmmoney2*> grabbers = shownGrabbers();
     QCOMPARE(grabbers.size(), programsGrabberShown ? 2 : 1);
     QVERIFY(grabbers.contains(&grabber));
-    QCOMPARE(tooltest::viewOf(grabber)->heldLoads().size(), 1); // not started a second time
+    QCOMPARE(testsupport::viewOf(grabber)->heldLoads().size(), 1); // not started a second time
     for (tools::frmmoney2* window : grabbers)
-        QCOMPARE(tooltest::viewOf(*window)->heldLoads(),
-                 QStringList{tooltest::page(QStringLiteral("/donations.phtml"))});
+        QCOMPARE(testsupport::viewOf(*window)->heldLoads(),
+                 QStringList{testsupport::page(QStringLiteral("/donations.phtml"))});
     QCOMPARE(&program().frmmoney2(), &grabber); // the additional one is not the program's
     // The warning and one grabber that was not on screen yet, and nothing else.
     QCOMPARE(shown.classes(),

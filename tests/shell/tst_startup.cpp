@@ -1,4 +1,4 @@
-#include "../account/SessionGuard.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "account/Session.h"
@@ -62,7 +62,7 @@ private:
     // The pages the login window asked for.
     QStringList loginRequests() const;
 
-    OwnSettingsFolder settingsFolder_;
+    testsupport::OwnSettingsFolder settingsFolder_;
     std::unique_ptr<platform::ManualClock> clock_;
     QString loginPage_;
     QList<QPointer<testsupport::ScriptedBrowserView>> views_;

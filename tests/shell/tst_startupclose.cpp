@@ -1,4 +1,4 @@
-#include "../account/SessionGuard.h"
+#include "tests/support/SessionGuard.h"
 
 #include "account/Session.h"
 #include "account/frmlogin.h"
@@ -18,7 +18,7 @@ private slots:
 
 void tst_startupclose::closingTheStartUpDialogEndsTheProgram()
 {
-    OwnSettingsFolder settingsFolder;
+    testsupport::OwnSettingsFolder settingsFolder;
     account::frmlogin& dialog = program().frmlogin();
     dialog.getaccount();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

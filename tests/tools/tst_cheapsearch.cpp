@@ -1,6 +1,6 @@
-#include "../daily/RecordedRuns.h"
-#include "ToolTestSupport.h"
+#include "tests/support/HistoryReadBack.h"
 #include "tests/support/NotificationServer.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Session.h"
 #include "account/frmlogin.h"
@@ -16,7 +16,6 @@
 #include <QTest>
 
 using namespace testsupport;
-using namespace tooltest;
 using tools::frmcheap;
 
 namespace {
@@ -110,7 +109,7 @@ const QString SearchGoesOn =
 // The cheap searches in the test's history, oldest first.
 QList<history::CheapSearchRecord> recordedSearches()
 {
-    return recordedruns::aroundToday(&history::RunHistory::cheapSearches);
+    return testsupport::aroundToday(&history::RunHistory::cheapSearches);
 }
 
 // How a search in the history ended, for one comparison: "Apple/12: 3 searches, found".
@@ -129,7 +128,7 @@ QString describe(const history::CheapSearchRecord& search)
 class tst_cheapsearch : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void initTestCase() { data_ = std::make_unique<testsupport::OwnDataFolder>(); }
     void cleanupTestCase()
     {
         history::closeRunHistory();
@@ -150,19 +149,12 @@ private slots:
     void eachSearchIsRecordedUntilItEnds_data();
     void eachSearchIsRecordedUntilItEnds();
     void opensMaximizedWithViewUnderTheTools();
-    void failedSearchFormIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
-    void failedSearchFormIsAskedForAgainAfterEachPause();
     void failedResultPageSearchesAgainAfterThePause_data() { addFailureRows(); }
     void failedResultPageSearchesAgainAfterThePause();
-    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
-    void goodPageEndsThePausesAndTheSearchGoesOnAtItsPace();
-    void closedDuringThePauseAsksForNothingMore();
-    void startPressedDuringThePauseLoadsTheFormOnce();
-    void startPressedDuringTheSitesWaitAsksNoSooner();
 
 private:
     ToolFixture fixture_;
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
 };
 
 void tst_cheapsearch::searchesAgainUntilAShopIsFound()
@@ -422,31 +414,6 @@ void tst_cheapsearch::opensMaximizedWithViewUnderTheTools()
     QCOMPARE(view->y(), frame->height());
 }
 
-// The search goes on through failures of the form's own page, refusals and requests to wait
-// included, at the pace the pauses allow.
-void tst_cheapsearch::failedSearchFormIsAskedForAgainAfterEachPause()
-{
-    QFETCH(browser::LoadOutcome, failure);
-    QFETCH(int, retryAfter);
-    QFETCH(QList<int>, pauses);
-    QFETCH(bool, siteAsks);
-    platform::ManualClock clock;
-    frmcheap& window = program().frmcheap();
-    ScriptedView* view = viewOf(window);
-    // A failed answer shows the site's page: even one with a form in it is not searched.
-    Wizard wizard(*view, [](int) { return OneShop; });
-    failLoadsOf(*view, WizardAddress, failure, retryAfter);
-
-    pressStart(window);
-    for (const int seconds : pauses) {
-        const PauseLoads loads = failAndPause(clock, failure, seconds);
-        QCOMPARE(loads.during, QStringList{});
-        QCOMPARE(statusOf(window), pauseText(siteAsks, seconds));
-        QCOMPARE(loads.atTheEnd, QStringList{WizardAddress});
-    }
-    QVERIFY(wizard.searches.isEmpty());
-}
-
 void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
 {
     QFETCH(browser::LoadOutcome, failure);
@@ -470,85 +437,6 @@ void tst_cheapsearch::failedResultPageSearchesAgainAfterThePause()
     }
     // Each form that came put the status line back.
     QCOMPARE(statusAtSearch, QStringList(3, SearchGoesOn));
-}
-
-void tst_cheapsearch::goodPageEndsThePausesAndTheSearchGoesOnAtItsPace()
-{
-    QFETCH(browser::LoadOutcome, failure);
-    platform::ManualClock clock;
-    frmcheap& window = program().frmcheap();
-    ScriptedView* view = viewOf(window);
-    Wizard wizard(*view, [](int) { return NoShop; });
-    failLoadsOf(*view, WizardAddress, failure);
-    pressStart(window);
-    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{WizardAddress});
-    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{WizardAddress});
-    view->setLoadOutcome(WizardAddress, browser::LoadOutcome::Loaded); // the load just asked for
-    // The clock stands still: searches that follow now come without any pause.
-    QTRY_VERIFY(wizard.searches.size() >= 3);
-    QCOMPARE(statusOf(window), SearchGoesOn);
-
-    failLoadsOf(*view, WizardAddress, failure);
-    QTRY_COMPARE(statusOf(window), pauseText(1));
-    QCOMPARE(loadsDuring(clock, 999), 0);
-    QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(viewActivity().loads.last(), WizardAddress);
-}
-
-void tst_cheapsearch::closedDuringThePauseAsksForNothingMore()
-{
-    platform::ManualClock clock;
-    QPointer<frmcheap> window(&program().frmcheap());
-    ScriptedView* view = viewOf(*window);
-    failLoadsOf(*view, WizardAddress, browser::LoadOutcome::Unreachable);
-    pressStart(*window);
-    settle();
-    QCOMPARE(statusOf(*window), pauseText(1));
-
-    window->close();
-    // The pause ends while the closed window still stands.
-    QVERIFY(!window.isNull());
-    QCOMPARE(loadsDuring(clock, 1000), 0);
-    QTRY_VERIFY(window.isNull());
-    QCOMPARE(loadsDuring(clock, 120000), 0);
-}
-
-void tst_cheapsearch::startPressedDuringThePauseLoadsTheFormOnce()
-{
-    platform::ManualClock clock;
-    frmcheap& window = program().frmcheap();
-    ScriptedView* view = viewOf(window);
-    failLoadsOf(*view, WizardAddress, browser::LoadOutcome::Unreachable);
-    pressStart(window);
-    failAndPause(clock, browser::LoadOutcome::Unreachable, 1);
-    endFailingLoad(clock, browser::LoadOutcome::Unreachable);
-    QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
-
-    // The form is asked for at once, and only that load, which is still under way when the
-    // old pause would have ended.
-    view->hold(WizardAddress);
-    pressStart(window);
-    QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
-    QCOMPARE(loadsDuring(clock, 120000), 0);
-    QCOMPARE(view->heldLoads(), QStringList{WizardAddress});
-}
-
-void tst_cheapsearch::startPressedDuringTheSitesWaitAsksNoSooner()
-{
-    platform::ManualClock clock;
-    frmcheap& window = program().frmcheap();
-    failLoadsOf(*viewOf(window), WizardAddress, browser::LoadOutcome::Throttled, 20);
-    pressStart(window);
-    settle();
-    QCOMPARE(loadsDuring(clock, 10000), 0);
-
-    const qsizetype asked = viewActivity().loads.size();
-    pressStart(window);
-    QCOMPARE(statusOf(window), pauseText(true, 20));
-    QCOMPARE(viewActivity().loads.size(), asked);
-    QCOMPARE(loadsDuring(clock, 9999), 0);
-    QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(viewActivity().loads.last(), WizardAddress);
 }
 
 QTEST_MAIN(tst_cheapsearch)

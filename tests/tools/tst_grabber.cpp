@@ -1,8 +1,8 @@
-#include "../daily/RecordedRuns.h"
-#include "ToolTestSupport.h"
 #include "account/Session.h"
+#include "tests/support/HistoryReadBack.h"
 #include "tests/support/NotificationServer.h"
 #include "tests/support/ScriptedLoginSite.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Notifier.h"
 #include "account/frmlog2.h"
@@ -27,7 +27,6 @@
 #include <QTimer>
 
 using namespace testsupport;
-using namespace tooltest;
 using tools::frmmoney2;
 
 namespace {
@@ -75,7 +74,7 @@ const QString StillLoggedOut =
 // The grabber sessions in the test's history, oldest first.
 QList<history::GrabberSessionRecord> recordedSessions()
 {
-    return recordedruns::aroundToday(&history::RunHistory::grabberSessions);
+    return testsupport::aroundToday(&history::RunHistory::grabberSessions);
 }
 
 const QString GrabWarning =
@@ -86,7 +85,7 @@ const QString GrabWarning =
 class tst_grabber : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { data_ = std::make_unique<recordedruns::OwnDataFolder>(); }
+    void initTestCase() { data_ = std::make_unique<testsupport::OwnDataFolder>(); }
     void cleanupTestCase()
     {
         history::closeRunHistory();
@@ -116,15 +115,8 @@ private slots:
     void failedLoginEndsTheRestart();
     void launcherStartsTheProgramsGrabber();
     void launcherOpensASecondGrabberBesideARunningOne();
-    void failedTreeIsAskedForAgainAfterEachPause_data() { addPauseSeriesRows(); }
-    void failedTreeIsAskedForAgainAfterEachPause();
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause_data() { addFailureRows(); }
     void failedTakenItemPageStartsOverFromTheTreeAfterThePause();
-    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace_data() { addRecoverableFailureRows(); }
-    void goodTreeEndsThePausesAndTheRunGoesOnAtItsPace();
-    void closedDuringThePauseAsksForNothingMore();
-    void startedAgainDuringThePauseLoadsTheTreeOnce();
-    void startedAgainDuringTheSitesWaitAsksNoSooner();
 
 private:
     // The login window, its view serving the scripted login pages, once the login it starts on
@@ -133,7 +125,7 @@ private:
 
     ToolFixture fixture_;
     testsupport::ScriptedLoginSite loginSite_;
-    std::unique_ptr<recordedruns::OwnDataFolder> data_;
+    std::unique_ptr<testsupport::OwnDataFolder> data_;
 };
 
 ScriptedView& tst_grabber::loginView()
@@ -583,29 +575,6 @@ void tst_grabber::launcherOpensASecondGrabberBesideARunningOne()
     QTRY_VERIFY(firstView->clickedElements().size() >= clicksAfterClose + 3);
 }
 
-void tst_grabber::failedTreeIsAskedForAgainAfterEachPause()
-{
-    QFETCH(browser::LoadOutcome, failure);
-    QFETCH(int, retryAfter);
-    QFETCH(QList<int>, pauses);
-    QFETCH(bool, siteAsks);
-    platform::ManualClock clock;
-    frmmoney2& grabber = program().frmmoney2();
-    ScriptedView* view = viewOf(grabber);
-    // What a failed answer shows is the site's page, not the tree: its link is not taken.
-    view->setPage(TreeAddress, treeWith(takeLink(1)));
-    failLoadsOf(*view, TreeAddress, failure, retryAfter);
-
-    grabber.start();
-    for (const int seconds : pauses) {
-        const PauseLoads loads = failAndPause(clock, failure, seconds);
-        QCOMPARE(loads.during, QStringList{});
-        QCOMPARE(statusOf(grabber), pauseText(siteAsks, seconds));
-        QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
-    }
-    QVERIFY(view->clickedElements().isEmpty());
-}
-
 void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
 {
     QFETCH(browser::LoadOutcome, failure);
@@ -625,87 +594,6 @@ void tst_grabber::failedTakenItemPageStartsOverFromTheTreeAfterThePause()
         QCOMPARE(statusOf(grabber), pauseText(1));
         QCOMPARE(loads.atTheEnd, QStringList{TreeAddress});
     }
-}
-
-void tst_grabber::goodTreeEndsThePausesAndTheRunGoesOnAtItsPace()
-{
-    QFETCH(browser::LoadOutcome, failure);
-    platform::ManualClock clock;
-    frmmoney2& grabber = program().frmmoney2();
-    ScriptedView* view = viewOf(grabber);
-    view->setPage(TreeAddress, treeWith(QStringLiteral("<p>The tree is bare.</p>")));
-    failLoadsOf(*view, TreeAddress, failure);
-    grabber.start();
-    QCOMPARE(failAndPause(clock, failure, 1).atTheEnd, QStringList{TreeAddress});
-    QCOMPARE(failAndPause(clock, failure, 2).atTheEnd, QStringList{TreeAddress});
-    view->setLoadOutcome(TreeAddress, browser::LoadOutcome::Loaded); // the load just asked for
-    QTRY_COMPARE(statusOf(grabber), QStringLiteral("Total Items: 0"));
-    // The clock stands still: loads that come now come without any pause.
-    const qsizetype treesSoFar = treeLoads(*view);
-    QTRY_VERIFY(treeLoads(*view) >= treesSoFar + 3);
-
-    failLoadsOf(*view, TreeAddress, failure);
-    QTRY_COMPARE(statusOf(grabber), pauseText(1));
-    QCOMPARE(loadsDuring(clock, 999), 0);
-    QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(viewActivity().loads.last(), TreeAddress);
-}
-
-void tst_grabber::closedDuringThePauseAsksForNothingMore()
-{
-    platform::ManualClock clock;
-    QPointer<frmmoney2> grabber(&program().frmmoney2());
-    ScriptedView* view = viewOf(*grabber);
-    failLoadsOf(*view, TreeAddress, browser::LoadOutcome::Unreachable);
-    grabber->start();
-    settle();
-    QCOMPARE(statusOf(*grabber), pauseText(1));
-
-    grabber->close();
-    // The pause ends while the closed window still stands.
-    QVERIFY(!grabber.isNull());
-    QCOMPARE(loadsDuring(clock, 1000), 0);
-    QTRY_VERIFY(grabber.isNull());
-    QCOMPARE(loadsDuring(clock, 120000), 0);
-}
-
-void tst_grabber::startedAgainDuringThePauseLoadsTheTreeOnce()
-{
-    platform::ManualClock clock;
-    frmmoney2& grabber = program().frmmoney2();
-    ScriptedView* view = viewOf(grabber);
-    failLoadsOf(*view, TreeAddress, browser::LoadOutcome::Unreachable);
-    grabber.start();
-    failAndPause(clock, browser::LoadOutcome::Unreachable, 1);
-    endFailingLoad(clock, browser::LoadOutcome::Unreachable);
-    QCOMPARE(loadsDuring(clock, 1000), 0); // half way through the 2 s pause
-
-    // Started again from the menu or the launcher: the tree is asked for at once, and only
-    // that load, which is still under way when the old pause would have ended.
-    view->hold(TreeAddress);
-    grabber.start();
-    QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
-    QCOMPARE(loadsDuring(clock, 120000), 0);
-    QCOMPARE(view->heldLoads(), QStringList{TreeAddress});
-}
-
-void tst_grabber::startedAgainDuringTheSitesWaitAsksNoSooner()
-{
-    platform::ManualClock clock;
-    frmmoney2& grabber = program().frmmoney2();
-    failLoadsOf(*viewOf(grabber), TreeAddress, browser::LoadOutcome::Throttled, 20);
-    grabber.start();
-    settle();
-    QCOMPARE(loadsDuring(clock, 10000), 0);
-
-    // From the menu or the launcher: the window comes up, the tree waits for the site's time.
-    const qsizetype asked = viewActivity().loads.size();
-    grabber.start();
-    QCOMPARE(statusOf(grabber), pauseText(true, 20));
-    QCOMPARE(viewActivity().loads.size(), asked);
-    QCOMPARE(loadsDuring(clock, 9999), 0);
-    QCOMPARE(loadsDuring(clock, 1), 1);
-    QCOMPARE(viewActivity().loads.last(), TreeAddress);
 }
 
 QTEST_MAIN(tst_grabber)

@@ -1,7 +1,7 @@
 // "&Exit" while the tools run: every run ends, also a grabber's wait for a new login, and no
 // window loads or clicks anything afterwards. The program's end cannot be undone within a
 // process, so this is a test program of its own.
-#include "ToolTestSupport.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "account/Session.h"
 #include "tools/frmcheap.h"
@@ -15,7 +15,6 @@
 #include <QTimer>
 
 using namespace testsupport;
-using namespace tooltest;
 
 class tst_tools_exit : public QObject {
     Q_OBJECT

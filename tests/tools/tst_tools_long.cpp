@@ -4,14 +4,12 @@
 // README's "Long runs" tells how to run it).
 
 #include "ToolViewSupport.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 
 #include <QTest>
 #include <array>
 
-using namespace toolview;
+using namespace testsupport;
 using gamesim::Fault;
 
 namespace {
@@ -31,27 +29,15 @@ constexpr std::array<ToolPage, 3> Tools = {{
 
 Q_DECLARE_METATYPE(gamesim::Fault)
 
-class tst_tools_long : public viewtest::ViewTestCase {
+class tst_tools_long : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
     void openToolsAskAPushingBackSiteOnlyAFewTimes_data();
     void openToolsAskAPushingBackSiteOnlyAFewTimes();
-
-private:
-    TestSettings settings_;
-    gamesim::GameSite site_;
 };
 
-void tst_tools_long::initTestCase()
-{
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
-}
+void tst_tools_long::initTestCase() { QVERIFY(startLocalSite()); }
 
 void tst_tools_long::openToolsAskAPushingBackSiteOnlyAFewTimes_data()
 {

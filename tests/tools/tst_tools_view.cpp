@@ -2,14 +2,11 @@
 
 #include "ToolViewSupport.h"
 #include "account/Session.h"
-#include "game/AllowedHosts.h"
-#include "tests/account/TestSettings.h"
-#include "tests/browser/ViewTestSupport.h"
+#include "tests/support/LocalSiteTestCase.h"
 
-#include "account/frmlog2.h"
+#include "browser/BrowserView.h"
 #include "gamesim/GameSite.h"
 #include "shell/Program.h"
-#include "shell/frmmsg.h"
 #include "shell/frmtest.h"
 #include "tools/frmcheap.h"
 #include "tools/frmmoney2.h"
@@ -24,12 +21,13 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <optional>
 
-using namespace toolview;
+using namespace testsupport;
 
 namespace {
 
-constexpr int PageTimeoutMs = viewtest::pageLoadTimeoutMs;
+constexpr int PageTimeoutMs = testsupport::pageLoadTimeoutMs;
 
 // The shop wizard's requests in the order they reached the site: "W" for a load of the
 // wizard's page, "S" for a search posted from it.
@@ -54,7 +52,7 @@ QString field(const gamesim::LoggedRequest& request, const std::string& name)
 
 } // namespace
 
-class tst_tools_view : public viewtest::ViewTestCase {
+class tst_tools_view : public testsupport::LocalSiteTestCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -67,27 +65,15 @@ private slots:
     void grabberTakesBeforeTheTreesPicturesArrive();
     void grabberLogsInAgainAndGoesOn();
     void eventSeekerKeepsReloading();
-    void toolsWaitAsLongAsTheSiteAsks_data();
-    void toolsWaitAsLongAsTheSiteAsks();
+    void toolsTakeUpTheWaitTheSiteAsks_data();
+    void toolsTakeUpTheWaitTheSiteAsks();
     void cheapSearchGoesOnThroughARefusedForm();
 
 private:
-    void logIn();
     std::size_t treeLoads() const { return requestsFor(site_, "GET", "/donations.phtml").size(); }
-
-    TestSettings settings_;
-    gamesim::GameSite site_;
 };
 
-void tst_tools_view::initTestCase()
-{
-    viewtest::useFreshBrowserData();
-    QVERIFY(site_.start());
-    settings_.setGameServerBase(QString::fromStdString(site_.baseUrl()));
-    // The local site's pictures come from loopback's other name.
-    settings_.setAllowedHosts(QString::fromStdString(gamesim::GameSite::pictureHost()));
-    game::useGameViews();
-}
+void tst_tools_view::initTestCase() { QVERIFY(startLocalSite()); }
 
 void tst_tools_view::init()
 {
@@ -100,15 +86,6 @@ void tst_tools_view::cleanup()
     program().reset();
     QCoreApplication::sendPostedEvents();
     site_.expireSessions("demo");
-}
-
-void tst_tools_view::logIn()
-{
-    account::session().AccountUser = QStringLiteral("demo");
-    account::session().AccountPassword = QStringLiteral("demo");
-    program().frmlog2().login();
-    QTRY_VERIFY_WITH_TIMEOUT(site_.isLoggedIn("demo") && !program().frmmsg().isVisible(),
-                             PageTimeoutMs);
 }
 
 void tst_tools_view::cheapSearchSearchesUntilAnOffer_data()
@@ -131,7 +108,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
     QFETCH(QString, item);
     QFETCH(QString, price);
     QFETCH(int, searches);
-    logIn();
+    logIn(site_);
     site_.setWizardMissesBeforeOffer(searches > 0 ? searches - 1 : 0);
     site_.clearRequestLog();
 
@@ -149,7 +126,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
         QTRY_VERIFY_WITH_TIMEOUT(view->documentMarkup().contains(QLatin1String("Shop Owner")),
                                  PageTimeoutMs);
         QTest::qWait(1000);
-        QCOMPARE(view->LocationURL(), QString::fromStdString(site_.baseUrl()) + "/market.phtml");
+        QCOMPARE(view->LocationURL(), siteBase() + "/market.phtml");
     }
     window->close();
     QTest::qWait(300);
@@ -178,7 +155,7 @@ void tst_tools_view::cheapSearchSearchesUntilAnOffer()
 
 void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 {
-    logIn();
+    logIn(site_);
     site_.setDonationItems({"Bag of Peas", "Old Boot", "Rusty Key", "Tin Can", "Pebble"});
     site_.clearRequestLog();
 
@@ -213,7 +190,7 @@ void tst_tools_view::grabberEmptiesTheTreeAndKeepsLooking()
 // while the tree's pictures are still on their way.
 void tst_tools_view::grabberTakesBeforeTheTreesPicturesArrive()
 {
-    logIn();
+    logIn(site_);
     constexpr auto PictureDelay = std::chrono::milliseconds(4000);
     site_.setDonationItems({"Slow Sock"});
     site_.setPictureDelay(int(PictureDelay.count()));
@@ -244,7 +221,7 @@ void tst_tools_view::grabberTakesBeforeTheTreesPicturesArrive()
 
 void tst_tools_view::grabberLogsInAgainAndGoesOn()
 {
-    logIn();
+    logIn(site_);
     QCOMPARE(account::session().LoginState(), QStringLiteral("in"));
     site_.setDonationItems({"Sock", "Spoon", "Feather", "Button", "Marble", "Cork"});
     QPointer<tools::frmmoney2> first(&program().frmmoney2());
@@ -276,7 +253,7 @@ void tst_tools_view::eventSeekerKeepsReloading()
     QCOMPARE(requestsFor(site_, "GET", "/objects.phtml").size(), loads);
 }
 
-void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
+void tst_tools_view::toolsTakeUpTheWaitTheSiteAsks_data()
 {
     QTest::addColumn<Tool>("tool");
     QTest::addColumn<QString>("path");   // where the site asks to wait (no query)
@@ -289,36 +266,41 @@ void tst_tools_view::toolsWaitAsLongAsTheSiteAsks_data()
                                   << QStringLiteral("/objects.phtml");
 }
 
-// A site that answers "slow down, ask again in 4 s" is asked at most once every 4 s (or, where
-// the engine cannot read the wait, once a minute), and the status line says the site asks to
-// wait. The long runs (tst_tools_long) hold the tools to it for longer.
-void tst_tools_view::toolsWaitAsLongAsTheSiteAsks()
+// A site that answers "slow down, ask again in 4 s": the engine's view reads the wait from the
+// answer, the tool takes it up (its status line, where it has one, says so to the second) and
+// has not asked again. That a tool told to wait asks nothing until the last millisecond of the
+// wait and then once, the tests on the test clock show (tst_toolpauses, "slow down for 20 s");
+// the long runs (tst_tools_long) hold the tools to it for minutes on the engine.
+void tst_tools_view::toolsTakeUpTheWaitTheSiteAsks()
 {
     QFETCH(Tool, tool);
     QFETCH(QString, path);
     QFETCH(QString, target);
     constexpr int AskedWaitSeconds = 4;
-    constexpr int WatchedSeconds = 10;
     site_.setFault(path.toStdString(),
                    {gamesim::Fault::Kind::TooManyRequests, 0, AskedWaitSeconds});
     const auto asked = [&] { return requestsFor(site_, "GET", target.toStdString()).size(); };
 
     QLabel* status = startTool(tool);
-    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, PageTimeoutMs);
+    const auto* view = toolWindow(tool).findChild<browser::BrowserView*>();
     if (status)
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(
-                                     QLatin1String("The game site asks to wait, trying again in ")),
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                                  QStringLiteral("The game site asks to wait, trying again in %1 s")
+                                      .arg(AskedWaitSeconds),
+                                  PageTimeoutMs);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(view->loadOutcome() == browser::LoadOutcome::Throttled,
                                  PageTimeoutMs);
-    QTest::qWait(WatchedSeconds * 1000);
-    const std::size_t most = WatchedSeconds / AskedWaitSeconds + 1;
-    QVERIFY2(asked() <= most, qPrintable(QString::number(asked())));
+    QCOMPARE(view->retryAfterSeconds(), std::optional<int>(AskedWaitSeconds));
+    // The pause began with the answer: the next ask can only follow it by the wait.
+    QCOMPARE(asked(), std::size_t(1));
 }
 
 // The shop wizard's own page refused: the search pauses, says so, and searches once the site
 // lets it.
 void tst_tools_view::cheapSearchGoesOnThroughARefusedForm()
 {
-    logIn();
+    logIn(site_);
     site_.clearRequestLog();
     site_.setFault("/market.phtml", {gamesim::Fault::Kind::Forbidden});
     QLabel* status = startTool(Tool::CheapSearch);

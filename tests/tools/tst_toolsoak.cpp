@@ -1,7 +1,7 @@
 // Opens, runs and closes the grabber and the cheap search many times, closing each at another
 // point of its run. Run under the sanitizers, it shows that a closed window is freed and that
 // nothing touches it afterwards.
-#include "ToolTestSupport.h"
+#include "tests/support/ToolTestSupport.h"
 
 #include "platform/Wait.h"
 #include "tools/frmcheap.h"
@@ -14,7 +14,6 @@
 #include <QTimer>
 
 using namespace testsupport;
-using namespace tooltest;
 
 namespace {
 

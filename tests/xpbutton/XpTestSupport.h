@@ -9,7 +9,7 @@
 #include <QPalette>
 #include <QString>
 
-namespace xptest {
+namespace testsupport {
 
 using namespace xpbutton;
 
@@ -94,4 +94,4 @@ inline XpPicture solidBitmap(QSize size, QColor colour, bool keyedLeftHalf = fal
     return XpPicture::bitmap(image);
 }
 
-} // namespace xptest
+} // namespace testsupport

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-using namespace xptest;
+using namespace testsupport;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-using namespace xptest;
+using namespace testsupport;
 
 class tst_XpProperties : public QObject {
     Q_OBJECT

@@ -11,7 +11,7 @@
 
 #include <QtTest>
 
-using namespace xptest;
+using namespace testsupport;
 
 class tst_XpRendering : public QObject {
     Q_OBJECT

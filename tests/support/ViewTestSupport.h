@@ -15,7 +15,7 @@
 #include <QString>
 #include <functional>
 
-namespace viewtest {
+namespace testsupport {
 
 constexpr int pageLoadTimeoutMs = 30000;
 
@@ -92,4 +92,4 @@ inline int findSubmitButton(const browser::BrowserView& view)
     });
 }
 
-} // namespace viewtest
+} // namespace testsupport

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class tst_ResourcePath : public QObject {
+class tst_resourcepath : public QObject {
     Q_OBJECT
 
 private slots:
@@ -15,7 +15,7 @@ private slots:
     void missingFiles();
 };
 
-void tst_ResourcePath::workingDirectoryFirstWithEitherSeparator()
+void tst_resourcepath::workingDirectoryFirstWithEitherSeparator()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("resources"));
@@ -34,7 +34,7 @@ void tst_ResourcePath::workingDirectoryFirstWithEitherSeparator()
     QDir::setCurrent(previous);
 }
 
-void tst_ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
+void tst_resourcepath::dataFolderWhenTheWorkingDirectoryHasNone()
 {
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
@@ -46,7 +46,7 @@ void tst_ResourcePath::dataFolderWhenTheWorkingDirectoryHasNone()
     QVERIFY(QFile::exists(found));
 }
 
-void tst_ResourcePath::missingFiles()
+void tst_resourcepath::missingFiles()
 {
     QCOMPARE(platform::findResource(QStringLiteral(".\\resources\\nothing.wav")), QString());
     QCOMPARE(platform::findResource(QString()), QString());
@@ -54,5 +54,5 @@ void tst_ResourcePath::missingFiles()
     QCOMPARE(platform::findResource(QStringLiteral("/no/such/file.wav")), QString());
 }
 
-QTEST_MAIN(tst_ResourcePath)
-#include "tst_ResourcePath.moc"
+QTEST_MAIN(tst_resourcepath)
+#include "tst_resourcepath.moc"

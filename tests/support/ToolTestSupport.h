@@ -1,5 +1,9 @@
 #pragma once
 
+// Helpers of the tests that run the tools (and the windows that start and end them) on scripted
+// views: the scripted game site's pages, the fixture that gives every window a scripted view, the
+// ways a page fails, and the pauses that follow on a clock the test moves.
+
 #include "tests/support/ScriptedView.h"
 
 #include "browser/BrowserViewFactory.h"
@@ -16,7 +20,7 @@
 
 Q_DECLARE_METATYPE(browser::LoadOutcome)
 
-namespace tooltest {
+namespace testsupport {
 
 inline const QString Base = QStringLiteral("http://game.test");
 
@@ -68,39 +72,6 @@ inline void addFailureRows()
     QTest::newRow("refused") << browser::LoadOutcome::Refused;
     QTest::newRow("server error") << browser::LoadOutcome::ServerError;
     QTest::newRow("unanswered") << browser::LoadOutcome::TimedOut;
-}
-
-// The failures after which the site can answer the page again in the same view (an address
-// the scripted view leaves unanswered stays so).
-inline void addRecoverableFailureRows()
-{
-    QTest::addColumn<browser::LoadOutcome>("failure");
-    QTest::newRow("unreachable") << browser::LoadOutcome::Unreachable;
-    QTest::newRow("refused") << browser::LoadOutcome::Refused;
-    QTest::newRow("server error") << browser::LoadOutcome::ServerError;
-}
-
-// The site's failures again and again, as columns "failure", "retryAfter" (the wait its
-// answers ask for, -1: none the view could read), "pauses" (the pauses that follow, one after
-// the other) and "siteAsks" (whether the status line tells a wait the site asked for).
-inline void addPauseSeriesRows()
-{
-    using browser::LoadOutcome;
-    QTest::addColumn<LoadOutcome>("failure");
-    QTest::addColumn<int>("retryAfter");
-    QTest::addColumn<QList<int>>("pauses");
-    QTest::addColumn<bool>("siteAsks");
-    const QList<int> growing{1, 2, 4, 8, 16, 32, 60, 60};
-    QTest::newRow("unreachable") << LoadOutcome::Unreachable << -1 << growing << false;
-    QTest::newRow("refused") << LoadOutcome::Refused << -1 << growing << false;
-    QTest::newRow("server error") << LoadOutcome::ServerError << -1 << growing << false;
-    QTest::newRow("unanswered") << LoadOutcome::TimedOut << -1 << growing << false;
-    QTest::newRow("slow down for 20 s")
-        << LoadOutcome::Throttled << 20 << QList<int>{20, 20, 20} << true;
-    QTest::newRow("slow down, no time said")
-        << LoadOutcome::Throttled << -1 << QList<int>{60, 120, 240} << true;
-    QTest::newRow("server trouble, back in 30 s")
-        << LoadOutcome::ServerError << 30 << QList<int>{30, 30} << true;
 }
 
 // What a tool's status line says during a pause of seconds.
@@ -165,4 +136,4 @@ inline qsizetype loadsDuring(platform::ManualClock& clock, int ms)
     return testsupport::viewActivity().loads.size() - before;
 }
 
-} // namespace tooltest
+} // namespace testsupport

@@ -11,7 +11,7 @@
 // own, and described one line a chore ("bank done 37 NP", "mediocrity done 50 NP \"50 NP\"",
 // "shrine failed (The game site is having trouble.)") so that
 // a comparison shows at a glance what differs.
-namespace recordedruns {
+namespace testsupport {
 
 inline QString describe(const history::ChoreResult& result)
 {
@@ -93,4 +93,4 @@ private:
     QTemporaryDir dir_;
 };
 
-} // namespace recordedruns
+} // namespace testsupport

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+namespace testsupport {
+
 // Tests that remember an account write to the session's secret store. They run only inside the
 // throw-away session of scripts/test-session (its own home, bus and keyring), so that a test run
 // from a player's desktop never touches the player's remembered password.
@@ -14,7 +16,7 @@ inline bool inThrowAwaySession()
 
 #define REQUIRE_THROW_AWAY_SESSION()                                                               \
     do {                                                                                           \
-        if (!inThrowAwaySession())                                                                 \
+        if (!testsupport::inThrowAwaySession())                                                    \
             QSKIP("writes the secret store: run under scripts/test-session");                      \
     } while (false)
 
@@ -30,3 +32,5 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+} // namespace testsupport
