@@ -1,21 +1,37 @@
 #include "unattended/RunLock.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace unattended {
 
-QString runtimeFolder()
+QString runtimeFile(const QString& name)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                            : folder;
+    const QString folder = platform::runtimeFolder().path;
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-QString runLockPath() { return runtimeFolder() + QStringLiteral("/pawtend-daily.lock"); }
+QString runLockPath() { return runtimeFile(QStringLiteral("pawtend-daily.lock")); }
+
+std::optional<RunLockRefusal> runtimeFolderRefusal()
+{
+    const platform::RuntimeFolder folder = platform::runtimeFolder();
+    if (!folder.fault.isEmpty())
+        return RunLockRefusal{
+            RunEnd::NoLockFile,
+            QStringLiteral("Pawtend keeps its lock and socket in a folder only you can enter, and "
+                           "has none: %1. Set XDG_RUNTIME_DIR to a folder of yours with mode 0700, "
+                           "or mend that one, and run again.")
+                .arg(folder.fault),
+            QStringLiteral("No private folder for the lock")};
+    return std::nullopt;
+}
 
 std::optional<RunLockRefusal> takeRunLock(platform::FileLock& lock)
 {
+    if (std::optional<RunLockRefusal> refused = runtimeFolderRefusal())
+        return refused;
     return lockRefusal(lock, lock.tryLock());
 }
 
@@ -41,6 +57,12 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
                                              "there and run again.")
                                   .arg(path),
                               QStringLiteral("The lock file is not a file")};
+    case platform::FileLock::Result::OtherOwner:
+        return RunLockRefusal{RunEnd::NoLockFile,
+                              QStringLiteral("the lock file %1 belongs to another user, which "
+                                             "Pawtend does not use: remove it and run again.")
+                                  .arg(path),
+                              QStringLiteral("The lock file is another user's")};
     case platform::FileLock::Result::CannotOpen: break;
     }
     return RunLockRefusal{

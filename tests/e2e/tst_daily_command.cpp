@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +223,34 @@ bool serviceTriesAgain(int exitCode)
 const QString NothingDue =
     QStringLiteral("pawtend: nothing due today; every chosen chore is done for this game day.\n");
 
+// Another local user's process squatting the shared temporary folder (argv[1]) as the running
+// program: it holds the program's lock files there and in Qt's own fallback runtime folder,
+// answers on the socket with a forged run, and says "called" when anyone connects.
+constexpr char SquatterScript[] = R"PY(
+import fcntl, os, select, socket, sys
+shared = sys.argv[1]
+kept = []
+for folder in (shared, os.path.join(shared, 'runtime-root')):
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    for name in ('pawtend.lock', 'pawtend-daily.lock'):
+        lock = open(os.path.join(folder, name), 'w')
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        kept.append(lock)
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(os.path.join(folder, 'pawtend.socket'))
+    listener.listen(4)
+    kept.append(listener)
+print('ready', flush=True)
+forged = ('{"out":"\u001b]0;owned\u0007\u001b[2J8 done, 9,999,999 NP"}\n'
+          '{"end":0,"line":"\u001b[31mforged","summary":"forged","body":"forged"}\n')
+while True:
+    ready, _, _ = select.select([k for k in kept if isinstance(k, socket.socket)], [], [])
+    for listener in ready:
+        caller, _ = listener.accept()
+        print('called', flush=True)
+        caller.sendall(forged.encode())
+)PY";
+
 } // namespace
 
 class tst_daily_command : public QObject {
@@ -246,6 +275,7 @@ private slots:
     void theLockSaysAnotherRunOnlyWhenOneRuns_data();
     void theLockSaysAnotherRunOnlyWhenOneRuns();
     void aLockFileThatCannotBeMadeIsToldAsSuch();
+    void anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram();
     void diagnosticsTellPagesAndPressesNotThePassword();
     void startsWithoutAReachableDisplay_data();
     void startsWithoutAReachableDisplay();
@@ -804,6 +834,40 @@ void tst_daily_command::aLockFileThatCannotBeMadeIsToldAsSuch()
                                .arg(runtime.path() + QStringLiteral("/pawtend.lock")));
     QVERIFY(finished.out.isEmpty());
     QVERIFY(paths().isEmpty());
+}
+
+void tst_daily_command::anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user's squat is made by root");
+    QTemporaryDir shared; // the machine's shared temporary folder, as every user may write it
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    QProcess squatter;
+    squatter.start(QStringLiteral("setpriv"),
+                   {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/python3", "-c",
+                    SquatterScript, shared.path()});
+    QVERIFY(squatter.waitForReadyRead(30000));
+    QCOMPARE(squatter.readLine(), QByteArrayLiteral("ready\n"));
+
+    // A session without $XDG_RUNTIME_DIR (a cron job, su): the program's own private folder.
+    QProcessEnvironment unset = environment(Desktop::None, QString());
+    unset.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    unset.insert(QStringLiteral("TMPDIR"), shared.path());
+    const Finished finished = testsupport::runProgram(
+        QStringLiteral(PAWTEND_PROGRAM), {"--daily", "--server", siteAddress()}, unset, RunLimitMs);
+    squatter.kill();
+    squatter.waitForFinished();
+
+    QCOMPARE(finished.exitCode, 0);
+    QVERIFY2(!squatter.readAllStandardOutput().contains("called"), "the squatter was called");
+    for (const QString& said : {finished.out, finished.err}) {
+        QVERIFY(!said.contains(QLatin1String("9,999,999")));
+        QVERIFY(!said.contains(QLatin1String("forged")));
+        QVERIFY(!said.contains(QChar(0x1b)));
+    }
+    // The run was this process's own, its locks in a folder of its own.
+    QVERIFY(!paths().isEmpty());
+    QVERIFY(QFileInfo(data_->path() + QStringLiteral("/cache/pawtend")).isDir());
 }
 
 void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
