@@ -96,10 +96,10 @@ void tst_runtimefolder::cleanup() { qunsetenv("XDG_RUNTIME_DIR"); }
 
 void tst_runtimefolder::whichFolderIsUsed_data()
 {
-    QTest::addColumn<QString>("runtime");   // what $XDG_RUNTIME_DIR names; "unset": no variable
-    QTest::addColumn<QString>("own");       // what stands at the program's own folder before
-    QTest::addColumn<bool>("runtimeUsed");  // $XDG_RUNTIME_DIR is the folder
-    QTest::addColumn<QString>("fault");     // the words of a refusal; empty: a folder is had
+    QTest::addColumn<QString>("runtime");  // what $XDG_RUNTIME_DIR names; "unset": no variable
+    QTest::addColumn<QString>("own");      // what stands at the program's own folder before
+    QTest::addColumn<bool>("runtimeUsed"); // $XDG_RUNTIME_DIR is the folder
+    QTest::addColumn<QString>("fault");    // the words of a refusal; empty: a folder is had
     QTest::newRow("the user's runtime folder") << "0700" << "nothing" << true << "";
     QTest::newRow("no runtime folder named") << "unset" << "nothing" << false << "";
     QTest::newRow("a runtime folder open to others") << "0755" << "nothing" << false << "";
