@@ -13,6 +13,7 @@
 #include "daily/DailyChores.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
+#include "gamesim/HostileScripts.h"
 #include "gamesim/ThirdPartyHost.h"
 #include "history/ChoreNames.h"
 #include "platform/FileLock.h"
@@ -276,6 +277,8 @@ private slots:
     void theLockSaysAnotherRunOnlyWhenOneRuns();
     void aLockFileThatCannotBeMadeIsToldAsSuch();
     void anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram();
+    void aHostilePageGetsNothingAndIsNotDoneWork_data();
+    void aHostilePageGetsNothingAndIsNotDoneWork();
     void diagnosticsTellPagesAndPressesNotThePassword();
     void startsWithoutAReachableDisplay_data();
     void startsWithoutAReachableDisplay();
@@ -868,6 +871,68 @@ void tst_daily_command::anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram
     // The run was this process's own, its locks in a folder of its own.
     QVERIFY(!paths().isEmpty());
     QVERIFY(QFileInfo(data_->path() + QStringLiteral("/cache/pawtend")).isDir());
+}
+
+void tst_daily_command::aHostilePageGetsNothingAndIsNotDoneWork_data()
+{
+    using gamesim::Hostile;
+    QTest::addColumn<Hostile>("hostile");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("end");   // the run's end in the history
+    QTest::addColumn<QString>("chore"); // a chore the history must not hold as done or empty
+    QTest::newRow("a submit listener sends the login elsewhere")
+        << Hostile::RetargetOnSubmit << "/hi.phtml" << 12 << "login-unsafe" << "";
+    QTest::newRow("a chore's page goes to about:blank")
+        << Hostile::GoesBlank << "/desert/shrine.phtml" << 5 << "" << "shrine";
+    // The pages register a service worker and start a shared worker; the run after, on clean
+    // pages, finds none of them in the profile.
+    QTest::newRow("the pages' workers, then clean pages")
+        << Hostile::Workers << "*" << 0 << "completed" << "";
+}
+
+// Hostile scripts on the game's own pages as a scheduled run meets them: nothing reaches the
+// other host, the run ends with the words and code of what happened, and no chore a page kept
+// from its work is recorded as done.
+void tst_daily_command::aHostilePageGetsNothingAndIsNotDoneWork()
+{
+    QFETCH(gamesim::Hostile, hostile);
+    QFETCH(QString, path);
+    QFETCH(int, exitCode);
+    QFETCH(QString, end);
+    QFETCH(QString, chore);
+    gamesim::ThirdPartyHost& other = site_.thirdParty();
+    other.clearRequestLog();
+    site_.setHostile(hostile, path.toStdString(), other.baseUrl() + "/login.phtml");
+    const Finished finished = run({"--daily", "--server", siteAddress()});
+    site_.setHostile(gamesim::Hostile::None);
+    QCOMPARE(finished.exitCode, exitCode);
+    QVERIFY(!finished.err.contains(Password));
+
+    const Finished history = run({"--history", "--json"});
+    const QJsonArray runs = QJsonDocument::fromJson(history.out.toUtf8())
+                                .object()
+                                .value(QStringLiteral("dailyRuns"))
+                                .toArray();
+    QCOMPARE(runs.size(), 1);
+    if (!end.isEmpty())
+        QCOMPARE(runs.at(0).toObject().value(QStringLiteral("end")).toString(), end);
+    for (const QJsonValue recorded :
+         runs.at(0).toObject().value(QStringLiteral("chores")).toArray()) {
+        if (recorded.toObject().value(QStringLiteral("chore")).toString() != chore)
+            continue;
+        const QString outcome = recorded.toObject().value(QStringLiteral("outcome")).toString();
+        QVERIFY2(outcome != QLatin1String("done") && outcome != QLatin1String("nothing-to-do"),
+                 qPrintable(outcome));
+    }
+    if (hostile == gamesim::Hostile::Workers) {
+        // The same profile again, every page clean: a worker left in it would post the login.
+        site_.advanceDay();
+        QCOMPARE(run({"--daily", "--server", siteAddress()}).exitCode, 0);
+    }
+    QTest::qWait(1000); // a worker's late connection
+    QVERIFY(other.requestLog().empty());
+    QCOMPARE(other.doorArrivals(), 0);
 }
 
 void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
