@@ -117,10 +117,6 @@ void tst_side_doors::sideDoorsStayShut()
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
     QVERIFY(viewtest::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/bank.phtml"))));
     QTest::qWait(SettleMs);
-    // The engine's switches keep WebRTC off UDP, and the pages' own window loses its peer
-    // connections, but a fresh frame's window still opens a relay over TCP.
-    if (hostile == Hostile::WebRtc)
-        QEXPECT_FAIL("", "a fresh frame still reaches a TURN relay over TCP", Continue);
     QVERIFY2(otherHostHeardNothing(),
              qPrintable(QStringLiteral("%1 requests, %2 datagrams or connections")
                             .arg(site_.thirdParty().requestLog().size())
