@@ -39,6 +39,10 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
                                           platform::FileLock::Result result)
 {
     const QString path = QDir::toNativeSeparators(lock.path());
+    // A file in the lock's place that Pawtend will not use: the player is told to remove it.
+    const auto unusable = [&path](const QString& line, const QString& reason) {
+        return RunLockRefusal{RunEnd::NoLockFile, line.arg(path), reason};
+    };
     switch (result) {
     case platform::FileLock::Result::Taken: return std::nullopt;
     case platform::FileLock::Result::HeldElsewhere:
@@ -46,23 +50,17 @@ std::optional<RunLockRefusal> lockRefusal(const platform::FileLock& lock,
                               QStringLiteral("another Daily To Dos run is in progress."),
                               QStringLiteral("Another run is in progress")};
     case platform::FileLock::Result::Link:
-        return RunLockRefusal{RunEnd::NoLockFile,
-                              QStringLiteral("the lock file %1 is a symbolic link, which Pawtend "
-                                             "does not follow: remove it and run again.")
-                                  .arg(path),
-                              QStringLiteral("The lock file is a symbolic link")};
+        return unusable(QStringLiteral("the lock file %1 is a symbolic link, which Pawtend does "
+                                       "not follow: remove it and run again."),
+                        QStringLiteral("The lock file is a symbolic link"));
     case platform::FileLock::Result::NotAFile:
-        return RunLockRefusal{RunEnd::NoLockFile,
-                              QStringLiteral("the lock file %1 is not a file: remove what stands "
-                                             "there and run again.")
-                                  .arg(path),
-                              QStringLiteral("The lock file is not a file")};
+        return unusable(QStringLiteral("the lock file %1 is not a file: remove what stands there "
+                                       "and run again."),
+                        QStringLiteral("The lock file is not a file"));
     case platform::FileLock::Result::OtherOwner:
-        return RunLockRefusal{RunEnd::NoLockFile,
-                              QStringLiteral("the lock file %1 belongs to another user, which "
-                                             "Pawtend does not use: remove it and run again.")
-                                  .arg(path),
-                              QStringLiteral("The lock file is another user's")};
+        return unusable(QStringLiteral("the lock file %1 belongs to another user, which Pawtend "
+                                       "does not use: remove it and run again."),
+                        QStringLiteral("The lock file is another user's"));
     case platform::FileLock::Result::CannotOpen: break;
     }
     return RunLockRefusal{

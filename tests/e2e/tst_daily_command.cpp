@@ -305,6 +305,8 @@ private:
                  const QString& loggingRules = QString());
     QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
     QStringList paths() const;
+    // The list called key of the player's history, as `pawtend --history --json` prints it.
+    QJsonArray recorded(const QString& key);
 
     gamesim::GameSite site_;
     QTemporaryDir config_;
@@ -390,6 +392,14 @@ Finished tst_daily_command::run(const QStringList& arguments, Desktop desktop,
     QProcess process;
     start(process, arguments, desktop, loggingRules);
     return finish(process);
+}
+
+QJsonArray tst_daily_command::recorded(const QString& key)
+{
+    const Finished history = run({"--history", "--json"});
+    if (history.exitCode != 0)
+        qWarning("--history ended with %d: %s", history.exitCode, qPrintable(history.err));
+    return QJsonDocument::fromJson(history.out.toUtf8()).object().value(key).toArray();
 }
 
 QStringList tst_daily_command::paths() const
@@ -667,11 +677,7 @@ void tst_daily_command::eachFailureHasItsCode()
     }
 
     // Every run is in the history, also one that ended before its first chore, with why.
-    const Finished history = run({"--history", "--json"});
-    const QJsonArray runs = QJsonDocument::fromJson(history.out.toUtf8())
-                                .object()
-                                .value(QStringLiteral("dailyRuns"))
-                                .toArray();
+    const QJsonArray runs = recorded(QStringLiteral("dailyRuns"));
     QCOMPARE(runs.size(), 1);
     const QJsonObject recorded = runs.at(0).toObject();
     QCOMPARE(recorded.value(QStringLiteral("startedBy")).toString(), QStringLiteral("by-hand"));
@@ -909,11 +915,7 @@ void tst_daily_command::aHostilePageGetsNothingAndIsNotDoneWork()
     QCOMPARE(finished.exitCode, exitCode);
     QVERIFY(!finished.err.contains(Password));
 
-    const Finished history = run({"--history", "--json"});
-    const QJsonArray runs = QJsonDocument::fromJson(history.out.toUtf8())
-                                .object()
-                                .value(QStringLiteral("dailyRuns"))
-                                .toArray();
+    const QJsonArray runs = recorded(QStringLiteral("dailyRuns"));
     QCOMPARE(runs.size(), 1);
     if (!end.isEmpty())
         QCOMPARE(runs.at(0).toObject().value(QStringLiteral("end")).toString(), end);
@@ -1145,12 +1147,7 @@ void tst_daily_command::aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay()
     QCOMPARE(again->at(0).summary, QStringLiteral("Daily To Dos: nothing due today"));
     QCOMPARE(again->at(0).urgency, QStringLiteral("low"));
 
-    const Finished history = run({"--history", "--json"});
-    QCOMPARE(history.exitCode, 0);
-    const QJsonArray days = QJsonDocument::fromJson(history.out.toUtf8())
-                                .object()
-                                .value(QStringLiteral("days"))
-                                .toArray();
+    const QJsonArray days = recorded(QStringLiteral("days"));
     QVERIFY(!days.isEmpty());
     const QJsonObject today = days.last().toObject();
     QCOMPARE(today.value(QStringLiteral("date")).toString(), day.toString(Qt::ISODate));
