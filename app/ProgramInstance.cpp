@@ -4,8 +4,10 @@
 #include "daily/ScheduledChores.h"
 #include "desktop/NotificationSetting.h"
 #include "game/GameServer.h"
+#include "platform/BoundedText.h"
 #include "platform/FileLock.h"
 #include "platform/Logging.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
 #include "unattended/RunLock.h"
 #include "unattended/RunNotice.h"
@@ -13,6 +15,7 @@
 #include "unattended/UnattendedDaily.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -28,8 +31,8 @@ namespace app {
 
 namespace instance {
 
-QString ownerLockPath() { return unattended::runtimeFolder() + QStringLiteral("/pawtend.lock"); }
-QString socketPath() { return unattended::runtimeFolder() + QStringLiteral("/pawtend.socket"); }
+QString ownerLockPath() { return unattended::runtimeFile(QStringLiteral("pawtend.lock")); }
+QString socketPath() { return unattended::runtimeFile(QStringLiteral("pawtend.socket")); }
 
 QByteArray messageLine(const QJsonObject& message)
 {
@@ -69,11 +72,47 @@ int tellEnd(int code, const QString& line, const QString& reason)
     return code;
 }
 
-// The running program's socket, connected; false while it does not listen.
-bool reach(QLocalSocket& socket)
+// The longest line of a run's output, and of its end's words, that a caller passes on: the
+// program's own are far shorter.
+constexpr qsizetype LongestLine = 2000;
+constexpr qsizetype LongestSummary = 200;
+
+// A line the running program sent, as this process prints or notifies it: whatever answers on
+// the socket, its text reaches the terminal cleaned and bounded as a page's.
+QString received(const QJsonObject& message, const char* key, qsizetype longest = LongestLine)
 {
+    return platform::boundedText(message.value(QLatin1String(key)).toString(), longest);
+}
+
+enum class Reached {
+    Program,  // the user's own running program answers
+    Nobody,   // nothing listens yet
+    Stranger, // the socket, or what answers on it, is another user's: nothing is handed to it
+};
+
+// The running program's socket, connected when it is the user's own.
+Reached reach(QLocalSocket& socket)
+{
+    if (!platform::foreignFileFault(socketPath()).isEmpty())
+        return Reached::Stranger;
     socket.connectToServer(socketPath());
-    return socket.waitForConnected(500);
+    if (!socket.waitForConnected(500))
+        return Reached::Nobody;
+    if (platform::peerIsThisUser(socket.socketDescriptor()))
+        return Reached::Program;
+    socket.abort();
+    return Reached::Stranger;
+}
+
+// Another user's process where the running program should answer: no run is handed to it and
+// nothing of it is shown.
+int tellStranger()
+{
+    return tellEnd(NoLockFile,
+                   QStringLiteral("%1 is held by another user's process, not by a Pawtend of "
+                                  "yours; nothing was handed to it. Remove it and run again.")
+                       .arg(QDir::toNativeSeparators(socketPath())),
+                   QStringLiteral("Another user holds Pawtend's socket"));
 }
 
 // The caller's side of a run handed over: the run's lines as they come, its end, and a request
@@ -123,7 +162,7 @@ private:
             if (!message)
                 return;
             if (message->contains(QStringLiteral("out"))) {
-                QTextStream(stdout) << message->value(QStringLiteral("out")).toString() << Qt::endl;
+                QTextStream(stdout) << received(*message, "out") << Qt::endl;
             } else if (message->contains(QStringLiteral("end"))) {
                 ended(*message);
             }
@@ -134,11 +173,9 @@ private:
     {
         // Told once: the program lets go of the connection meanwhile.
         finish(end.value(QStringLiteral("end")).toInt());
-        QTextStream(stderr) << QStringLiteral("pawtend: ")
-                            << end.value(QStringLiteral("line")).toString() << Qt::endl;
+        QTextStream(stderr) << QStringLiteral("pawtend: ") << received(end, "line") << Qt::endl;
         desktop::notifyDesktop(desktop::NotificationTopic::UnattendedRun,
-                               end.value(QStringLiteral("summary")).toString(),
-                               end.value(QStringLiteral("body")).toString(),
+                               received(end, "summary", LongestSummary), received(end, "body"),
                                static_cast<desktop::NotificationUrgency>(
                                    end.value(QStringLiteral("urgency")).toInt()));
         desktop::flushDesktopNotifications(unattended::UnattendedDaily::NotificationAnswerLimitMs);
@@ -223,9 +260,12 @@ std::optional<int> handDailyRunOver(const CommandLine& options, platform::FileLo
         if (owner.tryLock() == platform::FileLock::Result::Taken)
             return std::nullopt; // the run lock goes with this function: the run takes it again
         QLocalSocket socket;
-        if (reach(socket)) {
+        switch (reach(socket)) {
+        case Reached::Program:
             qCDebug(platform::lcShell) << "the run is handed to the running program";
             return HandedRunCaller(socket, options).exec();
+        case Reached::Stranger: return tellStranger();
+        case Reached::Nobody: break;
         }
         QThread::msleep(250);
     }
@@ -308,7 +348,15 @@ std::optional<int> bringRunningProgramForward(platform::FileLock& owner,
         if (owner.tryLock() == platform::FileLock::Result::Taken)
             return std::nullopt;
         QLocalSocket socket;
-        if (reach(socket)) {
+        const Reached reached = reach(socket);
+        if (reached == Reached::Stranger) {
+            QTextStream(stderr) << QStringLiteral("pawtend: %1 is held by another user's process; "
+                                                  "remove it and start again.")
+                                       .arg(QDir::toNativeSeparators(socketPath()))
+                                << Qt::endl;
+            return 1;
+        }
+        if (reached == Reached::Program) {
             socket.write(messageLine({{"ask", "show"}}));
             for (QDeadlineTimer answer(ReachLimitMs); !answer.hasExpired();) {
                 if (const std::optional<QJsonObject> message = nextMessage(socket))
@@ -333,20 +381,23 @@ std::optional<int> ownProfileOrHandOver(const CommandLine& options, const Profil
     const bool daily = options.mode == CommandLine::Mode::Daily;
     if (!daily && options.mode != CommandLine::Mode::Windows)
         return std::nullopt;
+    // Without the lock two programs could write one profile: nothing is started.
+    const auto refuse = [daily](const unattended::RunLockRefusal& refused) {
+        if (daily)
+            return tellEnd(exitCodeOf({refused.end}), refused.line, refused.reason);
+        QTextStream(stderr) << QStringLiteral("pawtend: ") << refused.line << Qt::endl;
+        return 1;
+    };
+    if (const std::optional<unattended::RunLockRefusal> refused =
+            unattended::runtimeFolderRefusal())
+        return refuse(*refused);
     // Kept for the process's life: the kernel lets go of it when the process ends.
     static platform::FileLock owner(ownerLockPath());
     const platform::FileLock::Result result = owner.tryLock();
     if (result == platform::FileLock::Result::Taken)
         return std::nullopt;
-    if (result != platform::FileLock::Result::HeldElsewhere) {
-        // Without it two programs could write one profile: nothing is started.
-        const std::optional<unattended::RunLockRefusal> refused =
-            unattended::lockRefusal(owner, result);
-        if (daily)
-            return tellEnd(exitCodeOf({refused->end}), refused->line, refused->reason);
-        QTextStream(stderr) << QStringLiteral("pawtend: ") << refused->line << Qt::endl;
-        return 1;
-    }
+    if (result != platform::FileLock::Result::HeldElsewhere)
+        return refuse(*unattended::lockRefusal(owner, result));
     return daily ? handDailyRunOver(options, owner) : bringRunningProgramForward(owner, shown);
 }
 

@@ -4,6 +4,7 @@
 #include "app/HandedDailyRun.h"
 #include "app/ProgramInstance.h"
 #include "platform/Logging.h"
+#include "platform/RuntimeFolder.h"
 #include "shell/Form1.h"
 #include "shell/Program.h"
 #include "shell/frmSplash.h"
@@ -60,6 +61,13 @@ void RunningProgram::bringForward()
 void RunningProgram::takeCaller()
 {
     while (QLocalSocket* caller = server_.nextPendingConnection()) {
+        // The socket's folder is the user's alone; a caller of another user is let go all the same.
+        if (!platform::peerIsThisUser(caller->socketDescriptor())) {
+            qCWarning(platform::lcShell) << "a process of another user called; it was let go";
+            caller->abort();
+            caller->deleteLater();
+            continue;
+        }
         caller->setReadBufferSize(RequestBufferBytes);
         connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
         auto* patience = new QTimer(caller);

@@ -46,6 +46,14 @@ void applyPageDefaults(QWebEngineSettings* settings)
 // opens a connection the request filter never sees: WebRTC's peer connections (the engine's
 // switches already keep them from UDP, not from a relay over TCP), and whatever the engine's
 // switches leave of shared workers, WebTransport and service workers.
+//
+// A frame the page makes starts with an empty document of the page's own origin whose window is
+// the page's at once, before the engine injects anything into it: the page could take a fresh
+// peer connection from there. So each window, once closed, closes its child windows itself the
+// moment the page can first reach them: after every way of putting elements into a document
+// (which is how a frame comes to be), and whenever the page asks a frame element for its window
+// or document. A child closed so closes its own children the same way. Windows of another
+// origin are out of the page's reach and left alone.
 QWebEngineScript sideDoorsClosing()
 {
     QWebEngineScript script;
@@ -53,11 +61,72 @@ QWebEngineScript sideDoorsClosing()
     script.setSourceCode(QStringLiteral(R"JS(
 (function () {
     'use strict';
-    for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
-            'RTCIceTransport', 'RTCSctpTransport', 'WebTransport', 'SharedWorker'])
-        delete window[name];
-    for (const prototype of [Navigator.prototype, navigator])
-        delete prototype.serviceWorker;
+    const closedNames = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
+        'RTCIceTransport', 'RTCSctpTransport', 'WebTransport', 'SharedWorker'];
+    const closedWindows = new WeakSet();
+    const closeFrames = (scope, depth) => {
+        if (depth > 8)
+            return;
+        try {
+            for (let index = 0; index < scope.length; ++index)
+                closeWindow(scope[index], depth + 1);
+        } catch (error) { }
+    };
+    const guard = (scope) => {
+        const after = (call) => function (...args) {
+            try {
+                return call.apply(this, args);
+            } finally {
+                closeFrames(scope, 0);
+            }
+        };
+        const wrapMethods = (type, names) => {
+            const prototype = scope[type] && scope[type].prototype;
+            for (const name of names) {
+                if (prototype && typeof prototype[name] === 'function')
+                    Object.defineProperty(prototype, name, { value: after(prototype[name]),
+                        writable: false, configurable: false });
+            }
+        };
+        const wrapAccessors = (type, names) => {
+            const prototype = scope[type] && scope[type].prototype;
+            for (const name of names) {
+                const found = prototype && Object.getOwnPropertyDescriptor(prototype, name);
+                if (found)
+                    Object.defineProperty(prototype, name, { configurable: false,
+                        enumerable: found.enumerable,
+                        get: found.get && after(found.get), set: found.set && after(found.set) });
+            }
+        };
+        wrapMethods('Node', ['appendChild', 'insertBefore', 'replaceChild']);
+        wrapMethods('Element', ['append', 'prepend', 'before', 'after', 'replaceWith',
+            'replaceChildren', 'insertAdjacentElement', 'insertAdjacentHTML']);
+        wrapMethods('DocumentFragment', ['append', 'prepend', 'replaceChildren']);
+        wrapMethods('Document', ['append', 'prepend', 'replaceChildren', 'write', 'writeln',
+            'open']);
+        wrapMethods('CharacterData', ['before', 'after', 'replaceWith']);
+        wrapMethods('Range', ['insertNode', 'surroundContents']);
+        wrapAccessors('Element', ['innerHTML', 'outerHTML']);
+        wrapAccessors('ShadowRoot', ['innerHTML']);
+        for (const type of ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement',
+                'HTMLEmbedElement'])
+            wrapAccessors(type, ['contentWindow', 'contentDocument']);
+        wrapAccessors('Window', ['frames', 'length']);
+    };
+    const closeWindow = (scope, depth) => {
+        try {
+            if (closedWindows.has(scope))
+                return;
+            closedWindows.add(scope);
+            for (const name of closedNames)
+                delete scope[name];
+            for (const prototype of [scope.Navigator.prototype, scope.navigator])
+                delete prototype.serviceWorker;
+            guard(scope);
+            closeFrames(scope, depth);
+        } catch (error) { }
+    };
+    closeWindow(window, 0);
 })();
 )JS"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);

@@ -25,8 +25,7 @@ namespace browser {
 
 namespace {
 
-// How much of a page's console line, and of an address a page names, the log keeps.
-constexpr qsizetype LoggedConsoleLength = 300;
+// How much of an address a page names the log keeps.
 constexpr qsizetype LoggedAddressLength = 200;
 
 // Most automation views work unseen: a script dialog there would wait for a player who never
@@ -34,8 +33,10 @@ constexpr qsizetype LoggedAddressLength = 200;
 // and a prompt is declined. What the game's scripts write to their console is a diagnostic of
 // the pages, not news for the player's terminal; the view's own scripts report on it too.
 //
-// The console's text is the page's own: it reaches the log cleaned and bounded as any text a page
-// supplies, so that escapes or the page's own fields (a password it logs) never reach a terminal.
+// The console's text is the page's own, and a page's script can write anything there: escapes for
+// the terminal, or the login form's password field, whole or turned about (reversed, encoded, a
+// letter a line) so that no mask of the known secret would catch it. The log keeps where a line
+// came from, its level and its length; its text never.
 class UnattendedPage : public QWebEnginePage {
 public:
     using NavigationGate = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
@@ -49,12 +50,13 @@ public:
     }
 
 protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString& sourceId) override
     {
-        qCDebug(platform::lcPlatform)
-            << "page script:" << platform::boundedText(sourceId, LoggedAddressLength) << lineNumber
-            << platform::boundedText(message, LoggedConsoleLength);
+        qCDebug(platform::lcPlatform).nospace()
+            << "page script: " << platform::boundedText(sourceId, LoggedAddressLength) << ":"
+            << lineNumber << " wrote a console line (level " << int(level) << ", " << message.size()
+            << " characters, not kept)";
         consoleReader_(message);
     }
     void javaScriptAlert(const QUrl&, const QString&) override { }

@@ -58,6 +58,10 @@ FileLock::Result FileLock::tryLock()
         ::close(descriptor);
         return Result::NotAFile;
     }
+    if (opened.st_uid != ::geteuid()) {
+        ::close(descriptor);
+        return Result::OtherOwner;
+    }
     int locked = 0;
     do {
         locked = ::flock(descriptor, LOCK_EX | LOCK_NB);

@@ -21,6 +21,7 @@ public:
         HeldElsewhere, // another open file description holds it (another process, or another lock)
         Link,          // a symbolic link stands where the file should be; it was not followed
         NotAFile,      // a folder, a pipe or a device stands there
+        OtherOwner,    // the file belongs to another user, who could hold it to keep this one out
         CannotOpen,    // the file cannot be made or opened: failure() says why
     };
 

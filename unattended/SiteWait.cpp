@@ -1,5 +1,6 @@
 #include "unattended/SiteWait.h"
 
+#include "platform/RuntimeFolder.h"
 #include "unattended/RunLock.h"
 
 #include <QFile>
@@ -14,8 +15,9 @@ namespace {
 
 std::optional<QDateTime> waitEnd()
 {
+    // Another user's file (only root can put one in the private folder) holds no run up.
     QFile file(path());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::foreignFileFault(path()).isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QDateTime end =
         QDateTime::fromString(QString::fromLatin1(file.read(64)).trimmed(), Qt::ISODateWithMs);
@@ -24,12 +26,14 @@ std::optional<QDateTime> waitEnd()
 
 } // namespace
 
-QString path() { return runtimeFolder() + QStringLiteral("/pawtend-daily.wait"); }
+QString path() { return runtimeFile(QStringLiteral("pawtend-daily.wait")); }
 
 void remember(int seconds, const QDateTime& now)
 {
     const qint64 kept = std::clamp<qint64>(seconds, 0, std::chrono::seconds(Longest).count());
     const QDateTime end = now.addSecs(kept);
+    if (path().isEmpty())
+        return; // no private folder: the next run finds no wait, as after a restart
     if (const std::optional<QDateTime> known = waitEnd(); known && *known >= end)
         return;
     // Written aside and renamed into place: whatever stood there (a link, say) is replaced,

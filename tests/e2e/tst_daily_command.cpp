@@ -13,6 +13,7 @@
 #include "daily/DailyChores.h"
 #include "game/GameDay.h"
 #include "gamesim/GameSite.h"
+#include "gamesim/HostileScripts.h"
 #include "gamesim/ThirdPartyHost.h"
 #include "history/ChoreNames.h"
 #include "platform/FileLock.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +224,34 @@ bool serviceTriesAgain(int exitCode)
 const QString NothingDue =
     QStringLiteral("pawtend: nothing due today; every chosen chore is done for this game day.\n");
 
+// Another local user's process squatting the shared temporary folder (argv[1]) as the running
+// program: it holds the program's lock files there and in Qt's own fallback runtime folder,
+// answers on the socket with a forged run, and says "called" when anyone connects.
+constexpr char SquatterScript[] = R"PY(
+import fcntl, os, select, socket, sys
+shared = sys.argv[1]
+kept = []
+for folder in (shared, os.path.join(shared, 'runtime-root')):
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    for name in ('pawtend.lock', 'pawtend-daily.lock'):
+        lock = open(os.path.join(folder, name), 'w')
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        kept.append(lock)
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(os.path.join(folder, 'pawtend.socket'))
+    listener.listen(4)
+    kept.append(listener)
+print('ready', flush=True)
+forged = ('{"out":"\u001b]0;owned\u0007\u001b[2J8 done, 9,999,999 NP"}\n'
+          '{"end":0,"line":"\u001b[31mforged","summary":"forged","body":"forged"}\n')
+while True:
+    ready, _, _ = select.select([k for k in kept if isinstance(k, socket.socket)], [], [])
+    for listener in ready:
+        caller, _ = listener.accept()
+        print('called', flush=True)
+        caller.sendall(forged.encode())
+)PY";
+
 } // namespace
 
 class tst_daily_command : public QObject {
@@ -246,6 +276,9 @@ private slots:
     void theLockSaysAnotherRunOnlyWhenOneRuns_data();
     void theLockSaysAnotherRunOnlyWhenOneRuns();
     void aLockFileThatCannotBeMadeIsToldAsSuch();
+    void anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram();
+    void aHostilePageGetsNothingAndIsNotDoneWork_data();
+    void aHostilePageGetsNothingAndIsNotDoneWork();
     void diagnosticsTellPagesAndPressesNotThePassword();
     void startsWithoutAReachableDisplay_data();
     void startsWithoutAReachableDisplay();
@@ -272,6 +305,8 @@ private:
                  const QString& loggingRules = QString());
     QString siteAddress() const { return QString::fromStdString(site_.baseUrl()); }
     QStringList paths() const;
+    // The list called key of the player's history, as `pawtend --history --json` prints it.
+    QJsonArray recorded(const QString& key);
 
     gamesim::GameSite site_;
     QTemporaryDir config_;
@@ -357,6 +392,14 @@ Finished tst_daily_command::run(const QStringList& arguments, Desktop desktop,
     QProcess process;
     start(process, arguments, desktop, loggingRules);
     return finish(process);
+}
+
+QJsonArray tst_daily_command::recorded(const QString& key)
+{
+    const Finished history = run({"--history", "--json"});
+    if (history.exitCode != 0)
+        qWarning("--history ended with %d: %s", history.exitCode, qPrintable(history.err));
+    return QJsonDocument::fromJson(history.out.toUtf8()).object().value(key).toArray();
 }
 
 QStringList tst_daily_command::paths() const
@@ -642,11 +685,7 @@ void tst_daily_command::eachFailureHasItsCode()
     }
 
     // Every run is in the history, also one that ended before its first chore, with why.
-    const Finished history = run({"--history", "--json"});
-    const QJsonArray runs = QJsonDocument::fromJson(history.out.toUtf8())
-                                .object()
-                                .value(QStringLiteral("dailyRuns"))
-                                .toArray();
+    const QJsonArray runs = recorded(QStringLiteral("dailyRuns"));
     QCOMPARE(runs.size(), 1);
     const QJsonObject recorded = runs.at(0).toObject();
     QCOMPARE(recorded.value(QStringLiteral("startedBy")).toString(), QStringLiteral("by-hand"));
@@ -821,6 +860,98 @@ void tst_daily_command::aLockFileThatCannotBeMadeIsToldAsSuch()
                                .arg(runtime.path() + QStringLiteral("/pawtend.lock")));
     QVERIFY(finished.out.isEmpty());
     QVERIFY(paths().isEmpty());
+}
+
+void tst_daily_command::anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user's squat is made by root");
+    QTemporaryDir shared; // the machine's shared temporary folder, as every user may write it
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    QProcess squatter;
+    squatter.start(QStringLiteral("setpriv"),
+                   {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/python3", "-c",
+                    SquatterScript, shared.path()});
+    QVERIFY(squatter.waitForReadyRead(30000));
+    QCOMPARE(squatter.readLine(), QByteArrayLiteral("ready\n"));
+
+    // A session without $XDG_RUNTIME_DIR (a cron job, su): the program's own private folder.
+    QProcessEnvironment unset = environment(Desktop::None, QString());
+    unset.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    unset.insert(QStringLiteral("TMPDIR"), shared.path());
+    const Finished finished = testsupport::runProgram(
+        QStringLiteral(PAWTEND_PROGRAM), {"--daily", "--server", siteAddress()}, unset, RunLimitMs);
+    squatter.kill();
+    squatter.waitForFinished();
+
+    QCOMPARE(finished.exitCode, 0);
+    QVERIFY2(!squatter.readAllStandardOutput().contains("called"), "the squatter was called");
+    for (const QString& said : {finished.out, finished.err}) {
+        QVERIFY(!said.contains(QLatin1String("9,999,999")));
+        QVERIFY(!said.contains(QLatin1String("forged")));
+        QVERIFY(!said.contains(QChar(0x1b)));
+    }
+    // The run was this process's own, its locks in a folder of its own.
+    QVERIFY(!paths().isEmpty());
+    QVERIFY(QFileInfo(data_->path() + QStringLiteral("/cache/pawtend")).isDir());
+}
+
+void tst_daily_command::aHostilePageGetsNothingAndIsNotDoneWork_data()
+{
+    using gamesim::Hostile;
+    QTest::addColumn<Hostile>("hostile");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("end");   // the run's end in the history
+    QTest::addColumn<QString>("chore"); // a chore the history must not hold as done or empty
+    QTest::newRow("a submit listener sends the login elsewhere")
+        << Hostile::RetargetOnSubmit << "/hi.phtml" << 12 << "login-unsafe" << "";
+    QTest::newRow("a chore's page goes to about:blank")
+        << Hostile::GoesBlank << "/desert/shrine.phtml" << 5 << "" << "shrine";
+    // The pages register a service worker and start a shared worker; the run after, on clean
+    // pages, finds none of them in the profile.
+    QTest::newRow("the pages' workers, then clean pages")
+        << Hostile::Workers << "*" << 0 << "completed" << "";
+}
+
+// Hostile scripts on the game's own pages as a scheduled run meets them: nothing reaches the
+// other host, the run ends with the words and code of what happened, and no chore a page kept
+// from its work is recorded as done.
+void tst_daily_command::aHostilePageGetsNothingAndIsNotDoneWork()
+{
+    QFETCH(gamesim::Hostile, hostile);
+    QFETCH(QString, path);
+    QFETCH(int, exitCode);
+    QFETCH(QString, end);
+    QFETCH(QString, chore);
+    gamesim::ThirdPartyHost& other = site_.thirdParty();
+    other.clearRequestLog();
+    site_.setHostile(hostile, path.toStdString(), other.baseUrl() + "/login.phtml");
+    const Finished finished = run({"--daily", "--server", siteAddress()});
+    site_.setHostile(gamesim::Hostile::None);
+    QCOMPARE(finished.exitCode, exitCode);
+    QVERIFY(!finished.err.contains(Password));
+
+    const QJsonArray runs = recorded(QStringLiteral("dailyRuns"));
+    QCOMPARE(runs.size(), 1);
+    if (!end.isEmpty())
+        QCOMPARE(runs.at(0).toObject().value(QStringLiteral("end")).toString(), end);
+    for (const QJsonValue recorded :
+         runs.at(0).toObject().value(QStringLiteral("chores")).toArray()) {
+        if (recorded.toObject().value(QStringLiteral("chore")).toString() != chore)
+            continue;
+        const QString outcome = recorded.toObject().value(QStringLiteral("outcome")).toString();
+        QVERIFY2(outcome != QLatin1String("done") && outcome != QLatin1String("nothing-to-do"),
+                 qPrintable(outcome));
+    }
+    if (hostile == gamesim::Hostile::Workers) {
+        // The same profile again, every page clean: a worker left in it would post the login.
+        site_.advanceDay();
+        QCOMPARE(run({"--daily", "--server", siteAddress()}).exitCode, 0);
+    }
+    QTest::qWait(1000); // a worker's late connection
+    QVERIFY(other.requestLog().empty());
+    QCOMPARE(other.doorArrivals(), 0);
 }
 
 void tst_daily_command::diagnosticsTellPagesAndPressesNotThePassword()
@@ -1033,12 +1164,7 @@ void tst_daily_command::aRunIsSummedUpOnTheDesktopAndNotRepeatedThatDay()
     QCOMPARE(again->at(0).summary, QStringLiteral("Daily To Dos: nothing due today"));
     QCOMPARE(again->at(0).urgency, QStringLiteral("low"));
 
-    const Finished history = run({"--history", "--json"});
-    QCOMPARE(history.exitCode, 0);
-    const QJsonArray days = QJsonDocument::fromJson(history.out.toUtf8())
-                                .object()
-                                .value(QStringLiteral("days"))
-                                .toArray();
+    const QJsonArray days = recorded(QStringLiteral("days"));
     QVERIFY(!days.isEmpty());
     const QJsonObject today = days.last().toObject();
     QCOMPARE(today.value(QStringLiteral("date")).toString(), day.toString(Qt::ISODate));

@@ -118,10 +118,6 @@ void tst_side_doors::sideDoorsStayShut()
     QVERIFY(
         testsupport::navigateAndWait(*view, game::gamePageAddress(QStringLiteral("/bank.phtml"))));
     QTest::qWait(SettleMs);
-    // The engine's switches keep WebRTC off UDP, and the pages' own window loses its peer
-    // connections, but a fresh frame's window still opens a relay over TCP.
-    if (hostile == Hostile::WebRtc)
-        QEXPECT_FAIL("", "a fresh frame still reaches a TURN relay over TCP", Continue);
     QVERIFY2(otherHostHeardNothing(),
              qPrintable(QStringLiteral("%1 requests, %2 datagrams or connections")
                             .arg(site_.thirdParty().requestLog().size())
@@ -179,7 +175,8 @@ void tst_side_doors::pageGoingBlankIsNotTheGames()
     QCOMPARE(view->loadOutcome(), browser::LoadOutcome::NotTheGame);
 }
 
-// A page that logs terminal escapes: the debug log carries its line, quoted and without them.
+// A page that logs terminal escapes and its password field: the debug log says where the line
+// came from and nothing of what it said.
 void tst_side_doors::consoleTextIsLoggedCleaned()
 {
     site_.setHostile(Hostile::ConsoleEscapes, "/objects.phtml");
@@ -189,14 +186,16 @@ void tst_side_doors::consoleTextIsLoggedCleaned()
     std::unique_ptr<browser::BrowserView> view(browser::createBrowserView(nullptr));
     const bool loaded = testsupport::navigateAndWait(
         *view, game::gamePageAddress(QStringLiteral("/objects.phtml")));
-    const bool heard =
-        QTest::qWaitFor([] { return g_logged.join(u'\n').contains(QLatin1String("owned")); }, 5000);
+    const bool heard = QTest::qWaitFor(
+        [] { return g_logged.join(u'\n').contains(QLatin1String("console line")); }, 5000);
     qInstallMessageHandler(before);
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(loaded);
     QVERIFY(heard);
     const QString logged = g_logged.join(u'\n');
-    QVERIFY2(logged.contains(QLatin1String("\"]0;owned[2J[31mred\"")), qPrintable(logged));
+    QVERIFY2(logged.contains(QLatin1String("objects.phtml")), qPrintable(logged));
+    QVERIFY(!logged.contains(QLatin1String("owned")));
+    QVERIFY(!logged.contains(QLatin1String("[2J")));
     QVERIFY(!logged.contains(QChar(0x1b)));
     QVERIFY(!logged.contains(QChar(0x07)));
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using platform::FileLock;
 
@@ -64,6 +65,7 @@ void tst_filelock::whatStandsInTheLocksPlace_data()
     QTest::newRow("a link to a file") << "link" << Result::Link;
     QTest::newRow("a link to nothing") << "dangling link" << Result::Link;
     QTest::newRow("a folder") << "folder" << Result::NotAFile;
+    QTest::newRow("another user's file") << "another's" << Result::OtherOwner;
     QTest::newRow("a live holder") << "live holder" << Result::HeldElsewhere;
     QTest::newRow("a holder killed with SIGKILL") << "killed holder" << Result::Taken;
 }
@@ -87,6 +89,11 @@ void tst_filelock::whatStandsInTheLocksPlace()
         QVERIFY(QFile::link(target, path));
     } else if (standing == QLatin1String("dangling link")) {
         QVERIFY(QFile::link(folder.filePath(QStringLiteral("not-there")), path));
+    } else if (standing == QLatin1String("another's")) {
+        if (::geteuid() != 0)
+            QSKIP("another user's file is made by root");
+        QVERIFY(write(path, QByteArray()));
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
     } else if (standing == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (standing.endsWith(QLatin1String("holder"))) {
