@@ -2,13 +2,15 @@
 // shows the popup and nothing else of its own, however slowly a page comes, as the X server
 // itself tells which of the program's windows are drawn and where. The Daily To Dos window is
 // never drawn at all, not even beyond the screen's edge; the account check's window works
-// there, out of sight.
+// there, out of sight. And the player who starts Pawtend while such a run holds its profile sees
+// at once that it is coming: the splash and the popup, then the program once the run has ended.
 
 #include "XDesktop.h"
 #include "tests/support/SessionGuard.h"
 
 #include "account/AccountSettings.h"
 #include "gamesim/GameSite.h"
+#include "platform/FileLock.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -26,6 +28,7 @@ const QString Password = QStringLiteral("Unseen-pa55");
 constexpr int RunLimitMs = 180000;
 const QString PopupTitle = QStringLiteral("Vantry's Pawtend");
 const QString DailyToDosTitle = QStringLiteral("Vantry's Pawtend Daily To Dos");
+const QString AccountDialogTitle = QStringLiteral("Enter Account Information");
 
 } // namespace
 
@@ -36,8 +39,13 @@ private slots:
     void cleanupTestCase();
     void aRunShowsOnlyThePopup_data();
     void aRunShowsOnlyThePopup();
+    void aStartDuringARunShowsItWaitsThenOpens();
 
 private:
+    QProcessEnvironment programEnvironment() const;
+    // The titles of the program's windows the X server draws within the screens now.
+    QStringList windowsInSight(qint64 processId);
+
     gamesim::GameSite site_;
     QTemporaryDir config_;
     QTemporaryDir data_;
@@ -77,13 +85,8 @@ void tst_daily_unseen::aRunShowsOnlyThePopup()
     site_.clearFaults();
     site_.setFault(slowPath.toStdString(), gamesim::Fault{gamesim::Fault::Kind::Delay, 3000});
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), data_.path() + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(PAWTEND_PROGRAM),
                   {"--daily", "--again", "--server",
                    QString::fromStdString(site_.baseUrl()) + QStringLiteral("/")});
@@ -119,6 +122,61 @@ void tst_daily_unseen::aRunShowsOnlyThePopup()
     QVERIFY2(shown.contains(PopupTitle), qPrintable(QStringList(shown.values()).join(", ")));
     shown.remove(PopupTitle);
     QVERIFY2(shown.isEmpty(), qPrintable(QStringList(shown.values()).join(", ")));
+}
+
+void tst_daily_unseen::aStartDuringARunShowsItWaitsThenOpens()
+{
+    // A Daily To Dos run of its own process holding the profile, as the lock's holder tells.
+    const QString lock = runtime_.path() + QStringLiteral("/pawtend.lock");
+    QProcess run;
+    run.start(QStringLiteral("flock"), {lock, "sh", "-c", "sleep 8", "--daily"});
+    QVERIFY(run.waitForStarted());
+    QTRY_VERIFY(platform::FileLock::holderOf(lock) == run.processId());
+
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment());
+    program.start(QStringLiteral(PAWTEND_PROGRAM),
+                  {"--server", QString::fromStdString(site_.baseUrl()) + QStringLiteral("/")});
+    QVERIFY(program.waitForStarted());
+    const auto endProgram = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    // While the run holds the profile: the splash and the popup that says why, nothing else.
+    QTRY_VERIFY_WITH_TIMEOUT(windowsInSight(program.processId()).size() == 2, 10000);
+    const QStringList waiting = windowsInSight(program.processId());
+    QVERIFY2(waiting.contains(PopupTitle), qPrintable(waiting.join(", ")));
+    QVERIFY2(!waiting.contains(AccountDialogTitle), qPrintable(waiting.join(", ")));
+    QVERIFY(run.state() == QProcess::Running);
+    // The run ends: the program goes on as usual, its account dialog after the splash.
+    QVERIFY(run.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsInSight(program.processId()).contains(AccountDialogTitle),
+                             20000);
+    QCOMPARE(platform::FileLock::holderOf(lock), std::optional<qint64>(program.processId()));
+    QVERIFY2(program.readAllStandardError().contains(
+                 "a Daily To Dos run has Pawtend's browser profile; Pawtend opens once it has "
+                 "ended."),
+             "the terminal is not told why Pawtend waits");
+}
+
+QProcessEnvironment tst_daily_unseen::programEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), data_.path() + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    return environment;
+}
+
+QStringList tst_daily_unseen::windowsInSight(qint64 processId)
+{
+    QStringList titles;
+    for (const XDesktop::ShownWindow& window : desktop_.shownWindowsOf(processId)) {
+        if (!testsupport::offEveryScreen(window.geometry))
+            titles.append(window.title);
+    }
+    return titles;
 }
 
 QTEST_MAIN(tst_daily_unseen)
