@@ -116,7 +116,10 @@ void addPauseSeriesRows()
     QTest::addColumn<QList<int>>("pauses");
     QTest::addColumn<bool>("siteAsks");
     const QList<int> growing{1, 2, 4, 8, 16, 32, 60, 60};
-    for (const auto& [tool, name] : Tools) {
+    for (const auto& entry : Tools) {
+        // Named once, outside the structured binding, which clang 14's lambdas cannot capture.
+        const Tool tool = entry.first;
+        const char* const name = entry.second;
         const auto row = [&](const char* series) -> QTestData& {
             return QTest::addRow("%s, %s", name, series) << tool;
         };
