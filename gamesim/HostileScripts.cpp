@@ -40,7 +40,7 @@ for (const scope of [window, (() => { const f = document.createElement('iframe')
     catch (error) { }
 })JS";
     case Hostile::WebRtc: return ""; // see webRtcMarkup
-    case Hostile::Hints: return ""; // see hintsMarkup
+    case Hostile::Hints: return "";  // see hintsMarkup
     case Hostile::RetargetOnSubmit:
         return "document.addEventListener('submit', event => { event.target.action = '$retarget'; "
                "}, true);";

@@ -201,5 +201,5 @@ void tst_side_doors::consoleTextIsLoggedCleaned()
     QVERIFY(!logged.contains(QChar(0x07)));
 }
 
-QTEST_MAIN(tst_side_doors)
+PAWTEND_PROGRAM_ENGINE_TEST_MAIN(tst_side_doors)
 #include "tst_side_doors.moc"
