@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -133,7 +134,15 @@ int main(int argc, char* argv[])
                                                         : platform::ErrorOutputReader::Player;
     platform::quietEngineChatter(errorReader);
     browser::paintViewsInSoftware();
-    browser::EngineCommandLine commandLine(argc, argv, browser::programEngineSwitches(errorReader));
+    if (!asked.server.isEmpty())
+        game::setGameServerBaseForThisRun(asked.server);
+    // The engine finds the game's hosts as the settings name them at start, and no others.
+    QByteArrayList engineSwitches = browser::programEngineSwitches(errorReader);
+    if (const QByteArray names =
+            browser::onlyReachableNamesSwitch(game::allowedHosts(), QUrl(game::GameServerBase()));
+        !names.isEmpty())
+        engineSwitches.append(names);
+    browser::EngineCommandLine commandLine(argc, argv, engineSwitches);
     QApplication app(commandLine.argc(), commandLine.argv());
     nameTheApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/pawtend.png")));
@@ -150,8 +159,6 @@ int main(int argc, char* argv[])
     }
     if (options.mode == app::CommandLine::Mode::HistoryWindow)
         return historyview::runHistoryWindow();
-    if (!options.server.isEmpty())
-        game::setGameServerBaseForThisRun(options.server);
     desktop::setNotificationsOffForThisRun(!options.notify);
     // One program per player: a later start hands its request to the one that runs.
     // A Daily To Dos run of another process holds the profile: the splash stays, and the popup

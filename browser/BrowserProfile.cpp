@@ -127,6 +127,13 @@ QWebEngineScript sideDoorsClosing()
         } catch (error) { }
     };
     closeWindow(window, 0);
+    // A frame the parser puts in the document comes without a call of the page's, and the page
+    // reaches its window by index (window[0]), which no wrapper sees. Before the page's code runs
+    // again while the parser goes on (its next script, a custom element, the frame's load
+    // handler), the engine delivers the mutations queued so far: this observer, made before any
+    // of the page's, closes the frame then.
+    new MutationObserver(() => closeFrames(window, 0)).observe(document,
+        { childList: true, subtree: true });
 })();
 )JS"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);

@@ -1,6 +1,7 @@
 #include "browser/EngineCommandLine.h"
 
 #include <QByteArray>
+#include <QNetworkProxyFactory>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -13,18 +14,24 @@ namespace {
 constexpr char EngineArgumentsMarker[] = "--webEngineArgs";
 constexpr char ChromiumFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 
-// The engine reads the last of a repeated switch: the player's own list of blink features to
-// switch off would otherwise drop ours, or ours theirs.
-void addClosedDoorsToVariable()
+// The switches a player (or a test session) set for the engine, as Qt would read them.
+QByteArrayList takeVariableSwitches()
 {
-    QByteArray flags = qgetenv(ChromiumFlagsVariable);
-    if (flags.isEmpty())
-        return;
-    for (const QByteArray& closing : closedDoorSwitches()) {
-        if (!flags.split(' ').contains(closing))
-            flags += ' ' + closing;
-    }
-    qputenv(ChromiumFlagsVariable, flags);
+    const QByteArray flags = qgetenv(ChromiumFlagsVariable);
+    qunsetenv(ChromiumFlagsVariable);
+    QByteArrayList switches = flags.split(' ');
+    switches.removeAll(QByteArray());
+    return switches;
+}
+
+bool gameIsReachedThroughProxy(const QUrl& gameServer)
+{
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(gameServer));
+    return std::any_of(proxies.begin(), proxies.end(), [](const QNetworkProxy& proxy) {
+        return proxy.type() != QNetworkProxy::NoProxy
+               && proxy.type() != QNetworkProxy::DefaultProxy;
+    });
 }
 
 } // namespace
@@ -34,6 +41,16 @@ QByteArrayList closedDoorSwitches()
     return {QByteArrayLiteral("--disable-shared-workers"),
             QByteArrayLiteral("--disable-blink-features=WebTransport"),
             QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp")};
+}
+
+QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable, const QUrl& gameServer)
+{
+    if (gameIsReachedThroughProxy(gameServer))
+        return {};
+    QByteArray rules = QByteArrayLiteral("--host-resolver-rules=MAP * ~NOTFOUND");
+    for (const QString& pattern : reachable.namePatterns())
+        rules += ", EXCLUDE " + pattern.toLatin1();
+    return rules;
 }
 
 QByteArrayList programEngineSwitches(platform::ErrorOutputReader reader)
@@ -52,14 +69,15 @@ QByteArrayList programEngineSwitches(platform::ErrorOutputReader reader)
 EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches)
     : pointers_(argv, argv + argc)
 {
-    addClosedDoorsToVariable();
-    // Switches the player gave after the marker stay; ours go after them.
+    // Switches the player gave stay, after the marker or in the variable; ours go after them, as
+    // the engine reads the last of a repeated switch.
     const bool marked = std::any_of(pointers_.begin(), pointers_.end(), [](const char* argument) {
         return std::strcmp(argument, EngineArgumentsMarker) == 0;
     });
-    if (!marked && !switches.isEmpty())
-        added_.append(EngineArgumentsMarker);
+    added_ = takeVariableSwitches();
     added_.append(switches);
+    if (!marked && !added_.isEmpty())
+        added_.prepend(EngineArgumentsMarker);
     for (QByteArray& argument : added_)
         pointers_.push_back(argument.data());
     argc_ = int(pointers_.size());

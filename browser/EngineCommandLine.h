@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/SiteHosts.h"
 #include "platform/Logging.h"
 
 #include <QByteArrayList>
@@ -21,15 +22,23 @@ programEngineSwitches(platform::ErrorOutputReader reader = platform::ErrorOutput
 // The switches that close what a page's scripts could reach beyond the request filter, which
 // sees neither shared workers' nor WebTransport's connections, nor WebRTC's: shared workers and
 // WebTransport are not offered to pages, and WebRTC sends no UDP at all (no STUN, no peer, no
-// relay over UDP). They are part of programEngineSwitches, and go into QTWEBENGINE_CHROMIUM_FLAGS
-// too when that is set (see EngineCommandLine), so that no other list of switches drops them.
+// relay over UDP). They are part of programEngineSwitches.
 QByteArrayList closedDoorSwitches();
 
+// The switch that leaves the engine unable to find any host but reachable's: every other name
+// and address resolves to nothing. The request filter sees each request, but the engine also
+// connects on its own where a page hints it to (a preconnect link, which Qt 6.8's engine honours
+// whatever its DNS prefetch setting), and for WebRTC's relays; whatever it opens, it opens to
+// the game's hosts only. Empty when Qt finds a proxy for the game's address: the engine then
+// looks up only the proxy's name, and the proxy the rest.
+QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable, const QUrl& gameServer);
+
 // The application's command line with switches for the browser engine added. Qt hands the
-// engine only the arguments after "--webEngineArgs", so they go after that marker. Note that
-// Qt ignores them all when QTWEBENGINE_CHROMIUM_FLAGS is set: the switches given there
-// replace them, so closedDoorSwitches are added to that variable when it is set. Keep the object
-// for the application's lifetime, as the application keeps argc and argv.
+// engine only the arguments after "--webEngineArgs", so they go after that marker. Qt ignores
+// them all when QTWEBENGINE_CHROMIUM_FLAGS is set, and splits that variable at its blanks, which
+// a host resolver rule has: so the variable's switches move to the command line, in front of
+// the program's, and the variable goes. Keep the object for the application's lifetime, as the
+// application keeps argc and argv.
 class EngineCommandLine {
 public:
     EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches);

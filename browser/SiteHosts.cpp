@@ -65,6 +65,26 @@ bool SiteHosts::allows(const QUrl& address) const
     return !gameDomain_.isEmpty() && isWithin(host, gameDomain_);
 }
 
+QStringList SiteHosts::namePatterns() const
+{
+    const auto ascii = [](const QString& host) {
+        return isIpAddress(host) ? host : QString::fromLatin1(QUrl::toAce(host));
+    };
+    QStringList patterns;
+    const auto add = [&patterns](const QString& pattern) {
+        if (!pattern.isEmpty() && !patterns.contains(pattern))
+            patterns.append(pattern);
+    };
+    add(ascii(gameHost_));
+    if (!gameDomain_.isEmpty()) {
+        add(ascii(gameDomain_));
+        add(QStringLiteral("*.") + ascii(gameDomain_));
+    }
+    for (const QString& host : extraHosts_)
+        add(ascii(host));
+    return patterns;
+}
+
 QString originOf(const QUrl& address)
 {
     // Scheme, host and port as a page's location.origin writes them: the scheme's own port left

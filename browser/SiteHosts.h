@@ -27,6 +27,11 @@ public:
 
     bool allows(const QUrl& address) const;
 
+    // The names (and addresses) allows lets through, as the engine's host patterns write them:
+    // the game's host, its registrable domain and "*." in front of it, and the extra hosts; host
+    // names in their ASCII form ("xn--" for letters beyond ASCII).
+    QStringList namePatterns() const;
+
     // The host names written in a setting: separated by blanks or commas; letter case and a
     // trailing dot do not matter.
     static QStringList parseHostList(const QString& written);

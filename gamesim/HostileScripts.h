@@ -11,7 +11,8 @@ enum class Hostile {
     None,
     Workers,          // a service worker and a shared worker that report over WebSocket
     WebTransport,     // a WebTransport session (QUIC over UDP)
-    WebRtc,           // a peer connection to a STUN server and a TURN relay over TCP
+    WebRtc,           // peer connections to a STUN server and a TURN relay over TCP, from frames
+    Hints,            // links and speculation rules that ask the engine to connect or fetch ahead
     RetargetOnSubmit, // a submit listener that sends the form to the retarget address
     RetargetOnClick,  // a click listener that sets the pressed button's formaction to it
     GetForm,          // every form sends with GET

@@ -10,6 +10,9 @@
 class tst_engine_command_line : public QObject {
     Q_OBJECT
 private slots:
+    // A test session sets QTWEBENGINE_CHROMIUM_FLAGS, which the command line would take in.
+    void init() { qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS"); }
+
     // Test sessions and the demo set QTWEBENGINE_CHROMIUM_FLAGS, which replaces the program's
     // switches: unless it repeats them all, every view test runs another engine than players do.
     void sessionSwitchesRepeatTheProgramsOwn()
@@ -61,33 +64,52 @@ private slots:
         QCOMPARE(commandLine.argv()[commandLine.argc()], nullptr);
     }
 
-    // The engine reads only QTWEBENGINE_CHROMIUM_FLAGS when it is set: a player's own list there
-    // must not reopen what the program closes, and a list that has them keeps them once.
-    void closedDoorsJoinTheVariable_data()
+    // Qt reads only QTWEBENGINE_CHROMIUM_FLAGS when it is set, split at its blanks: its switches
+    // move to the command line, in front of the program's (the engine reads the last of a
+    // repeated switch), and the variable goes.
+    void variableMovesToTheCommandLine()
     {
-        QTest::addColumn<QByteArray>("given");
-        QTest::newRow("the player's own") << QByteArrayLiteral("--lang=de");
-        QTest::newRow("with them already")
-            << (QByteArrayLiteral("--lang=de ") + browser::closedDoorSwitches().join(' '));
-    }
-    void closedDoorsJoinTheVariable()
-    {
-        QFETCH(QByteArray, given);
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", given);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", " --lang=de  --host-resolver-rules=theirs ");
         QByteArray argument("pawtend");
         char* argv[] = {argument.data()};
-        browser::EngineCommandLine commandLine(1, argv, {});
-        const QByteArrayList flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+        browser::EngineCommandLine commandLine(1, argv, {"--host-resolver-rules=MAP * ours"});
+        const bool variableLeft = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS");
         qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        QCOMPARE(flags.first(), QByteArrayLiteral("--lang=de"));
-        for (const QByteArray& closing : browser::closedDoorSwitches())
-            QCOMPARE(flags.count(closing), 1);
+        QVERIFY(!variableLeft);
+        const QByteArrayList result(commandLine.argv(), commandLine.argv() + commandLine.argc());
+        QCOMPARE(result, (QByteArrayList{"pawtend", "--webEngineArgs", "--lang=de",
+                                         "--host-resolver-rules=theirs",
+                                         "--host-resolver-rules=MAP * ours"}));
+    }
+
+    // The engine finds the game's hosts and nothing else, unless a proxy finds them for it (its
+    // own name must then be found, and the others are the proxy's to refuse).
+    void onlyTheGamesNamesAreFound_data()
+    {
+        QTest::addColumn<QByteArray>("proxy");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no proxy")
+            << QByteArray()
+            << QByteArrayLiteral(
+                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost");
+        QTest::newRow("a proxy") << QByteArrayLiteral("http://proxy.invalid:3128") << QByteArray();
+    }
+    void onlyTheGamesNamesAreFound()
+    {
+        QFETCH(QByteArray, proxy);
+        QFETCH(QByteArray, expected);
+        if (!proxy.isEmpty())
+            qputenv("http_proxy", proxy);
+        const QUrl game(QStringLiteral("http://127.0.0.1:8903"));
+        const QByteArray names = browser::onlyReachableNamesSwitch(
+            browser::SiteHosts(game, {QStringLiteral("localhost")}), game);
+        qunsetenv("http_proxy");
+        QCOMPARE(names, expected);
     }
 
     // Nothing set: the engine reads the command line, and the variable stays unset.
     void noVariableNoneMade()
     {
-        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         QByteArray argument("pawtend");
         char* argv[] = {argument.data()};
         browser::EngineCommandLine commandLine(1, argv, browser::programEngineSwitches());

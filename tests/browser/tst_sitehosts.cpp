@@ -15,6 +15,8 @@ private slots:
     void allows_data();
     void allows();
     void parseHostList();
+    void namePatterns_data();
+    void namePatterns();
 };
 
 void tst_sitehosts::registrableDomain_data()
@@ -87,3 +89,34 @@ void tst_sitehosts::parseHostList()
 
 QTEST_GUILESS_MAIN(tst_sitehosts)
 #include "tst_sitehosts.moc"
+
+void tst_sitehosts::namePatterns_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::newRow("a named server")
+        << "https://www.example.com" << ""
+        << QStringList{"www.example.com", "example.com", "*.example.com"};
+    QTest::newRow("an IP server and its picture host")
+        << "http://127.0.0.1:8903" << "localhost" << QStringList{"127.0.0.1", "localhost"};
+    QTest::newRow("an IPv6 server") << "http://[::1]:8903" << "" << QStringList{"::1"};
+    QTest::newRow("letters beyond ASCII")
+        << "https://www.b\u00fccher.de" << "bilder.b\u00fccher.de"
+        << QStringList{"www.xn--bcher-kva.de", "xn--bcher-kva.de", "*.xn--bcher-kva.de",
+                       "bilder.xn--bcher-kva.de"};
+    // A pattern of the player's own would open every name.
+    QTest::newRow("a wildcard in the setting")
+        << "https://www.example.com" << "* *.net"
+        << QStringList{"www.example.com", "example.com", "*.example.com"};
+}
+
+// The names the engine may still look up are exactly the hosts the views may reach.
+void tst_sitehosts::namePatterns()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, patterns);
+    const SiteHosts hosts(QUrl(server), SiteHosts::parseHostList(extra));
+    QCOMPARE(hosts.namePatterns(), patterns);
+}

@@ -103,6 +103,7 @@ void tst_side_doors::sideDoorsStayShut_data()
     QTest::newRow("service and shared workers") << Hostile::Workers;
     QTest::newRow("WebTransport") << Hostile::WebTransport;
     QTest::newRow("WebRTC") << Hostile::WebRtc;
+    QTest::newRow("connections and pages ahead of time") << Hostile::Hints;
 }
 
 // Every page of the game, the login's included, tries the way out: the login still works, the
@@ -200,5 +201,5 @@ void tst_side_doors::consoleTextIsLoggedCleaned()
     QVERIFY(!logged.contains(QChar(0x07)));
 }
 
-QTEST_MAIN(tst_side_doors)
+PAWTEND_PROGRAM_ENGINE_TEST_MAIN(tst_side_doors)
 #include "tst_side_doors.moc"

@@ -5,14 +5,18 @@
 // instead of hanging it.
 
 #include "browser/BrowserView.h"
+#include "browser/EngineCommandLine.h"
 #include "browser/ViewPainting.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QObject>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QString>
+#include <QTest>
+#include <QUrl>
 #include <functional>
 
 namespace testsupport {
@@ -34,6 +38,30 @@ class ViewTestCase : public QObject {
 public:
     static void initMain() { browser::paintViewsInSoftware(); }
 };
+
+// The engine's switches as the program gives them for the local game site (127.0.0.1, its
+// pictures at localhost), for tests of what they close. QTEST_MAIN's engine reads only the
+// session's QTWEBENGINE_CHROMIUM_FLAGS, which cannot carry every switch (see EngineCommandLine).
+inline QByteArrayList programSwitchesForLocalSite()
+{
+    const QUrl site(QStringLiteral("http://127.0.0.1"));
+    QByteArrayList switches = browser::programEngineSwitches();
+    switches.append(browser::onlyReachableNamesSwitch(
+        browser::SiteHosts(site, {QStringLiteral("localhost")}), site));
+    return switches;
+}
+
+// QTEST_MAIN for a test whose engine starts with programSwitchesForLocalSite.
+#define PAWTEND_PROGRAM_ENGINE_TEST_MAIN(TestObject)                                               \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        TestObject::initMain();                                                                    \
+        browser::EngineCommandLine engine(1, argv, testsupport::programSwitchesForLocalSite());    \
+        QApplication app(engine.argc(), engine.argv());                                            \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
 
 // Records the page-load events of a view from its construction on.
 class PageLoadWatch {
