@@ -660,7 +660,12 @@ void tst_daily_command::eachFailureHasItsCode()
 
     const Finished finished = run({"--daily", "--server", server});
 
-    QCOMPARE(finished.exitCode, exitCode);
+    // What the run said tells a crash from a wrong code.
+    QVERIFY2(finished.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit code %1, expected %2: %3")
+                            .arg(finished.exitCode)
+                            .arg(exitCode)
+                            .arg(finished.err)));
     QVERIFY2(finished.err.startsWith(QStringLiteral("pawtend: ")), qPrintable(finished.err));
     QVERIFY2(finished.err.contains(saying), qPrintable(finished.err));
     QCOMPARE(finished.err.count(QLatin1Char('\n')), 1);
@@ -872,7 +877,9 @@ void tst_daily_command::anotherUsersSquatInTheSharedFolderIsNotThePlayersProgram
     squatter.start(QStringLiteral("setpriv"),
                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/python3", "-c",
                     SquatterScript, shared.path()});
-    QVERIFY(squatter.waitForReadyRead(30000));
+    // The line may come in more than one read.
+    const QDeadlineTimer deadline(30000);
+    while (!squatter.canReadLine() && squatter.waitForReadyRead(int(deadline.remainingTime()))) { }
     QCOMPARE(squatter.readLine(), QByteArrayLiteral("ready\n"));
 
     // A session without $XDG_RUNTIME_DIR (a cron job, su): the program's own private folder.
