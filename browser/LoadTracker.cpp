@@ -55,10 +55,11 @@ void LoadTracker::begin(Phase phase)
 
 void LoadTracker::navigate()
 {
-    // A page reported once parsed whose pictures still load is left as a press leaves it: the
-    // engine may still report its end before this load's page arrives.
+    // A page read once parsed whose pictures still load is left as a press leaves it: the
+    // engine may still report its end before this load's page arrives, or as it arrives.
     const bool reportedGoesOn = phase_ == Phase::ReportedEarly || phase_ == Phase::Following;
-    leftDocument_ = reportedGoesOn && !shownDocument_.empty()
+    const bool parsedGoesOn = shownParsed_ && awaitsEnd();
+    leftDocument_ = (reportedGoesOn || parsedGoesOn) && !shownDocument_.empty()
                         ? std::optional<std::string>(shownDocument_)
                         : std::nullopt;
     // A read still on its way describes the page being left. The engine reports this load's
@@ -194,6 +195,7 @@ LoadTracker::Step LoadTracker::finished(const LoadEnd& end)
     }
     if (phase_ == Phase::Following)
         phase_ = Phase::Loading;
+    endAddress_ = end.address;
     if (end.kind == LoadEnd::Kind::Succeeded) {
         asked_ = false;
         phase_ = Phase::Reading;
@@ -241,16 +243,17 @@ LoadTracker::Step LoadTracker::endRead(std::uint64_t load, bool installed, const
     // Every document gets the reader once parsed; one that has none is read all the same.
     if (read.readerMissing)
         return step(Do::ReadEndInstall);
-    // The end of the page left may also be reported once the next page is there. Where the
-    // engine tells that page its status, the page's own load ends once it is parsed, so a
-    // report that finds it still loading is the page left's.
+    // The end of the page left may also be reported once the next page is there. A report
+    // that finds that page still loading, or under another address than its own, is the page
+    // left's: the next page's own end is still to come, if the engine reports it at all.
     if (leftDocument_
-        && (read.documentId == *leftDocument_ || (read.status && !read.loadEnded))) {
+        && (read.documentId == *leftDocument_ || !read.loadEnded || read.address != endAddress_)) {
         phase_ = Phase::Loading;
-        // What was read is the next page, parsed already: its report of that may have come
-        // while this read was on its way, when no parsed page was awaited, so the read stands
-        // in for it.
-        if (installed && read.documentId != *leftDocument_)
+        // What was read is the next page, parsed already (it had the reader, or has loaded):
+        // its report of that may have come while this read was on its way, when no parsed page
+        // was awaited, so the read stands in for it.
+        if ((installed || read.loadEnded) && read.documentId != *leftDocument_
+            && read.documentId != shownDocument_)
             return step(Do::ParsedSoon);
         return step(Do::Nothing);
     }
@@ -292,7 +295,11 @@ LoadTracker::Step LoadTracker::parsedRead(std::uint64_t load, bool ownLoad, cons
         return next;
     next.load = load_;
     if (!read.status) {
+        // Raised once: the read that stood in for its parsed report may have come first.
+        if (shownParsed_ && read.documentId == shownDocument_)
+            return next;
         shownDocument_ = read.documentId;
+        shownParsed_ = true;
         next.what = Do::RaiseParsed;
         return next;
     }
@@ -379,6 +386,7 @@ bool LoadTracker::reporting(std::uint64_t load, const std::string& documentId)
         phase_ = Phase::Idle;
     }
     shownDocument_ = documentId;
+    shownParsed_ = false;
     return true;
 }
 

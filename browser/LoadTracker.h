@@ -50,8 +50,13 @@ namespace browser {
 //   Navigate and a press on a page still loading number the next load themselves. A press or
 //   Navigate on a page whose load goes on (reported or raised once parsed) leaves its document
 //   behind, and the engine's end report of that load, should it come before the next page's, is
-//   passed over: it reads the document left, or (where the status is told) a next page still
-//   loading.
+//   passed over: it reads the document left, or a next page still loading or under another
+//   address than the report names. Qt 6.4 meets a Navigate on a page raised parsed whose
+//   pictures still load with the end of the page left (succeeded, with no HTTP status, under
+//   its address) just as the next document takes the view's place, and reports neither a
+//   start nor an end of that next page. Its status is never told, so it cannot be reported as
+//   a page: it is raised parsed and ends at the time limit, a failure and never the page left
+//   or the next page under the wrong address.
 // - A page reported once parsed that sends itself on (a script's redirect) makes the engine
 //   report no start: another document parsed within that load is the start. Redirects by
 //   header and by script count as navigations of one load, and a load that goes through more
@@ -128,12 +133,14 @@ public:
         bool errorless = false;        // failed without an error of any kind
         bool atAskedAddress = false;   // its address is the one Navigate asked for
         bool allowedAddress = true;    // its address is one the views may reach
+        std::string address;           // the address the report names
         ReportedWait wait;
     };
     // What a read of the top-level document found.
     struct Read {
         bool readerMissing = false; // the document lacks the page reader: nothing was read
         std::string documentId;     // empty: no document
+        std::string address;        // the document's own
         std::optional<int> status;  // the answer's status, where the engine tells the page
         bool loadEnded = false;     // the document's load event had come
     };
@@ -213,8 +220,12 @@ private:
     bool readAsksCache_ = false;
     // The document the page now shown was read from; empty before the first read.
     std::string shownDocument_;
+    // That document was raised parsed within the load under way, which has not ended.
+    bool shownParsed_ = false;
     // The document a press or Navigate left while the engine still loaded it.
     std::optional<std::string> leftDocument_;
+    // The address the engine's end report of the load being read names.
+    std::string endAddress_;
 };
 
 // Navigations of the top-level document that one load, asked for or clicked for, may go

@@ -320,6 +320,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
     end.errorless = info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain;
     end.atAskedAddress = tracker_.asked() && askedFor_ == info.url();
     end.allowedAddress = siteRequestFilter()->allows(info.url());
+    end.address = info.url().toString().toStdString();
     if (const std::optional<QString> header = retryAfterHeader(info)) {
         end.wait.headersCarried = true;
         end.wait.seconds = browser::retryAfterSeconds(*header, QDateTime::currentDateTimeUtc(),
@@ -334,6 +335,7 @@ LoadTracker::Read readOf(const PageSnapshot& snapshot)
 {
     LoadTracker::Read read;
     read.documentId = snapshot.documentId.toStdString();
+    read.address = snapshot.address.toStdString();
     read.status = snapshot.responseStatus;
     read.loadEnded = snapshot.loadEnded;
     return read;

@@ -177,6 +177,7 @@ private:
         }
         end.atAskedAddress = address == asked_;
         end.allowedAddress = !address.startsWith(u"away");
+        end.address = address.toStdString();
         carryOut(tracker.finished(end), address);
     }
 
@@ -185,6 +186,7 @@ private:
         LoadTracker::Read read;
         read.readerMissing = installed && !document_.hasReader;
         read.documentId = document_.name.toStdString();
+        read.address = document_.address().toStdString();
         read.status = document_.status;
         read.loadEnded = document_.loadEnded;
         return read;
@@ -241,6 +243,7 @@ private:
                                     std::nullopt, answer.documentId)] {
                 LoadTracker::Read parsed;
                 parsed.documentId = found.documentId.toStdString();
+                parsed.address = found.address.toStdString();
                 parsed.status = document_.status;
                 parsed.loadEnded = document_.loadEnded;
                 carryOut(tracker.parsedRead(step.load, false, parsed), {}, found);
@@ -450,6 +453,30 @@ void tst_loadtracker::reportsEachLoadOnce_data()
     QTest::newRow("a renderer gone with nothing under way changes nothing")
         << "nav:A start commit:A loaded end ~ gone nav:B start commit:B loaded end ~"
         << "complete Loaded A, complete Loaded B";
+
+    // Qt 6.4: a Navigate while a parsed page still loads. The engine may report the end of
+    // the page left once the next document has taken its place, under the old address, and
+    // report no end of its own for the next page: that page is raised parsed and, with no end
+    // of its own, ends at the time limit, never reported as the page left or under its
+    // address.
+    QTest::newRow("6.4: Navigate, the page left's end before the next page")
+        << "nav:A start commit:A parsed ~ nav:B end@A ~ commit:B parsed ~ loaded end ~"
+        << "parsed A, parsed B, complete Loaded B";
+    QTest::newRow("6.4: Navigate, the page left's end read as the next page loads")
+        << "nav:A start commit:A parsed ~ nav:B commit:B end@A ~ parsed ~ limit ~"
+        << "parsed A, parsed B, complete TimedOut B";
+    QTest::newRow("6.4: Navigate, the page left's end read as the next page is loaded")
+        << "nav:A start commit:A parsed ~ nav:B commit:B loaded end@A ~ limit ~"
+        << "parsed A, parsed B, complete TimedOut B";
+    QTest::newRow("6.4: Navigate, the next page parsed while the page left's end is read")
+        << "nav:A start commit:A parsed ~ nav:B end@A commit:B noreader parsed loaded ~ limit ~"
+        << "parsed A, parsed B, complete TimedOut B";
+    QTest::newRow("6.4: Navigate, the next page's own end after the page left's")
+        << "nav:A start commit:A parsed ~ nav:B commit:B end@A ~ parsed loaded end ~"
+        << "parsed A, parsed B, complete Loaded B";
+    QTest::newRow("6.4: Navigate to the same page, its end read as it loads")
+        << "nav:A start commit:A parsed ~ nav:A commit:A#2 end@A ~ parsed ~ loaded end ~"
+        << "parsed A, parsed A, complete Loaded A";
 }
 
 void tst_loadtracker::reportsEachLoadOnce()
