@@ -25,7 +25,7 @@ namespace browser {
 //
 //   Idle ──Navigate, started──► Loading ──finished──► Reading ──read──► Reporting ──► Idle
 //     │                          ▲  │                      │                ▲
-//     └──press──► Clicked ──started  │                      └─► AskingCache ─┤ (429 or 503
+//     └─press─► Clicked ─started─┘  │                      └─► AskingCache ─┤ (429 or 503
 //                                   │                                       │ whose end report
 //                                   ├─parsed, 400 and up─► StoppingRefusal ─┤ has no headers)
 //                                   │                      (its stop's end)
