@@ -252,8 +252,8 @@ LoadTracker::Step LoadTracker::endRead(std::uint64_t load, bool installed, const
         // What was read is the next page, parsed already (it had the reader, or has loaded):
         // its report of that may have come while this read was on its way, when no parsed page
         // was awaited, so the read stands in for it.
-        if ((installed || read.loadEnded) && read.documentId != *leftDocument_
-            && read.documentId != shownDocument_)
+        if ((installed || read.loadEnded) && !read.documentId.empty()
+            && read.documentId != *leftDocument_ && read.documentId != shownDocument_)
             return step(Do::ParsedSoon);
         return step(Do::Nothing);
     }

@@ -412,6 +412,11 @@ void tst_loadtracker::reportsEachLoadOnce_data()
     QTest::newRow("6.8: a Navigate, the page left's end before the next page")
         << "nav:A start commit:A/200 parsed ~ nav:B end@A ~ commit:B/200 parsed ~"
         << "complete Loaded A, complete Loaded B";
+    // As Qt 6.8 delivers it: the page left's end, with no status, read while the next document
+    // is still empty; no end of the next page follows, its status told once parsed.
+    QTest::newRow("6.8: a Navigate, the page left's end read as the next document begins")
+        << "nav:A start commit:A/200 parsed ~ nav:B end@A commit: ~ commit:B/200 parsed ~"
+        << "complete Loaded A, complete Loaded B";
     QTest::newRow("6.8: a Navigate to the same page again")
         << "nav:A start commit:A/200 parsed ~ nav:A commit:A#2/200 end@A ~ parsed ~"
         << "complete Loaded A, complete Loaded A";
