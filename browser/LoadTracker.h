@@ -56,7 +56,9 @@ namespace browser {
 //   its address) just as the next document takes the view's place, and reports neither a
 //   start nor an end of that next page. Its status is never told, so it cannot be reported as
 //   a page: it is raised parsed and ends at the time limit, a failure and never the page left
-//   or the next page under the wrong address.
+//   or the next page under the wrong address. Qt 6.8 does the same after a page reported once
+//   parsed, its end report reading the next document while still empty; there the next page's
+//   status, told once parsed, reports it.
 // - A page reported once parsed that sends itself on (a script's redirect) makes the engine
 //   report no start: another document parsed within that load is the start. Redirects by
 //   header and by script count as navigations of one load, and a load that goes through more
