@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/LoadOutcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -23,21 +25,6 @@ struct ViewStatus {
     bool ok() const { return code == 0; }
 };
 
-// How the load of the top-level document now shown ended.
-enum class LoadOutcome {
-    Loaded,        // the site answered with a page (status below 400)
-    Refused,       // the site refused the page (a status from 400 to 499 other than 429)
-    Throttled,     // the site asked to be asked less often (429 Too Many Requests)
-    Unavailable,   // the whole site is down for now (503 Service Unavailable)
-    ServerError,   // the site failed to make this page (a status of 500 or more but 503)
-    Unreachable,   // no answer: the connection was refused or reset, the name was not found
-    TimedOut,      // no load finished within the page time limit (see PageTimeLimit.h)
-    NotTheGame,    // the page, or a redirect on its way, went to a host the views may not reach,
-                   // or is no document of the network (about:blank, data:, blob:)
-    FormElsewhere, // a press for a form that may only send to the game was withheld (see
-                   // clickInFormTo): the form would have sent it elsewhere, or not posted it
-};
-
 // Whether a view loads its pages' pictures.
 enum class Pictures {
     Load, // the player looks at the view
@@ -48,11 +35,10 @@ enum class Pictures {
 constexpr int MaxRetryAfterSeconds = 3600;
 
 // An embedded browser view as the automation windows use it: one page at a time, a page-load
-// event for every finished load, and the loaded document read as markup and as its list of
-// elements. Element indexes count from 0 in document order (0 is the root element) and refer to
-// the page as it was last read: when its load finished, or as it was once parsed (between
-// DocumentParsed and DocumentComplete, or for a load reported once parsed; see
-// DocumentComplete).
+// event for every load, and the loaded document read as markup and as its list of elements.
+// Element indexes count from 0 in document order (0 is the root element) and refer to the page
+// as it was last read: when its load was reported, or once parsed (DocumentParsed). When a load
+// counts as ended, and as what, is told once, in browser/LoadTracker.h.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -111,23 +97,17 @@ public:
     Pictures pictures() const { return pictures_; }
 
 signals:
-    // A document finished loading, successfully or not (loadOutcome tells which). Where the
-    // view learns how the load ends as soon as the document is parsed (where the engine tells
-    // the page its answer's status), the load is reported then, once for each load, while its
-    // pictures may still be coming: a page as loaded; a refusal's load is stopped and reported
-    // as the refusal, with its Retry-After. A load that does not finish within the page time
-    // limit is stopped and reported here as TimedOut; so is a click after which no load
-    // finishes in time. topLevel is false for a frame's own document; address is that of the
-    // document that finished.
+    // A load ended, successfully or not (loadOutcome tells which): once for each load, as soon as
+    // how it ends is known, which may be before its pictures have come; a load or click that
+    // brings no page within the page time limit ends here as TimedOut. topLevel is false for a
+    // frame's own document; address is that of the document that finished.
     void DocumentComplete(bool topLevel, const QString& address);
     // The top-level document of the load under way has been parsed, and the readers now answer
-    // from it as it was then. Its pictures are still loading and its scripts may still add to
-    // it. How the load ends is not known yet: the answer may still turn out to be a refusal,
-    // and loadOutcome still tells of the page before. So a flow acts on a parsed page only on
-    // what no refusal carries (the game's own links and buttons, say); for anything else it
-    // waits for DocumentComplete, which follows as for every load unless a click leaves the
-    // page first. Not every load has one: a page read only at its end raises none, and neither
-    // does one whose load is reported once parsed (see DocumentComplete).
+    // from it as it was then, while how the load ends is not known yet: the answer may still
+    // turn out to be a refusal, and loadOutcome still tells of the page before. So a flow acts
+    // on a parsed page only on what no refusal carries (the game's own links and buttons, say);
+    // for anything else it waits for DocumentComplete, which follows unless a click leaves the
+    // page first. Not every load raises one (see browser/LoadTracker.h).
     void DocumentParsed(const QString& address);
 
 protected:

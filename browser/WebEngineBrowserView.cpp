@@ -76,10 +76,6 @@ private:
     NavigationGate navigationGate_;
 };
 
-// Navigations of the top-level document that one load, asked for or clicked for, may go
-// through (the server's and the page's own redirects) before it counts as a page that keeps
-// loading itself for ever. The engine reports such a chain as one load that never finishes.
-constexpr int MaxNavigationsPerLoad = 8;
 // How long a renderer has to answer whether it still runs scripts at all.
 constexpr int RendererAnswerMs = 1000;
 
@@ -98,19 +94,6 @@ QWebEngineScript pageReader(const ScriptReport& parsedReport)
     script.setWorldId(scriptWorld);
     script.setRunsOnSubFrames(false);
     return script;
-}
-
-// An answer of the site's that is no page to act on: a refusal, a request to slow down, or
-// trouble at the server. Its page is still read, for the logged-out notice it may carry.
-LoadOutcome outcomeOfStatus(int status)
-{
-    if (status == 429)
-        return LoadOutcome::Throttled;
-    if (status == 503)
-        return LoadOutcome::Unavailable;
-    if (status >= 500)
-        return LoadOutcome::ServerError;
-    return status >= 400 ? LoadOutcome::Refused : LoadOutcome::Loaded;
 }
 
 // Only a document the network brought can be a page of the game's.
@@ -219,35 +202,24 @@ WebEngineBrowserView::~WebEngineBrowserView()
     // reach this view any more.
     disconnect(view_->page(), nullptr, this, nullptr);
     disconnect(siteRequestFilter(), nullptr, this, nullptr);
-    ++loadSerial_;
+    tracker_.leave();
     delete view_;
 }
 
 void WebEngineBrowserView::Navigate(const QString& address)
 {
-    // A page reported complete once parsed whose pictures still load is left as a click leaves
-    // it (see press): the engine may still report its end before this load's page arrives.
-    leftDocument_ = loadingAfterReport_ ? shownDocument() : std::nullopt;
-    // A snapshot still on its way describes the page being left. The engine reports this
-    // load's start later, or not at all when another load is under way, so that report cannot
-    // be what retires the snapshot.
-    ++loadSerial_;
+    tracker_.navigate();
     askedFor_ = QUrl(address);
-    navigations_ = 0;
     guardedPress_.reset();
-    guardedFormKept_ = false;
-    reading_ = false;
-    awaitingWait_.reset();
     forgetBlockedHosts();
     timeLimit_->arm();
     qCDebug(platform::lcPlatform) << "load" << address;
-    view_->load(*askedFor_);
+    view_->load(askedFor_);
 }
 
 void WebEngineBrowserView::Stop()
 {
-    askedFor_.reset();
-    awaitingWait_.reset();
+    tracker_.stop();
     timeLimit_->disarm();
     view_->stop();
 }
@@ -323,19 +295,7 @@ ViewStatus WebEngineBrowserView::press(int index, const std::optional<QStringLis
 {
     const ViewStatus status = checkIndex(index);
     if (status.ok()) {
-        // A click on a page reported once parsed (with DocumentParsed, or with DocumentComplete
-        // where the parsed page told its status) leaves its load behind: the engine reports no
-        // end of it, nor a start of the click's own load, but the click's page as the load's
-        // end. A reading of the page left that is still on its way is dropped, and so is the
-        // page left should the engine still report its end (see leftDocument_).
-        if (isShownPageStillLoading()) {
-            ++loadSerial_;
-            reading_ = false;
-            leftDocument_ = shownDocument();
-        }
-        // The automation clicks buttons and links that load the next page; one that loads
-        // nothing must not leave its window waiting for ever.
-        navigations_ = 0;
+        tracker_.press();
         guardedPress_ = formOrigins;
         timeLimit_->arm();
         qCDebug(platform::lcPlatform) << "press element" << index;
@@ -347,102 +307,142 @@ ViewStatus WebEngineBrowserView::press(int index, const std::optional<QStringLis
 void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        onLoadStarted();
+        carryOut(tracker_.started(), info.url().toString());
         return;
     }
-    // Whichever load this report ends, the engine loads nothing now.
-    loadingAfterReport_ = false;
-    // The load was reported already, or ended without a page: this is the engine catching up.
-    if (loadSerial_ == reportedSerial_)
+    using Kind = LoadTracker::LoadEnd::Kind;
+    LoadTracker::LoadEnd end;
+    end.kind = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? Kind::Succeeded
+               : info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? Kind::Stopped
+                                                                           : Kind::Failed;
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        end.httpStatus = info.errorCode();
+    end.errorless = info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain;
+    end.atAskedAddress = tracker_.asked() && askedFor_ == info.url();
+    end.allowedAddress = siteRequestFilter()->allows(info.url());
+    end.address = info.url().toString().toStdString();
+    if (const std::optional<QString> header = retryAfterHeader(info)) {
+        end.wait.headersCarried = true;
+        end.wait.seconds = browser::retryAfterSeconds(*header, QDateTime::currentDateTimeUtc(),
+                                                      MaxRetryAfterSeconds);
+    }
+    carryOut(tracker_.finished(end), info.url().toString());
+}
+
+namespace {
+
+LoadTracker::Read readOf(const PageSnapshot& snapshot)
+{
+    LoadTracker::Read read;
+    read.documentId = snapshot.documentId.toStdString();
+    read.address = snapshot.address.toStdString();
+    read.status = snapshot.responseStatus;
+    read.loadEnded = snapshot.loadEnded;
+    return read;
+}
+
+} // namespace
+
+void WebEngineBrowserView::carryOut(const LoadTracker::Step& step, const QString& eventAddress,
+                                    Answer answer)
+{
+    if (step.newPage)
+        forgetBlockedHosts();
+    if (step.armLimit)
+        timeLimit_->arm();
+    using Do = LoadTracker::Do;
+    switch (step.what) {
+    case Do::Nothing: return;
+    case Do::ReadEnd:
+        runReader(Answer{step.load, eventAddress, step.outcome, PageSnapshot(), step.retryAfter},
+                  Reader::Installed);
         return;
-    if (awaitingWait_ && awaitingWait_->teller == AwaitedWait::Teller::LoadEnd) {
-        completeStoppedRefusal(info);
+    case Do::ReadEndInstall: runReader(std::move(answer), Reader::Missing); return;
+    case Do::ReadParsed: readParsed(step.load, step.ownLoad); return;
+    case Do::RaiseParsed: raiseParsed(answer); return;
+    case Do::Report: publishSoon(std::move(answer)); return;
+    case Do::ReportNow:
+        answer.load = step.load;
+        answer.outcome = step.outcome;
+        publish(answer);
+        return;
+    case Do::HoldAndStop:
+        // Kept before the stop, whose end report may come at once.
+        held_ = std::move(answer);
+        held_.load = step.load;
+        held_.outcome = step.outcome;
+        qCDebug(platform::lcPlatform) << "stopping a refusal" << held_.address;
+        view_->stop();
+        return;
+    case Do::HoldAndAskCache:
+        held_ = std::move(answer);
+        view_->page()->runJavaScript(retryAfterReading_.script(), scriptWorld);
+        return;
+    case Do::AskCache:
+        view_->page()->runJavaScript(retryAfterReading_.script(), scriptWorld);
+        return;
+    case Do::ReportHeld: {
+        Answer out = held_;
+        out.retryAfter = step.retryAfter;
+        publishSoon(std::move(out));
         return;
     }
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-        askedFor_.reset();
-        readPage(info.url(), LoadOutcome::Loaded, {});
+    case Do::ParsedSoon:
+        qCDebug(platform::lcPlatform) << "the page left has finished loading";
+        answer.address = answer.snapshot.address;
+        QTimer::singleShot(0, this, [this, load = step.load, answer = std::move(answer)] {
+            carryOut(tracker_.parsedRead(load, false, readOf(answer.snapshot)), {}, answer);
+        });
+        return;
+    case Do::AskAgain:
+        // Once only, from the event loop rather than inside the engine's signal, and not when
+        // another load has been asked for meanwhile.
+        QTimer::singleShot(0, this, [this, load = step.load, address = askedFor_] {
+            if (tracker_.askAgainDue(load))
+                view_->load(address);
+        });
+        return;
+    case Do::EndSoon: {
+        if (step.outcome == LoadOutcome::TimedOut)
+            qCDebug(platform::lcPlatform) << "the page keeps loading itself again; given up";
+        const QString address =
+            step.address == LoadTracker::Address::Shown ? view_->url().toString() : eventAddress;
+        QTimer::singleShot(0, this, [this, load = step.load, outcome = step.outcome, address] {
+            carryOut(tracker_.endDue(load, outcome), address);
+        });
         return;
     }
-    // The engine ends a load whose renderer died as a failed one: that page did not answer, and
-    // asking for it again would only meet the same end.
-    const bool rendererDied = rendererLostDuring_ == loadSerial_;
-    if (!rendererDied && wasGivenUp(info)) {
-        askAgain(*askedFor_);
+    case Do::EndWithoutPage: {
+        QString address = eventAddress;
+        if (step.address == LoadTracker::Address::Shown)
+            address = view_->url().toString();
+        else if (step.address == LoadTracker::Address::Asked)
+            address = askedFor_.toString();
+        endWithoutPage(Answer{step.load, address, step.outcome, PageSnapshot(), std::nullopt},
+                       step.checkRenderer);
         return;
     }
-    askedFor_.reset();
-    // An answer of the server's with an error status shows the server's own page, which is read
-    // for what it may say (that the session has ended, say); otherwise the engine shows its
-    // error page, which is no page of the site, or the load was stopped: the load is reported
-    // with nothing to read.
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-        const int status = info.errorCode();
-        readPage(info.url(), outcomeOfStatus(status), askedWait(status, info));
-        return;
     }
-    if (guardedFormKept_) {
-        endWithoutPage(LoadOutcome::FormElsewhere, view_->url().toString());
-        return;
-    }
-    // A redirect the filter kept to a host the views may not reach ends as such a page.
-    const bool elsewhere = !siteRequestFilter()->allows(info.url());
-    endWithoutPage(rendererDied ? LoadOutcome::TimedOut
-                   : elsewhere  ? LoadOutcome::NotTheGame
-                                : LoadOutcome::Unreachable,
-                   info.url().toString());
 }
 
 void WebEngineBrowserView::onRendererEnded()
 {
-    // The renderer this view ended itself has been accounted for already; the loads asked for
-    // since go to a new one.
-    if (std::exchange(endedRendererItself_, false))
-        return;
-    // Whatever the page was about to tell, it will not. A page being read ends here as one that
-    // did not answer; a load under way is ended by the engine, and reported the same way. The
-    // next load starts a new renderer.
-    if (reading_ || awaitingWait_)
-        endWithoutPage(LoadOutcome::TimedOut, view_->url().toString());
-    else if (timeLimit_->isArmed())
-        rendererLostDuring_ = loadSerial_;
-}
-
-void WebEngineBrowserView::onLoadStarted()
-{
-    ++loadSerial_;
-    loadingAfterReport_ = false;
-    reading_ = false;
-    awaitingWait_.reset();
-    forgetBlockedHosts();
-    // A load the page starts by itself (a form it sends, a redirect of its scripts) while no
-    // load is awaited gets a limit of its own; one that follows an awaited load or a click keeps
-    // that one's, so that a chain of them cannot put the end off for ever.
-    if (!timeLimit_->isArmed())
-        timeLimit_->arm();
+    carryOut(tracker_.rendererGone(), view_->url().toString());
 }
 
 bool WebEngineBrowserView::admitNavigation(const QUrl& address, bool guardedForm)
 {
     // A document that does not come from the network (about:blank, data:, blob:) is no page of
     // the game's either, though the filter lets such requests be.
-    if (!isNetworkDocument(address) || !siteRequestFilter()->allows(address)) {
-        // The top-level document would leave the game: that step has no page of the game's to
-        // act on. Ended from the event loop, not inside the engine's call.
+    const bool gameDocument = isNetworkDocument(address) && siteRequestFilter()->allows(address);
+    if (!gameDocument)
         onRequestBlocked(view_->url(), address);
-        endSoon(LoadOutcome::NotTheGame, address.toString());
-        return false;
-    }
-    if (++navigations_ <= MaxNavigationsPerLoad) {
+    const LoadTracker::Admission admission = tracker_.navigationAsked(gameDocument);
+    if (admission.admit)
         downloadGuard_->admit(address, guardedForm);
-        return true;
-    }
-    // Refused from here on; the load ends from the event loop, not inside the engine's call.
-    if (navigations_ == MaxNavigationsPerLoad + 1) {
-        qCDebug(platform::lcPlatform) << "the page keeps loading itself again; given up";
-        endSoon(LoadOutcome::TimedOut, view_->url().toString());
-    }
-    return false;
+    else
+        carryOut(admission.then, address.toString());
+    return admission.admit;
 }
 
 bool WebEngineBrowserView::admitFormSubmission(const QUrl& address, bool isMainFrame)
@@ -460,25 +460,13 @@ bool WebEngineBrowserView::admitFormSubmission(const QUrl& address, bool isMainF
     if (guardedPress_)
         keepGuardedForm();
     else if (isMainFrame)
-        endSoon(LoadOutcome::NotTheGame, address.toString());
+        carryOut(tracker_.navigationAsked(false).then, address.toString());
     return false;
 }
 
 void WebEngineBrowserView::keepGuardedForm()
 {
-    // The engine may report the refused load's start and failure before the event loop ends it
-    // here: that failure is then this end too.
-    guardedFormKept_ = true;
-    endSoon(LoadOutcome::FormElsewhere, view_->url().toString());
-}
-
-void WebEngineBrowserView::endSoon(LoadOutcome outcome, const QString& address)
-{
-    const quint64 loadSerial = loadSerial_;
-    QTimer::singleShot(0, this, [this, loadSerial, outcome, address] {
-        if (loadSerial == loadSerial_)
-            endWithoutPage(outcome, address);
-    });
+    carryOut(tracker_.formKept(), view_->url().toString());
 }
 
 bool WebEngineBrowserView::admitFrameNavigation(const QUrl& address)
@@ -493,34 +481,15 @@ bool WebEngineBrowserView::admitFrameNavigation(const QUrl& address)
 
 void WebEngineBrowserView::onTimeLimitExpired()
 {
-    if (awaitingWait_) {
-        // The cache did not say in time how long the site asked to wait: the answer goes out
-        // without it.
-        publishSoon(std::exchange(awaitingWait_, std::nullopt)->answer);
-        return;
-    }
-    const QString address = askedFor_ ? askedFor_->toString() : view_->url().toString();
-    // A page whose scripts never yield keeps its renderer from reading it, or from even
-    // finishing its load; such a renderer is ended before the view reports, so that the next
-    // load does not go to it.
-    endWithoutPage(LoadOutcome::TimedOut, address, RendererCheck::EndIfSilent);
+    carryOut(tracker_.timeLimit(), view_->url().toString());
 }
 
-void WebEngineBrowserView::endWithoutPage(LoadOutcome outcome, const QString& address,
-                                          RendererCheck check)
+void WebEngineBrowserView::endWithoutPage(const Answer& answer, bool checkRenderer)
 {
-    ++loadSerial_;
-    reportedSerial_ = loadSerial_;
-    askedFor_.reset();
-    reading_ = false;
-    awaitingWait_.reset();
-    loadingAfterReport_ = false;
     guardedPress_.reset();
-    guardedFormKept_ = false;
     timeLimit_->disarm();
     view_->stop();
-    Answer answer{loadSerial_, address, outcome, PageSnapshot(), std::nullopt};
-    if (check == RendererCheck::None) {
+    if (!checkRenderer) {
         publishSoon(answer);
         return;
     }
@@ -549,51 +518,10 @@ void WebEngineBrowserView::endHungRenderer()
     const qint64 pid = view_->page()->renderProcessPid();
     qCDebug(platform::lcPlatform) << "the page does not yield; ending its renderer" << pid;
     if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
-        endedRendererItself_ = true;
+        tracker_.endedRenderer();
 }
 
-bool WebEngineBrowserView::wasGivenUp(const QWebEngineLoadingInfo& info) const
-{
-    // Nobody stopped the load that was asked for and nothing went wrong with it: the engine
-    // gave it up because a page's own navigation (a form sent just before the load was asked
-    // for) displaced it and was dropped in turn. Then no page is coming at all.
-    return askedFor_ == info.url()
-           && (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
-               || info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain);
-}
-
-void WebEngineBrowserView::askAgain(QUrl address)
-{
-    // Once only, from the event loop rather than inside the engine's signal, and not when
-    // another load has been asked for meanwhile.
-    askedFor_.reset();
-    const quint64 loadSerial = loadSerial_;
-    QTimer::singleShot(0, this, [this, loadSerial, address] {
-        if (loadSerial == loadSerial_)
-            view_->load(address);
-    });
-}
-
-WebEngineBrowserView::AskedWait WebEngineBrowserView::askedWait(int status,
-                                                                const QWebEngineLoadingInfo& info)
-{
-    if (status != 429 && status != 503)
-        return {};
-    const std::optional<QString> header = retryAfterHeader(info);
-    if (!header)
-        return {std::nullopt, true};
-    return {
-        browser::retryAfterSeconds(*header, QDateTime::currentDateTimeUtc(), MaxRetryAfterSeconds)};
-}
-
-void WebEngineBrowserView::readPage(const QUrl& address, LoadOutcome outcome, const AskedWait& wait)
-{
-    reading_ = true;
-    runReader(Answer{loadSerial_, address.toString(), outcome, PageSnapshot(), wait.seconds},
-              wait.askCache, Reader::Installed);
-}
-
-void WebEngineBrowserView::runReader(Answer answer, bool askCache, Reader reader)
+void WebEngineBrowserView::runReader(Answer answer, Reader reader)
 {
     answer.list = ++lastList_;
     const QString script = reader == Reader::Installed
@@ -601,184 +529,67 @@ void WebEngineBrowserView::runReader(Answer answer, bool askCache, Reader reader
                                : PageSnapshot::installAndReadScript(answer.list);
     const QPointer<WebEngineBrowserView> self(this);
     view_->page()->runJavaScript(script, scriptWorld,
-                                 [self, answer, askCache, reader](const QVariant& result) {
+                                 [self, answer, reader](const QVariant& result) {
                                      if (self)
-                                         self->onPageRead(answer, askCache, reader, result);
+                                         self->onPageRead(answer, reader, result);
                                  });
 }
 
-void WebEngineBrowserView::onPageRead(Answer answer, bool askCache, Reader reader,
-                                      const QVariant& result)
+void WebEngineBrowserView::onPageRead(Answer answer, Reader reader, const QVariant& result)
 {
-    if (answer.loadSerial != loadSerial_)
-        return;
-    // Every document gets the reader once parsed; one that has none is read all the same.
+    LoadTracker::Read read;
     if (PageSnapshot::lacksReader(result)) {
-        runReader(answer, askCache, Reader::Missing);
-        return;
+        read.readerMissing = true;
+    } else {
+        answer.snapshot = PageSnapshot::fromScriptResult(result);
+        read = readOf(answer.snapshot);
     }
-    reading_ = false;
-    answer.snapshot = PageSnapshot::fromScriptResult(result);
-    if (isEndOfLeftPage(answer.snapshot)) {
-        passOverLeftPage(answer, reader);
-        return;
-    }
-    // Its report is on its way: a read of the page once parsed that is still on its way too
-    // must not report the load a second time.
-    reportedSerial_ = answer.loadSerial;
-    completeAnswer(std::move(answer), askCache);
-}
-
-void WebEngineBrowserView::completeAnswer(Answer answer, bool askCache)
-{
-    if (askCache)
-        askHowLongToWait(std::move(answer));
-    else
-        publishSoon(std::move(answer));
-}
-
-void WebEngineBrowserView::askHowLongToWait(Answer answer)
-{
-    awaitingWait_ = AwaitedWait{std::move(answer), AwaitedWait::Teller::Cache};
-    view_->page()->runJavaScript(retryAfterReading_.script(), scriptWorld);
+    carryOut(tracker_.endRead(answer.load, reader == Reader::Installed, read), answer.address,
+             std::move(answer));
 }
 
 void WebEngineBrowserView::onConsoleMessage(const QString& message)
 {
     QString value;
     if (parsedReport_.isReport(message, &value)) {
-        onDocumentParsed();
+        carryOut(tracker_.parsed(), {});
         return;
     }
-    if (!awaitingWait_ || awaitingWait_->teller != AwaitedWait::Teller::Cache
-        || !retryAfterReading_.isReport(message, &value))
+    if (!retryAfterReading_.isReport(message, &value))
         return;
-    Answer answer = std::exchange(awaitingWait_, std::nullopt)->answer;
-    answer.retryAfter =
-        browser::retryAfterSeconds(value, QDateTime::currentDateTimeUtc(), MaxRetryAfterSeconds);
-    publishSoon(answer);
+    carryOut(tracker_.cacheTold(browser::retryAfterSeconds(value, QDateTime::currentDateTimeUtc(),
+                                                           MaxRetryAfterSeconds)),
+             {});
 }
 
-void WebEngineBrowserView::onDocumentParsed()
+void WebEngineBrowserView::readParsed(std::uint64_t load, bool ownLoad)
 {
-    // A document parsed after its load was reported (one a page's script writes anew, say) or
-    // while no load is under way is no news, unless the page was reported once parsed and may
-    // have sent itself on since (see followOwnLoad) without being given up for doing so too
-    // often (see admitNavigation).
-    const bool mayBeOwnLoad = loadingAfterReport_ && loadSerial_ == reportedSerial_
-                              && navigations_ <= MaxNavigationsPerLoad;
-    if (!mayBeOwnLoad && !isAwaitingEnd(loadSerial_))
-        return;
-    Answer answer{loadSerial_, view_->url().toString(), outcome_, PageSnapshot(), std::nullopt,
-                  ++lastList_};
+    const quint64 list = ++lastList_;
     const QPointer<WebEngineBrowserView> self(this);
-    view_->page()->runJavaScript(PageSnapshot::readScript(answer.list), scriptWorld,
-                                 [self, answer, mayBeOwnLoad](const QVariant& result) mutable {
-                                     if (!self || PageSnapshot::lacksReader(result))
-                                         return;
-                                     answer.snapshot = PageSnapshot::fromScriptResult(result);
-                                     // The view's address follows a new document only later.
-                                     answer.address = answer.snapshot.address;
-                                     QTimer::singleShot(0, self, [self, answer, mayBeOwnLoad] {
-                                         if (mayBeOwnLoad)
-                                             self->followOwnLoad(answer);
-                                         else
-                                             self->publishParsed(answer);
-                                     });
-                                 });
+    view_->page()->runJavaScript(
+        PageSnapshot::readScript(list), scriptWorld,
+        [self, load, ownLoad, list](const QVariant& result) {
+            if (!self || PageSnapshot::lacksReader(result))
+                return;
+            Answer answer{
+                load,         {},  LoadOutcome::Loaded, PageSnapshot::fromScriptResult(result),
+                std::nullopt, list};
+            // The view's address follows a new document only later.
+            answer.address = answer.snapshot.address;
+            QTimer::singleShot(0, self, [self, ownLoad, answer] {
+                self->carryOut(
+                    self->tracker_.parsedRead(answer.load, ownLoad, readOf(answer.snapshot)), {},
+                    answer);
+            });
+        });
 }
 
-void WebEngineBrowserView::followOwnLoad(Answer answer)
+void WebEngineBrowserView::raiseParsed(const Answer& answer)
 {
-    // The page reported once parsed sent itself on (a script's redirect), and the engine
-    // reports no start of that load, which goes on within the first: another document parsed
-    // is that start. The page reported may also be this document, read to its end before its
-    // report of being parsed came.
-    if (answer.loadSerial != loadSerial_ || answer.snapshot.documentId == shownDocument())
-        return;
-    onLoadStarted();
-    answer.loadSerial = loadSerial_;
-    publishParsed(answer);
-}
-
-bool WebEngineBrowserView::isAwaitingEnd(quint64 serial) const
-{
-    return serial == loadSerial_ && serial != reportedSerial_ && timeLimit_->isArmed() && !reading_
-           && !awaitingWait_;
-}
-
-void WebEngineBrowserView::publishParsed(const Answer& answer)
-{
-    // Once the load has ended, its page is read again and reported as it then is.
-    if (!isAwaitingEnd(answer.loadSerial))
-        return;
-    if (const std::optional<int> status = answer.snapshot.responseStatus) {
-        completeAtParse(answer, *status);
-        return;
-    }
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;
     qCDebug(platform::lcPlatform) << "parsed" << answer.address;
     emit DocumentParsed(answer.address);
-}
-
-void WebEngineBrowserView::completeAtParse(Answer answer, int status)
-{
-    askedFor_.reset();
-    answer.outcome = outcomeOfStatus(status);
-    if (answer.outcome == LoadOutcome::Loaded) {
-        // What is still on its way (pictures, frames) changes nothing a flow reads. The engine
-        // goes on loading it, and its end report of this load is passed over.
-        loadingAfterReport_ = true;
-        publish(answer);
-        return;
-    }
-    // A refusal's pictures are not worth the wait. The stop ends the load with an end report
-    // that carries the answer's headers where Qt passes them on; the refusal goes out with it.
-    qCDebug(platform::lcPlatform) << "stopping a refusal" << status << answer.address;
-    awaitingWait_ = AwaitedWait{std::move(answer), AwaitedWait::Teller::LoadEnd};
-    view_->stop();
-}
-
-void WebEngineBrowserView::completeStoppedRefusal(const QWebEngineLoadingInfo& info)
-{
-    // The stop leaves the load's end report saying only that it was stopped: the status is
-    // the one the page told.
-    Answer answer = std::exchange(awaitingWait_, std::nullopt)->answer;
-    const AskedWait wait = askedWait(*answer.snapshot.responseStatus, info);
-    answer.retryAfter = wait.seconds;
-    completeAnswer(std::move(answer), wait.askCache);
-}
-
-bool WebEngineBrowserView::isShownPageStillLoading() const
-{
-    return loadingAfterReport_ || (timeLimit_->isArmed() && loadSerial_ != reportedSerial_);
-}
-
-bool WebEngineBrowserView::isEndOfLeftPage(const PageSnapshot& snapshot) const
-{
-    // The end of the page left may also be reported once the next page is there. Where the
-    // engine tells that page its status, the page's own load ends once it is parsed, so a
-    // report that finds it still loading is the page left's.
-    return leftDocument_
-           && (snapshot.documentId == *leftDocument_
-               || (snapshot.responseStatus && !snapshot.loadEnded));
-}
-
-void WebEngineBrowserView::passOverLeftPage(const Answer& answer, Reader reader)
-{
-    qCDebug(platform::lcPlatform) << "the page left has finished loading";
-    // What was read is the next page, parsed already: its report of that may have come while
-    // this read was on its way, when no parsed page was awaited, so the read stands in for it.
-    if (reader == Reader::Installed && answer.snapshot.documentId != *leftDocument_)
-        QTimer::singleShot(0, this, [this, answer] { publishParsed(answer); });
-}
-
-std::optional<QString> WebEngineBrowserView::shownDocument() const
-{
-    if (!snapshot_ || snapshot_->documentId.isEmpty())
-        return std::nullopt;
-    return snapshot_->documentId;
 }
 
 void WebEngineBrowserView::publishSoon(Answer answer)
@@ -789,16 +600,9 @@ void WebEngineBrowserView::publishSoon(Answer answer)
 void WebEngineBrowserView::publish(const Answer& answer)
 {
     // A load that began since shows another page by now; its own event will follow.
-    if (answer.loadSerial != loadSerial_)
+    if (!tracker_.reporting(answer.load, answer.snapshot.documentId.toStdString()))
         return;
-    reportedSerial_ = answer.loadSerial;
-    leftDocument_.reset();
     guardedPress_.reset();
-    guardedFormKept_ = false;
-    // A page reported once parsed may still send itself on within the engine's load: its
-    // navigations count on, so that one that keeps doing so is given up all the same.
-    if (!loadingAfterReport_)
-        navigations_ = 0;
     timeLimit_->disarm();
     snapshot_ = answer.snapshot;
     snapshotList_ = answer.list;
@@ -837,27 +641,26 @@ void WebEngineBrowserView::runElementAction(const QString& action, int index, co
         return;
     }
     const QPointer<WebEngineBrowserView> self(this);
-    const quint64 loadSerial = loadSerial_;
-    view_->page()->runJavaScript(script, scriptWorld,
-                                 [self, action, loadSerial](const QVariant& result) {
-                                     if (self && isWithheldAnswer(result))
-                                         self->onWithheld(action, loadSerial);
-                                 });
+    const std::uint64_t load = tracker_.load();
+    view_->page()->runJavaScript(script, scriptWorld, [self, action, load](const QVariant& result) {
+        if (self && isWithheldAnswer(result))
+            self->onWithheld(action, load);
+    });
 }
 
-void WebEngineBrowserView::onWithheld(const QString& action, quint64 loadSerial)
+void WebEngineBrowserView::onWithheld(const QString& action, std::uint64_t load)
 {
     qCDebug(platform::lcPlatform) << "withheld" << action
                                   << ": the form would send elsewhere or not post";
-    if (action == QLatin1String("click") && loadSerial == loadSerial_)
-        endWithoutPage(LoadOutcome::FormElsewhere, view_->url().toString());
+    if (action == QLatin1String("click"))
+        carryOut(tracker_.withheld(load), view_->url().toString());
 }
 
 void WebEngineBrowserView::onRequestBlocked(const QUrl& firstParty, const QUrl& address)
 {
     const auto page = [](const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); };
     if (page(firstParty) != page(view_->url())
-        && !(askedFor_ && page(firstParty) == page(*askedFor_)))
+        && !(tracker_.asked() && page(firstParty) == page(askedFor_)))
         return;
     ++blockedRequests_;
     const QString host = address.host().isEmpty() ? address.scheme() : address.host();
