@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QTextStream>
 #include <QTimer>
-#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -138,8 +137,7 @@ int main(int argc, char* argv[])
         game::setGameServerBaseForThisRun(asked.server);
     // The engine finds the game's hosts as the settings name them at start, and no others.
     QByteArrayList engineSwitches = browser::programEngineSwitches(errorReader);
-    if (const QByteArray names =
-            browser::onlyReachableNamesSwitch(game::allowedHosts(), QUrl(game::GameServerBase()));
+    if (const QByteArray names = browser::onlyReachableNamesSwitch(game::allowedHosts());
         !names.isEmpty())
         engineSwitches.append(names);
     browser::EngineCommandLine commandLine(argc, argv, engineSwitches);

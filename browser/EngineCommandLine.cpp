@@ -1,7 +1,6 @@
 #include "browser/EngineCommandLine.h"
 
 #include <QByteArray>
-#include <QNetworkProxyFactory>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -24,14 +23,17 @@ QByteArrayList takeVariableSwitches()
     return switches;
 }
 
-bool gameIsReachedThroughProxy(const QUrl& gameServer)
+// Read from the environment, as the engine's own proxy settings are when no desktop names them.
+// Qt's system proxy query would also ask the desktop, but on Qt 6.8 it needs the application
+// object, which cannot exist before the engine's switches are set.
+bool proxyIsSet()
 {
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(gameServer));
-    return std::any_of(proxies.begin(), proxies.end(), [](const QNetworkProxy& proxy) {
-        return proxy.type() != QNetworkProxy::NoProxy
-               && proxy.type() != QNetworkProxy::DefaultProxy;
-    });
+    for (const char* variable :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -43,9 +45,9 @@ QByteArrayList closedDoorSwitches()
             QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp")};
 }
 
-QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable, const QUrl& gameServer)
+QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable)
 {
-    if (gameIsReachedThroughProxy(gameServer))
+    if (proxyIsSet())
         return {};
     QByteArray rules = QByteArrayLiteral("--host-resolver-rules=MAP * ~NOTFOUND");
     for (const QString& pattern : reachable.namePatterns())

@@ -29,9 +29,9 @@ QByteArrayList closedDoorSwitches();
 // and address resolves to nothing. The request filter sees each request, but the engine also
 // connects on its own where a page hints it to (a preconnect link, which Qt 6.8's engine honours
 // whatever its DNS prefetch setting), and for WebRTC's relays; whatever it opens, it opens to
-// the game's hosts only. Empty when Qt finds a proxy for the game's address: the engine then
-// looks up only the proxy's name, and the proxy the rest.
-QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable, const QUrl& gameServer);
+// the game's hosts only. Empty when the environment names a proxy (http_proxy and the like):
+// the engine then looks up only the proxy's name, and the proxy the rest.
+QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable);
 
 // The application's command line with switches for the browser engine added. Qt hands the
 // engine only the arguments after "--webEngineArgs", so they go after that marker. Qt ignores

@@ -86,24 +86,25 @@ private slots:
     // own name must then be found, and the others are the proxy's to refuse).
     void onlyTheGamesNamesAreFound_data()
     {
-        QTest::addColumn<QByteArray>("proxy");
+        QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("no proxy")
-            << QByteArray()
-            << QByteArrayLiteral(
-                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost");
-        QTest::newRow("a proxy") << QByteArrayLiteral("http://proxy.invalid:3128") << QByteArray();
+        const QByteArray rule = QByteArrayLiteral(
+            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost");
+        QTest::newRow("no proxy") << QByteArray() << rule;
+        QTest::newRow("http_proxy") << QByteArrayLiteral("http_proxy") << QByteArray();
+        QTest::newRow("HTTPS_PROXY") << QByteArrayLiteral("HTTPS_PROXY") << QByteArray();
+        QTest::newRow("all_proxy") << QByteArrayLiteral("all_proxy") << QByteArray();
     }
     void onlyTheGamesNamesAreFound()
     {
-        QFETCH(QByteArray, proxy);
+        QFETCH(QByteArray, variable);
         QFETCH(QByteArray, expected);
-        if (!proxy.isEmpty())
-            qputenv("http_proxy", proxy);
-        const QUrl game(QStringLiteral("http://127.0.0.1:8903"));
-        const QByteArray names = browser::onlyReachableNamesSwitch(
-            browser::SiteHosts(game, {QStringLiteral("localhost")}), game);
-        qunsetenv("http_proxy");
+        if (!variable.isEmpty())
+            qputenv(variable.constData(), "http://proxy.invalid:3128");
+        const QByteArray names = browser::onlyReachableNamesSwitch(browser::SiteHosts(
+            QUrl(QStringLiteral("http://127.0.0.1:8903")), {QStringLiteral("localhost")}));
+        if (!variable.isEmpty())
+            qunsetenv(variable.constData());
         QCOMPARE(names, expected);
     }
 

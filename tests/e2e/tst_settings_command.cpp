@@ -113,7 +113,7 @@ void tst_settings_command::aBadSettingEndsTheRunWithItsLine()
     QVERIFY(run.ended);
     QCOMPARE(run.exitCode, BadSettingExitCode);
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
-    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
     const QString shownValue = QString(stored).remove(QLatin1Char('\x1b'));
     QVERIFY2(run.err.startsWith(
                  QStringLiteral("pawtend: Settings/%1=%2 is not accepted: ").arg(key, shownValue)),

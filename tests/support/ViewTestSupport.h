@@ -44,10 +44,9 @@ public:
 // session's QTWEBENGINE_CHROMIUM_FLAGS, which cannot carry every switch (see EngineCommandLine).
 inline QByteArrayList programSwitchesForLocalSite()
 {
-    const QUrl site(QStringLiteral("http://127.0.0.1"));
     QByteArrayList switches = browser::programEngineSwitches();
-    switches.append(browser::onlyReachableNamesSwitch(
-        browser::SiteHosts(site, {QStringLiteral("localhost")}), site));
+    switches.append(browser::onlyReachableNamesSwitch(browser::SiteHosts(
+        QUrl(QStringLiteral("http://127.0.0.1")), {QStringLiteral("localhost")})));
     return switches;
 }
 
