@@ -6,14 +6,21 @@
 # To Dos every morning, and the packages it depends on: those dpkg-shlibdeps read from the
 # program and those the build names. (tst_package_lint.sh holds it to Debian's rules.)
 #
-# usage: tst_package.sh <source dir>
+# usage: tst_package.sh <source dir>; with PAWTEND_PACKAGE_FROM set, the package is made from
+# that build folder instead.
 set -euo pipefail
 source_dir=$1
 source "$(dirname "$0")/../support/ScriptChecks.sh"
 
-PAWTEND_BUILD_DIR="$scratch/build" "$source_dir/scripts/package" > "$scratch/package.log" 2>&1 \
-    || { tail -n 40 "$scratch/package.log"; echo "FAIL: scripts/package fails from an empty build folder"; exit 1; }
-unpack_package "$scratch/build"
+if [ -n "${PAWTEND_PACKAGE_FROM:-}" ]; then
+    # A second release's run packages its whole build: the newcomer's way, from an empty build
+    # folder, is the first release's to check, and would build everything again.
+    build_package "$PAWTEND_PACKAGE_FROM"
+else
+    PAWTEND_BUILD_DIR="$scratch/build" "$source_dir/scripts/package" > "$scratch/package.log" 2>&1 \
+        || { tail -n 40 "$scratch/package.log"; echo "FAIL: scripts/package fails from an empty build folder"; exit 1; }
+    unpack_package "$scratch/build"
+fi
 
 for file in usr/bin/pawtend usr/share/pawtend/resources/click.wav usr/share/pawtend/resources/over.wav \
     usr/share/pawtend/resources/buttons/frmdaily.xpbs usr/share/applications/pawtend.desktop \
