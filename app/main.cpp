@@ -137,9 +137,7 @@ int main(int argc, char* argv[])
         game::setGameServerBaseForThisRun(asked.server);
     // The engine finds the game's hosts as the settings name them at start, and no others.
     QByteArrayList engineSwitches = browser::programEngineSwitches(errorReader);
-    if (const QByteArray names = browser::onlyReachableNamesSwitch(game::allowedHosts());
-        !names.isEmpty())
-        engineSwitches.append(names);
+    engineSwitches.append(browser::onlyReachableNamesSwitch(game::allowedHosts()));
     browser::EngineCommandLine commandLine(argc, argv, engineSwitches);
     QApplication app(commandLine.argc(), commandLine.argv());
     nameTheApplication();

@@ -18,9 +18,7 @@ QByteArrayList takeVariableSwitches()
 {
     const QByteArray flags = qgetenv(ChromiumFlagsVariable);
     qunsetenv(ChromiumFlagsVariable);
-    QByteArrayList switches = flags.split(' ');
-    switches.removeAll(QByteArray());
-    return switches;
+    return flags.split(' ');
 }
 
 // Read from the environment, as the engine's own proxy settings are when no desktop names them.
@@ -78,6 +76,8 @@ EngineCommandLine::EngineCommandLine(int argc, char* argv[], const QByteArrayLis
     });
     added_ = takeVariableSwitches();
     added_.append(switches);
+    // Blanks between the variable's switches, and a switch left out (empty), are no argument.
+    added_.removeAll(QByteArray());
     if (!marked && !added_.isEmpty())
         added_.prepend(EngineArgumentsMarker);
     for (QByteArray& argument : added_)

@@ -37,8 +37,8 @@ QByteArray onlyReachableNamesSwitch(const SiteHosts& reachable);
 // engine only the arguments after "--webEngineArgs", so they go after that marker. Qt ignores
 // them all when QTWEBENGINE_CHROMIUM_FLAGS is set, and splits that variable at its blanks, which
 // a host resolver rule has: so the variable's switches move to the command line, in front of
-// the program's, and the variable goes. Keep the object for the application's lifetime, as the
-// application keeps argc and argv.
+// the program's, and the variable goes. An empty switch is left out. Keep the object for the
+// application's lifetime, as the application keeps argc and argv.
 class EngineCommandLine {
 public:
     EngineCommandLine(int argc, char* argv[], const QByteArrayList& switches);
